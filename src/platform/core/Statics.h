@@ -1,0 +1,39 @@
+#pragma once
+// Every static field of every game script is registered here by class and name: a simulated
+// relaunch puts each back to its process-start value, and the state dump reads them.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace vt {
+
+template <class T>
+nlohmann::json StaticToJson(const T& value) {
+    return nlohmann::json(value);
+}
+
+class Statics {
+public:
+    struct Field {
+        std::string owner;
+        std::string name;
+        std::function<void()> reset;
+        std::function<nlohmann::json()> read;
+    };
+    // Remembers the field's current value as its process-start value.
+    template <class T>
+    static bool Register(const char* owner, const char* name, T& field) {
+        Add({owner, name, [&field, start = field] { field = start; },
+             [&field] { return StaticToJson(field); }});
+        return true;
+    }
+    static void Add(Field field);
+    static void ResetAll();
+    // {"Owner": {"field": value, ...}, ...}
+    static nlohmann::json Dump();
+    static const std::vector<Field>& Fields();
+};
+
+}  // namespace vt

@@ -1,0 +1,28 @@
+#pragma once
+// Where the scripts reach the device services. Each starts as its in-memory test double;
+// the app installs the real backends.
+#include <memory>
+
+#include "platform/device/AnalyticsReporter.h"
+#include "platform/device/DeviceVibrator.h"
+#include "platform/device/NotificationScheduler.h"
+#include "platform/device/PreferenceStore.h"
+
+namespace vt {
+
+class Device {
+public:
+    static PreferenceStore& Prefs();
+    static AnalyticsReporter& Analytics();
+    static NotificationScheduler& Notifications();
+    static DeviceVibrator& Vibrator();
+
+    static void SetPrefs(std::unique_ptr<PreferenceStore> s);
+    static void SetAnalytics(std::unique_ptr<AnalyticsReporter> a);
+    static void SetNotifications(std::unique_ptr<NotificationScheduler> n);
+    static void SetVibrator(std::unique_ptr<DeviceVibrator> v);
+    // Back to fresh in-memory doubles (between tests).
+    static void ResetToDoubles();
+};
+
+}  // namespace vt

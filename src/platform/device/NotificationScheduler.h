@@ -1,0 +1,54 @@
+#pragma once
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vt {
+
+struct NotificationChannel {
+    std::string id, name, description;
+    int importance = 3;
+};
+
+struct ScheduledNotification {
+    int id = 0;
+    std::string channel, title, text;
+    std::string fireTime;  // local time "YYYY-MM-DDTHH:MM:SS"
+};
+
+class NotificationScheduler {
+public:
+    virtual ~NotificationScheduler() = default;
+    virtual void RegisterChannel(const NotificationChannel& channel) = 0;
+    virtual void OnNotificationReceived(std::function<void(const std::string& intent)> handler) = 0;
+    // fireTime: local wall-clock time point.
+    virtual int Send(const std::string& channel, const std::string& title, const std::string& text,
+                     std::chrono::system_clock::time_point fireTime) = 0;
+    virtual void CancelAll() = 0;
+    virtual std::string LastIntent() = 0;
+    virtual std::vector<ScheduledNotification> Pending() = 0;
+    virtual std::vector<NotificationChannel> Channels() = 0;
+};
+
+class RecordingNotifications : public NotificationScheduler {
+public:
+    void RegisterChannel(const NotificationChannel& c) override;
+    void OnNotificationReceived(std::function<void(const std::string&)> h) override;
+    int Send(const std::string& channel, const std::string& title, const std::string& text,
+             std::chrono::system_clock::time_point fireTime) override;
+    void CancelAll() override;
+    std::string LastIntent() override { return ""; }
+    std::vector<ScheduledNotification> Pending() override { return pending; }
+    std::vector<NotificationChannel> Channels() override { return channels; }
+
+    std::vector<NotificationChannel> channels;
+    std::vector<ScheduledNotification> pending;
+    std::vector<std::function<void(const std::string&)>> handlers;
+    int cancels = 0, nextId = 1;
+};
+
+// Local time "YYYY-MM-DDTHH:MM:SS".
+std::string FormatLocalTime(std::chrono::system_clock::time_point t);
+
+}  // namespace vt

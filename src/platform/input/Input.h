@@ -1,0 +1,49 @@
+#pragma once
+// The input model the scripts read. Screen coordinates are pixels with the origin at the
+// top-left corner and y growing downwards. Backends (SDL, input scripts, the autopilot) queue
+// raw events; the world's first frame step turns them into this frame's state.
+#include <string_view>
+#include <vector>
+
+#include "platform/math/Math.h"
+
+namespace vt {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vector2 position{0, 0};
+    Vector2 deltaPosition{0, 0};
+    TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+public:
+    // Button 0 is the primary pointer (the mouse's left button, or the first touch).
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButtonUp(int button);
+    static bool GetMouseButton(int button);
+    static Vector2 mousePosition();
+    // "Mouse X": horizontal pointer movement of this frame in pixels x 0.1; "Mouse Y" alike.
+    static float GetAxis(std::string_view name);
+    static const std::vector<Touch>& touches();
+    static int touchCount();
+
+    // Backends: events for the coming frame, applied in order by BeginFrame.
+    static void QueuePress(Vector2 at);
+    static void QueueRelease(Vector2 at);
+    static void QueueMoveTo(Vector2 at);
+    static void QueueMoveBy(float dx, float dy);
+    static void QueueTouch(int fingerId, TouchPhase phase, Vector2 at);
+    // Called by the world at step 1 of every frame.
+    static void BeginFrame();
+    static void Reset();
+};
+
+struct Screen {
+    static inline int width = 1080;
+    static inline int height = 1920;
+};
+
+}  // namespace vt

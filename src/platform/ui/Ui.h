@@ -1,0 +1,82 @@
+#pragma once
+// UI elements are game objects under a canvas laid out in a 1080 x 1920 reference frame,
+// scaled to the screen. Positions are element centres in reference pixels, relative to the
+// parent element's centre (or the canvas centre), with y growing downwards.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/math/Math.h"
+
+namespace vt {
+
+struct Sprite {
+    std::string name;
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;  // width * height * 4, rows top to bottom
+};
+
+class Canvas : public Component {
+public:
+    static constexpr float kReferenceWidth = 1080;
+    static constexpr float kReferenceHeight = 1920;
+    // Reference pixels to screen pixels: the whole reference frame fits the screen.
+    static float Scale();
+    static Vector2 ReferenceToScreen(Vector2 reference);
+    static Vector2 ScreenToReference(Vector2 screen);
+};
+
+class UIRect : public Component {
+public:
+    Vector2 position{0, 0};  // centre, relative to the parent's centre
+    Vector2 size{100, 100};
+    // Centre and size in reference pixels, from the canvas's top-left corner.
+    Vector2 ReferenceCentre() const;
+    bool ContainsReference(Vector2 p) const;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+class Text : public Component {
+public:
+    std::string text;
+    float fontSize = 60;  // reference pixels
+    Vector4 color{1, 1, 1, 1};
+    TextAlign align = TextAlign::Center;
+    bool bold = true;
+};
+
+class Image : public Component {
+public:
+    Sprite* sprite = nullptr;
+    Vector4 color{1, 1, 1, 1};
+    bool raycastTarget = true;
+};
+
+class Button : public Component {
+public:
+    bool interactable = true;
+    std::function<void()> onClick;
+};
+
+class EventSystem {
+public:
+    // Is the primary pointer (or the touch with this finger id) over an element that is
+    // active in the hierarchy and has an Image with raycastTarget?
+    static bool IsPointerOverGameObject();
+    static bool IsPointerOverGameObject(int fingerId);
+    // The topmost such element under a screen point, or null.
+    static GameObject* RaycastScreen(Vector2 screen);
+    // Step 1 of the frame: presses and releases over buttons (click on release over the
+    // button that was pressed, when it is interactable).
+    static void Process();
+    static void Reset();
+};
+
+class World;
+// Step 1 of every frame of `world`: apply the queued input, then handle button clicks.
+void UseStandardInput(World& world);
+
+}  // namespace vt
