@@ -1,0 +1,32 @@
+#pragma once
+// Wires a window or a headless run to the engine: device backends, engine systems, scene 0
+// and the frame loop. Every way a run ends is a quit (every OnApplicationQuit runs).
+#include <functional>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/app/AppOptions.h"
+
+namespace vt {
+
+class World;
+
+// Something that plays like a player each frame (the autopilot).
+class FrameDriver {
+public:
+    virtual ~FrameDriver() = default;
+    virtual void BeforeFrame(World& world, int frame) = 0;
+    virtual bool finished() const { return false; }
+    virtual void Report(nlohmann::json&) const {}
+};
+
+struct GameHooks {
+    std::function<void(World&)> registerScenes;          // at least scene 0
+    std::function<void(World&, nlohmann::json&)> dumpExtras;  // game state for the dump
+    std::function<std::unique_ptr<FrameDriver>(const AppOptions&)> makeAutopilot;
+};
+
+int RunApp(const AppOptions& options, const GameHooks& hooks);
+
+}  // namespace vt

@@ -1,0 +1,88 @@
+#include "platform/app/AppOptions.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace vt {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+}  // namespace
+
+std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
+    AppOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--frames") {
+            int n;
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, n) || n < 0) return error = "--frames needs a whole number >= 0", std::nullopt;
+            o.frames = n;
+        } else if (a == "--seconds") {
+            double s;
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, s) || !(s >= 0) || !std::isfinite(s))
+                return error = "--seconds needs a number >= 0", std::nullopt;
+            o.seconds = s;
+        } else if (a == "--seed") {
+            uint64_t s;
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, s)) return error = "--seed needs a whole number >= 0", std::nullopt;
+            o.seed = s;
+        } else if (a == "--runs") {
+            int n;
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, n) || n < 0) return error = "--runs needs a whole number >= 0", std::nullopt;
+            o.autoplayRuns = n;
+        } else if (a == "--size") {
+            if (!value(v)) return std::nullopt;
+            auto x = v.find('x');
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), o.width) ||
+                !ParseNumber(v.substr(x + 1), o.height) || o.width < 1 || o.height < 1 ||
+                o.width > 16384 || o.height > 16384)
+                return error = "--size needs WIDTHxHEIGHT", std::nullopt;
+        } else if (a == "--data-dir") {
+            if (!value(v)) return std::nullopt;
+            o.dataDir = v;
+        } else if (a == "--input") {
+            if (!value(o.input)) return std::nullopt;
+        } else if (a == "--dump-state") {
+            if (!value(o.dumpState)) return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return std::nullopt;
+        } else if (a == "--record") {
+            if (!value(o.record)) return std::nullopt;
+        } else {
+            error = "unknown option " + a + " (see --help)";
+            return std::nullopt;
+        }
+    }
+    if (o.headless && !o.record.empty()) {
+        error = "--record needs a window (leave out --headless)";
+        return std::nullopt;
+    }
+    return o;
+}
+
+}  // namespace vt

@@ -1,0 +1,27 @@
+#pragma once
+// The game's command line (see the README): play in a window, or run headless for tests,
+// replays, bots and benchmarks.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vt {
+
+struct AppOptions {
+    bool headless = false;
+    bool fullscreen = false;
+    bool autoplay = false;
+    std::optional<int> frames;
+    std::optional<double> seconds;
+    std::optional<std::string> dataDir;
+    std::optional<uint64_t> seed;
+    std::string input, dumpState, screenshot, record;
+    int width = 540, height = 960;  // window size; headless screen defaults to 1080 x 1920
+    int autoplayRuns = 0;           // with --autoplay: stop after this many runs (0: never)
+};
+
+// nullopt with a one-line `error` on bad usage.
+std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error);
+
+}  // namespace vt

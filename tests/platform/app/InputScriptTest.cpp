@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "platform/app/AppOptions.h"
+#include "platform/app/InputScript.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Ui.h"
+
+using namespace vt;
+
+TEST(InputScript, ParsesTheDocumentedForm) {
+    std::string error;
+    auto s = InputScript::Parse(R"({"frameTime": 0.02, "screen": [1080, 1920], "seed": 7,
+        "events": [{"t": 0.5, "type": "click", "target": "StartButton"},
+                   {"t": 1.0, "type": "press"}, {"t": 1.2, "type": "move", "dx": 120},
+                   {"t": 1.0, "type": "release", "x": 540, "y": 300},
+                   {"t": 5.0, "type": "pause"}, {"t": 6.0, "type": "resume"},
+                   {"t": 9.0, "type": "quit"}]})",
+                                "test.json", error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(s->seed, 7u);
+    EXPECT_EQ(s->events.size(), 7u);
+    // Sorted by frame; one frame's events keep their file order.
+    EXPECT_EQ(s->events[1].type, InputEvent::Type::Press);
+    EXPECT_EQ(s->events[2].type, InputEvent::Type::Release);
+    EXPECT_EQ(s->FrameOf(s->events[3]), 60);
+    EXPECT_EQ(s->events[2].at, Vector2(540, 300));
+    auto again = InputScript::Parse(s->ToJson(), "round trip", error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->events.size(), 7u);
+    EXPECT_EQ(again->events[3].dx, 120);
+}
+
+TEST(InputScript, RejectsDamagedScriptsWithOneClearLine) {
+    struct Case {
+        const char* json;
+        const char* mentions;
+    } cases[] = {
+        {"", "not valid JSON"},
+        {"{\"events\": [", "not valid JSON"},
+        {"[]", "top level"},
+        {"{}", "\"events\""},
+        {"{\"events\": {}}", "\"events\""},
+        {"{\"frameTime\": 0, \"events\": []}", "frameTime"},
+        {"{\"frameTime\": \"fast\", \"events\": []}", "frameTime"},
+        {"{\"screen\": [10], \"events\": []}", "screen"},
+        {"{\"seed\": -3, \"events\": []}", "seed"},
+        {"{\"events\": [3]}", "event 0"},
+        {"{\"events\": [{\"type\": \"press\"}]}", "\"t\""},
+        {"{\"events\": [{\"t\": -1, \"type\": \"press\"}]}", "\"t\""},
+        {"{\"events\": [{\"t\": 1, \"type\": \"jump\"}]}", "unknown type \"jump\""},
+        {"{\"events\": [{\"t\": 1, \"type\": \"move\"}]}", "dx"},
+        {"{\"events\": [{\"t\": 1, \"type\": \"click\"}]}", "target"},
+        {"{\"events\": [{\"t\": 1, \"type\": \"press\", \"x\": 3}]}", "\"x\" and \"y\""},
+    };
+    for (auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(InputScript::Parse(c.json, "bad.json", error)) << c.json;
+        EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << c.json << " -> " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+    std::string error;
+    EXPECT_FALSE(InputScript::Load("/nonexistent/script.json", error));
+    EXPECT_NE(error.find("cannot be read"), std::string::npos);
+}
+
+TEST(InputScriptPlayer, ClicksPressAndReleaseOverTheNamedObject) {
+    World world;
+    Input::Reset();
+    UseStandardInput(world);
+    GameObject& canvas = GameObject::Create("Canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& button = GameObject::Create("StartButton");
+    button.transform().SetParent(&canvas.transform());
+    button.AddComponent<UIRect>().position = {0, 500};
+    button.AddComponent<Image>();
+    int clicks = 0;
+    button.AddComponent<Button>().onClick = [&] { ++clicks; };
+
+    std::string error;
+    auto s = InputScript::Parse(
+        R"({"events": [{"t": 0.1, "type": "click", "target": "StartButton"},
+                       {"t": 0.2, "type": "press"}, {"t": 0.3, "type": "move", "dx": 50},
+                       {"t": 0.5, "type": "quit"}]})",
+        "s", error);
+    ASSERT_TRUE(s) << error;
+    InputScriptPlayer player(*s);
+    std::vector<float> axis;
+    int frame = 0;
+    for (; frame < 60 && !player.quitReached(); ++frame) {
+        player.BeforeFrame(world, frame);
+        world.Step(1.0f / 60);
+        axis.push_back(Input::GetAxis("Mouse X"));
+        if (frame == 12) EXPECT_TRUE(Input::GetMouseButton(0));
+    }
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FLOAT_EQ(axis[18], 5.0f) << "dx 50 pixels is 5 on the axis, in its own frame";
+    EXPECT_EQ(frame, 31) << "stops at the quit";
+}
+
+TEST(AppOptions, ParsesAndRejects) {
+    std::string error;
+    auto o = ParseAppOptions({"--headless", "--frames", "30", "--seed", "9", "--data-dir", "/tmp/x",
+                              "--input", "in.json", "--dump-state", "out.json"},
+                             error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->frames, 30);
+    EXPECT_EQ(o->seed, 9u);
+    EXPECT_EQ(o->dataDir, "/tmp/x");
+    for (auto bad : std::vector<std::vector<std::string>>{
+             {"--frames"}, {"--frames", "x"}, {"--seconds", "-1"}, {"--wat"}, {"--headless", "--record", "f"}}) {
+        EXPECT_FALSE(ParseAppOptions(bad, error)) << bad[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
