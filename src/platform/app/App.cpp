@@ -15,6 +15,7 @@
 #include "platform/device/Device.h"
 #include "platform/device/LocalAnalytics.h"
 #include "platform/device/LocalNotificationScheduler.h"
+#include "platform/device/SdlVibrator.h"
 #include "platform/device/SqlitePreferenceStore.h"
 #include "platform/input/Input.h"
 #include "platform/navigation/NavigationWorld.h"
@@ -30,16 +31,14 @@ void OnSignal(int) { gStop = 1; }
 
 void InstallDevice(const AppOptions& o) {
     auto folder = ResolveDataFolder(o.dataDir);
-    std::string error;
-    if (!PrepareDataFolder(folder, &error)) {
-        Log::Error("data folder " + folder.string() + " cannot be used (" + error +
-                   "); this session keeps its progress in memory only");
-        Device::SetPrefs(std::make_unique<MemoryPreferenceStore>());
-        return;  // the recording doubles stay for analytics and notifications
-    }
+    // Falls back to memory, with one error line, when the folder cannot be written.
     Device::SetPrefs(OpenPreferenceStore(folder));
     Device::SetAnalytics(std::make_unique<LocalAnalytics>(folder));
     Device::SetNotifications(std::make_unique<LocalNotificationScheduler>(folder));
+    if (o.headless)
+        Device::SetVibrator(std::make_unique<RecordingVibrator>());
+    else
+        Device::SetVibrator(std::make_unique<SdlVibrator>());
 }
 
 void WriteDump(const std::string& path, World& world, int frame, const GameHooks& hooks,

@@ -1,12 +1,13 @@
 #pragma once
 // Signed arbitrary-precision integer on GMP, stored as plain decimal text.
+#include <gmpxx.h>
+
+#include <compare>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <gmpxx.h>
-#include <nlohmann/json.hpp>
 
 namespace vt {
 
@@ -16,7 +17,7 @@ public:
     BigInteger(int32_t v) : v_(static_cast<long>(v)) {}
     BigInteger(int64_t v);
     explicit BigInteger(mpz_class v) : v_(std::move(v)) {}
-    // Truncates toward zero.
+    // Truncates toward zero; NaN and infinities give 0.
     static BigInteger FromDouble(double d);
 
     // An optional minus sign, then one or more ASCII digits; anything else fails.
@@ -30,9 +31,18 @@ public:
 
     BigInteger operator+(const BigInteger& o) const { return BigInteger(mpz_class(v_ + o.v_)); }
     BigInteger operator-(const BigInteger& o) const { return BigInteger(mpz_class(v_ - o.v_)); }
-    BigInteger& operator+=(const BigInteger& o) { v_ += o.v_; return *this; }
-    BigInteger& operator-=(const BigInteger& o) { v_ -= o.v_; return *this; }
-    BigInteger& operator++() { ++v_; return *this; }
+    BigInteger& operator+=(const BigInteger& o) {
+        v_ += o.v_;
+        return *this;
+    }
+    BigInteger& operator-=(const BigInteger& o) {
+        v_ -= o.v_;
+        return *this;
+    }
+    BigInteger& operator++() {
+        ++v_;
+        return *this;
+    }
     auto operator<=>(const BigInteger& o) const { return cmp(v_, o.v_) <=> 0; }
     bool operator==(const BigInteger& o) const { return cmp(v_, o.v_) == 0; }
     const mpz_class& raw() const { return v_; }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/device/LocalTime.h"
+
 namespace vt {
 
 struct NotificationChannel {
@@ -47,8 +49,5 @@ public:
     std::vector<std::function<void(const std::string&)>> handlers;
     int cancels = 0, nextId = 1;
 };
-
-// Local time "YYYY-MM-DDTHH:MM:SS".
-std::string FormatLocalTime(std::chrono::system_clock::time_point t);
 
 }  // namespace vt

@@ -36,7 +36,7 @@ public:
     void SetInt(std::string_view key, int32_t value) override;
     std::string GetString(std::string_view key) override;
     void SetString(std::string_view key, std::string_view value) override;
-    std::map<std::string, Value> All() override { return values_; }
+    std::map<std::string, Value> All() override { return {values_.begin(), values_.end()}; }
     int writes = 0;
 
 private:

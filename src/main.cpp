@@ -1,0 +1,57 @@
+// vantoola: the game, its headless runner and the commands beside play.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/app/App.h"
+#include "platform/core/Log.h"
+#include "platform/device/Commands.h"
+#include "platform/device/DataFolder.h"
+#include "scene/GameScene.h"
+#include "scene/GameStateDump.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: vantoola [--data-dir DIR] [--seed N] [--fullscreen] [--size WxH] [--record FILE]\n"
+    "       vantoola --headless [--frames N | --seconds S] [--input FILE] [--dump-state OUT]\n"
+    "                [--screenshot PNG] [--autoplay [--runs N]] [--data-dir DIR] [--seed N]\n"
+    "       vantoola prefs [set KEY (--int N | --string TEXT)] [--data-dir DIR]\n"
+    "       vantoola analytics [--data-dir DIR]\n"
+    "       vantoola notifications [deliver] [--data-dir DIR]\n";
+
+int RunCommand(const std::string& name, std::vector<std::string> args) {
+    auto dataDir = vt::TakeDataDirOption(args);
+    for (const auto& a : args)
+        if (a == "--data-dir") {
+            std::cerr << "vantoola: --data-dir needs a folder\n";
+            return 2;
+        }
+    auto folder = vt::ResolveDataFolder(dataDir);
+    if (name == "prefs") return vt::RunPrefsCommand(args, folder, std::cout, std::cerr);
+    if (name == "analytics") return vt::RunAnalyticsCommand(args, folder, std::cout, std::cerr);
+    return vt::RunNotificationsCommand(args, folder, std::cout, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (!args.empty() && (args[0] == "prefs" || args[0] == "analytics" || args[0] == "notifications"))
+        return RunCommand(args[0], {args.begin() + 1, args.end()});
+
+    std::string error;
+    auto options = vt::ParseAppOptions(args, error);
+    if (!options) {
+        std::cerr << "vantoola: " << error << "\n" << kUsage;
+        return 2;
+    }
+    vt::GameHooks hooks;
+    hooks.registerScenes = [](vt::World& world) { vt::scene::RegisterGameScene(world); };
+    hooks.dumpExtras = [](vt::World& world, nlohmann::json& dump) { vt::scene::AddGameState(world, dump); };
+    return vt::RunApp(*options, hooks);
+}

@@ -1,0 +1,81 @@
+#include "platform/device/DataFolder.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace vt {
+namespace fs = std::filesystem;
+
+namespace {
+fs::path HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return ".";
+}
+}  // namespace
+
+fs::path ResolveDataFolder(const std::optional<std::string>& dataDirOption) {
+    if (dataDirOption && !dataDirOption->empty()) return fs::path(*dataDirOption);
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
+        return fs::path(xdg) / "vantoola";
+    }
+    return HomeFolder() / ".local" / "share" / "vantoola";
+}
+
+std::optional<std::string> TakeDataDirOption(std::vector<std::string>& args) {
+    std::optional<std::string> dir;
+    for (size_t i = 0; i < args.size();) {
+        if (args[i] == "--data-dir" && i + 1 < args.size()) {
+            dir = args[i + 1];
+            args.erase(args.begin() + i, args.begin() + i + 2);
+        } else if (args[i].rfind("--data-dir=", 0) == 0) {
+            dir = args[i].substr(11);
+            args.erase(args.begin() + i);
+        } else {
+            ++i;
+        }
+    }
+    return dir;
+}
+
+bool PrepareDataFolder(const fs::path& folder, std::string* error) {
+    const fs::path target = folder.lexically_normal();
+    // Walk down from the first existing ancestor so that every folder we create gets 0700.
+    fs::path built;
+    for (const fs::path& part : target) {
+        built /= part;
+        struct stat st {};
+        if (stat(built.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) {
+                *error = "cannot create the data folder " + folder.string() + ": " +
+                         built.string() + " is not a folder";
+                return false;
+            }
+            continue;
+        }
+        if (errno != ENOENT || (mkdir(built.c_str(), 0700) != 0 && errno != EEXIST)) {
+            *error =
+                "cannot create the data folder " + folder.string() + ": " + std::strerror(errno);
+            return false;
+        }
+        chmod(built.c_str(), 0700);  // the umask may have taken bits away; never adds any
+    }
+    // access() answers for the real user and ignores read-only mounts; creating a file does not.
+    const fs::path probe = target / ".write-test";
+    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *error = "cannot write in the data folder " + folder.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    close(fd);
+    unlink(probe.c_str());
+    return true;
+}
+
+}  // namespace vt

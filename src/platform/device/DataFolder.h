@@ -1,0 +1,22 @@
+#pragma once
+// Where the player's files live: preferences, the analytics outbox, scheduled notifications.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vt {
+
+// --data-dir DIR when given, else $XDG_DATA_HOME/vantoola, else ~/.local/share/vantoola.
+// A relative XDG_DATA_HOME is ignored, as the XDG base directory rules ask.
+std::filesystem::path ResolveDataFolder(const std::optional<std::string>& dataDirOption);
+
+// Removes "--data-dir DIR" (or "--data-dir=DIR") from args and returns DIR; the last one wins.
+// A trailing "--data-dir" with nothing after it is left in args for the caller to reject.
+std::optional<std::string> TakeDataDirOption(std::vector<std::string>& args);
+
+// Creates the folder and any missing parents with mode 0700 (existing folders keep their
+// mode) and checks that files can be created in it. False with *error when it cannot.
+[[nodiscard]] bool PrepareDataFolder(const std::filesystem::path& folder, std::string* error);
+
+}  // namespace vt

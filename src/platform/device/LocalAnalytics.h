@@ -1,0 +1,57 @@
+#pragma once
+// Analytics events kept on this machine: buffered in memory, appended to an outbox file in the
+// data folder on Flush (and whenever a batch fills). The `vantoola analytics` command prints it.
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/device/AnalyticsReporter.h"
+
+namespace vt {
+
+class SqliteDatabase;
+
+class LocalAnalytics : public AnalyticsReporter {
+public:
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+    static constexpr size_t kBatch = 32;           // a full buffer is flushed at once
+    static constexpr size_t kMaxBuffered = 10000;  // while the outbox cannot be written
+
+    explicit LocalAnalytics(std::filesystem::path dataFolder,
+                            Clock clock = &std::chrono::system_clock::now);
+    // Flushes what is left, so that events of a run that ends without a quit survive.
+    ~LocalAnalytics() override;
+
+    using AnalyticsReporter::Report;
+    void Report(const std::string& name, const std::map<std::string, int32_t>& params) override;
+    // One durable transaction for the whole buffer; on failure the events stay buffered.
+    void Flush() override;
+    const std::vector<AnalyticsEvent>& Reported() const override { return reported_; }
+    size_t Buffered() const { return buffer_.size(); }
+
+    // Every event in the outbox, oldest first. False with *error when it cannot be read; a
+    // missing outbox is an empty one.
+    [[nodiscard]] static bool ReadOutbox(const std::filesystem::path& dataFolder,
+                                         std::vector<AnalyticsEvent>* events, std::string* error);
+
+private:
+    bool OpenOutbox();
+
+    std::filesystem::path folder_;
+    Clock clock_;
+    std::vector<AnalyticsEvent> reported_;
+    std::vector<AnalyticsEvent> buffer_;
+    std::unique_ptr<SqliteDatabase> db_;
+    bool failing_ = false;  // one warning per run of failures
+};
+
+// The outbox file in the data folder, apart from the preferences.
+std::filesystem::path AnalyticsFile(const std::filesystem::path& dataFolder);
+
+// One outbox line: {"name": ..., "params": {...}, "time": ...}.
+std::string AnalyticsEventJson(const AnalyticsEvent& event);
+
+}  // namespace vt

@@ -1,0 +1,211 @@
+#include "platform/device/LocalNotificationScheduler.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/device/DataFolder.h"
+#include "platform/device/SqliteDatabase.h"
+
+namespace vt {
+namespace fs = std::filesystem;
+using std::chrono::system_clock;
+
+namespace {
+const SqliteDatabase::Schema& ScheduleSchema() {
+    // Fire times are kept as Unix seconds, so that a clock change or a move across time zones
+    // between scheduling and delivery still fires at the same moment.
+    static const SqliteDatabase::Schema schema{
+        .what = "notification schedule",
+        .applicationId = 0x56544E46,  // "VTNF"
+        .createSql =
+            "CREATE TABLE IF NOT EXISTS channels(id TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL, "
+            "description TEXT NOT NULL, importance INTEGER NOT NULL);"
+            "CREATE TABLE IF NOT EXISTS pending(id INTEGER PRIMARY KEY AUTOINCREMENT, "
+            "channel TEXT NOT NULL, title TEXT NOT NULL, text TEXT NOT NULL, fire_at INTEGER NOT "
+            "NULL);"
+            "CREATE TABLE IF NOT EXISTS state(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)",
+        .tables = {{"channels", {"id", "name", "description", "importance"}},
+                   {"pending", {"id", "channel", "title", "text", "fire_at"}},
+                   {"state", {"key", "value"}}},
+    };
+    return schema;
+}
+
+int64_t UnixSeconds(system_clock::time_point t) {
+    return std::chrono::floor<std::chrono::seconds>(t).time_since_epoch().count();
+}
+
+system_clock::time_point FromUnixSeconds(int64_t s) {
+    return system_clock::time_point(std::chrono::seconds(s));
+}
+
+std::vector<ScheduledNotification> SelectPending(SqliteDatabase& db, const char* sql, int64_t dueBy,
+                                                 bool* ok) {
+    std::vector<ScheduledNotification> out;
+    SqliteDatabase::Statement q = db.Prepare(sql);
+    if (q) q.Bind(1, dueBy);
+    while (q.Step()) {
+        out.push_back({.id = int(q.Int(0)),
+                       .channel = q.Text(1),
+                       .title = q.Text(2),
+                       .text = q.Text(3),
+                       .fireTime = FormatLocalTime(FromUnixSeconds(q.Int(4)))});
+    }
+    *ok = !q.Failed();
+    return out;
+}
+
+constexpr const char* kPendingSql =
+    "SELECT id, channel, title, text, fire_at FROM pending WHERE fire_at <= ?1 ORDER BY fire_at, "
+    "id";
+constexpr int64_t kForever = std::numeric_limits<int64_t>::max();
+}  // namespace
+
+fs::path NotificationFile(const fs::path& dataFolder) { return dataFolder / "notifications.db"; }
+
+std::string NotificationJson(const ScheduledNotification& n) {
+    nlohmann::ordered_json j;
+    j["id"] = n.id;
+    j["channel"] = n.channel;
+    j["title"] = n.title;
+    j["text"] = n.text;
+    j["fireTime"] = n.fireTime;
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+LocalNotificationScheduler::LocalNotificationScheduler(const fs::path& dataFolder) {
+    std::string error;
+    if (PrepareDataFolder(dataFolder, &error)) {
+        db_ = SqliteDatabase::Open(NotificationFile(dataFolder), ScheduleSchema(),
+                                   {.fullSync = true, .autoCheckpoint = true}, &error);
+    }
+    if (!db_) Log::Warning(error + "; notifications are kept for this session only");
+}
+
+LocalNotificationScheduler::~LocalNotificationScheduler() = default;
+
+void LocalNotificationScheduler::WarnWriteFailed() {
+    if (!failing_) {
+        Log::Warning("cannot write the notification schedule " + db_->file().string() + ": " +
+                     db_->LastError());
+    }
+    failing_ = true;
+}
+
+void LocalNotificationScheduler::RegisterChannel(const NotificationChannel& c) {
+    if (!db_) return memory_.RegisterChannel(c);
+    SqliteDatabase::Statement upsert = db_->Prepare(
+        "INSERT INTO channels(id, name, description, importance) VALUES(?1, ?2, ?3, ?4) "
+        "ON CONFLICT(id) DO UPDATE SET name = excluded.name, description = excluded.description, "
+        "importance = excluded.importance");
+    if (!upsert.Bind(1, c.id)
+             .Bind(2, c.name)
+             .Bind(3, c.description)
+             .Bind(4, int64_t{c.importance})
+             .Run()) {
+        WarnWriteFailed();
+    }
+}
+
+void LocalNotificationScheduler::OnNotificationReceived(
+    std::function<void(const std::string&)> handler) {
+    handlers_.push_back(std::move(handler));
+}
+
+int LocalNotificationScheduler::Send(const std::string& channel, const std::string& title,
+                                     const std::string& text, system_clock::time_point fireTime) {
+    if (!db_) return memory_.Send(channel, title, text, fireTime);
+    SqliteDatabase::Statement insert =
+        db_->Prepare("INSERT INTO pending(channel, title, text, fire_at) VALUES(?1, ?2, ?3, ?4)");
+    if (!insert.Bind(1, channel)
+             .Bind(2, title)
+             .Bind(3, text)
+             .Bind(4, UnixSeconds(fireTime))
+             .Run()) {
+        WarnWriteFailed();
+        return 0;
+    }
+    failing_ = false;
+    return int(db_->LastInsertId());
+}
+
+void LocalNotificationScheduler::CancelAll() {
+    if (!db_) return memory_.CancelAll();
+    if (!db_->Exec("DELETE FROM pending")) WarnWriteFailed();
+}
+
+std::string LocalNotificationScheduler::LastIntent() {
+    if (!db_) return memory_.LastIntent();
+    SqliteDatabase::Statement q = db_->Prepare("SELECT value FROM state WHERE key = 'last_intent'");
+    return q.Step() ? q.Text(0) : std::string();
+}
+
+std::vector<ScheduledNotification> LocalNotificationScheduler::Pending() {
+    if (!db_) return memory_.Pending();
+    bool ok = false;
+    return SelectPending(*db_, kPendingSql, kForever, &ok);
+}
+
+std::vector<NotificationChannel> LocalNotificationScheduler::Channels() {
+    if (!db_) return memory_.Channels();
+    std::vector<NotificationChannel> out;
+    SqliteDatabase::Statement q =
+        db_->Prepare("SELECT id, name, description, importance FROM channels ORDER BY id");
+    while (q.Step()) {
+        out.push_back({.id = q.Text(0),
+                       .name = q.Text(1),
+                       .description = q.Text(2),
+                       .importance = int(q.Int(3))});
+    }
+    return out;
+}
+
+LocalNotificationScheduler::Delivery LocalNotificationScheduler::DeliverDue(
+    DesktopNotifier& notifier, system_clock::time_point now) {
+    Delivery d;
+    if (!db_) return d;
+    bool ok = false;
+    const std::vector<ScheduledNotification> due =
+        SelectPending(*db_, kPendingSql, UnixSeconds(now), &ok);
+    if (!ok) {
+        d.error = "cannot read the notification schedule " + db_->file().string() + ": " +
+                  db_->LastError();
+        return d;
+    }
+    SqliteDatabase::Statement remove = db_->Prepare("DELETE FROM pending WHERE id = ?1");
+    SqliteDatabase::Statement intent = db_->Prepare(
+        "INSERT INTO state(key, value) VALUES('last_intent', ?1) "
+        "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    for (size_t i = 0; i < due.size(); ++i) {
+        const ScheduledNotification& n = due[i];
+        if (!notifier.Show(n.title, n.text, &d.error)) {
+            d.kept = int(due.size() - i);
+            return d;
+        }
+        ++d.shown;
+        const std::string text = nlohmann::json{{"channel", n.channel}, {"id", n.id}}.dump(
+            -1, ' ', false, nlohmann::json::error_handler_t::replace);
+        // A failed delete shows it once more on the next run; better than losing it.
+        if (!remove.Bind(1, int64_t{n.id}).Run() || !intent.Bind(1, text).Run()) WarnWriteFailed();
+        for (const auto& h : handlers_) h(text);
+    }
+    return d;
+}
+
+bool LocalNotificationScheduler::ReadPending(const fs::path& dataFolder,
+                                             std::vector<ScheduledNotification>* pending,
+                                             std::string* error) {
+    pending->clear();
+    std::error_code ec;
+    if (!fs::exists(NotificationFile(dataFolder), ec)) return true;
+    auto db = SqliteDatabase::OpenReadOnly(NotificationFile(dataFolder), ScheduleSchema(), error);
+    if (!db) return false;
+    bool ok = false;
+    *pending = SelectPending(*db, kPendingSql, kForever, &ok);
+    if (!ok)
+        *error =
+            "cannot read the notification schedule " + db->file().string() + ": " + db->LastError();
+    return ok;
+}
+
+}  // namespace vt

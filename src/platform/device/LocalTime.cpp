@@ -1,0 +1,18 @@
+#include "platform/device/LocalTime.h"
+
+#include <ctime>
+
+namespace vt {
+
+std::string FormatLocalTime(std::chrono::system_clock::time_point t) {
+    // floor, not to_time_t's rounding toward zero: a moment before 1970 stays in its second.
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(t);
+    const std::time_t tt = static_cast<std::time_t>(seconds.time_since_epoch().count());
+    std::tm tm{};
+    localtime_r(&tt, &tm);
+    char buf[40];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+    return buf;
+}
+
+}  // namespace vt

@@ -1,0 +1,415 @@
+#include "platform/device/SqliteDatabase.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/core/Log.h"
+
+namespace vt {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Long enough to ride out the deliver command or `prefs set` touching the same file.
+constexpr int kBusyTimeoutMs = 1000;
+
+enum class FileState { Missing, Empty, Ours, Damaged, Unreadable };
+
+struct Inspection {
+    FileState state;
+    std::string reason;
+    bool immutable = false;  // readable only as a file nobody changes (see OpenForReading)
+};
+
+bool IsDamageCode(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+struct Connection {
+    sqlite3* db = nullptr;
+    ~Connection() { sqlite3_close_v2(db); }
+};
+
+std::string FileUri(const fs::path& file, const char* query) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += char(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri + "?" + query;
+}
+
+// A read-only connection. A WAL-mode file needs its "-shm" index, which a read-only folder
+// cannot hold; with no "-wal" beside it everything is in the main file, which can then be
+// read as immutable.
+int OpenForReading(const fs::path& file, bool immutable, sqlite3** db) {
+    if (!immutable)
+        return sqlite3_open_v2(file.c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                               nullptr);
+    return sqlite3_open_v2(FileUri(file, "immutable=1").c_str(), db,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+}
+
+Inspection InspectWith(const fs::path& file, const SqliteDatabase::Schema& schema, bool immutable);
+
+// Runs one single-row query; false when it failed (code in *code, message in *text).
+bool QueryOne(sqlite3* db, const std::string& sql, std::string* text, int* code) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(stmt, 0);
+            *text = t ? reinterpret_cast<const char*>(t) : "";
+            rc = SQLITE_OK;
+        } else if (rc == SQLITE_DONE) {
+            text->clear();
+            rc = SQLITE_OK;
+        }
+    }
+    if (rc != SQLITE_OK) {
+        *code = sqlite3_extended_errcode(db);
+        *text = sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_OK;
+}
+
+std::vector<std::string> ColumnsOf(sqlite3* db, const std::string& table, bool* ok) {
+    std::vector<std::string> names;
+    sqlite3_stmt* stmt = nullptr;
+    *ok = sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?1)", -1, &stmt, nullptr) ==
+          SQLITE_OK;
+    if (*ok) {
+        sqlite3_bind_text(stmt, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        }
+        *ok = rc == SQLITE_DONE;
+    }
+    sqlite3_finalize(stmt);
+    return names;
+}
+
+// Looks at the file through a read-only connection, so that nothing is written to a file
+// that may turn out to be someone else's.
+Inspection Inspect(const fs::path& file, const SqliteDatabase::Schema& schema) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(file, ec);
+    if (!fs::exists(st)) return {FileState::Missing, ""};
+    if (!fs::is_regular_file(st)) return {FileState::Damaged, "it is not a regular file"};
+    Inspection seen = InspectWith(file, schema, false);
+    if (seen.state == FileState::Unreadable && !fs::exists(file.string() + "-wal", ec) &&
+        access(file.c_str(), R_OK) == 0) {
+        Inspection again = InspectWith(file, schema, true);
+        if (again.state != FileState::Unreadable) {
+            again.immutable = true;
+            return again;
+        }
+    }
+    return seen;
+}
+
+Inspection InspectWith(const fs::path& file, const SqliteDatabase::Schema& schema, bool immutable) {
+    Connection c;
+    if (OpenForReading(file, immutable, &c.db) != SQLITE_OK) {
+        return {FileState::Unreadable, c.db ? sqlite3_errmsg(c.db) : "out of memory"};
+    }
+    sqlite3_busy_timeout(c.db, kBusyTimeoutMs);
+    std::string text;
+    int code = 0;
+    auto failure = [&](const std::string& what) -> Inspection {
+        if (IsDamageCode(code)) return {FileState::Damaged, text};
+        return {FileState::Unreadable, what + ": " + text};
+    };
+    if (!QueryOne(c.db, "PRAGMA application_id", &text, &code)) return failure("cannot read it");
+    const long appId = std::strtol(text.c_str(), nullptr, 10);
+    if (appId != schema.applicationId) {
+        if (appId != 0) return {FileState::Damaged, "it belongs to another program"};
+        if (!QueryOne(c.db, "SELECT count(*) FROM sqlite_schema", &text, &code)) {
+            return failure("cannot read it");
+        }
+        if (text == "0") return {FileState::Empty, ""};
+        return {FileState::Damaged, "it holds another program's tables"};
+    }
+    for (const auto& table : schema.tables) {
+        bool ok = false;
+        const std::vector<std::string> have = ColumnsOf(c.db, table.name, &ok);
+        if (!ok) {
+            code = sqlite3_extended_errcode(c.db);
+            text = sqlite3_errmsg(c.db);
+            return failure("cannot read it");
+        }
+        for (const auto& column : table.columns) {
+            if (std::find(have.begin(), have.end(), column) == have.end()) {
+                return {FileState::Damaged, "its table " + table.name + " has the wrong columns"};
+            }
+        }
+    }
+    if (!QueryOne(c.db, "PRAGMA quick_check", &text, &code)) {
+        return failure("cannot check it");
+    }
+    if (text != "ok") return {FileState::Damaged, "its check fails: " + text};
+    return {FileState::Ours, ""};
+}
+
+std::string LocalStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%S", &tm);
+    return buf;
+}
+
+// rename that never replaces an existing file.
+bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+    return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+}
+
+}  // namespace
+
+bool MoveAside(const fs::path& file, fs::path* movedTo, std::string* error) {
+    const std::string base = file.string() + ".damaged-" + LocalStamp();
+    fs::path target = base;
+    for (int n = 2; !RenameNoReplace(file, target); ++n) {
+        if (errno != EEXIST || n > 100) {
+            *error = "cannot rename " + file.string() + ": " + std::strerror(errno);
+            return false;
+        }
+        target = base + "-" + std::to_string(n);
+    }
+    *movedTo = target;
+    // A stale WAL left beside the fresh file would be replayed into it: one with frames goes
+    // along (with its index) so the pair still opens together; empty ones hold nothing.
+    const fs::path wal = file.string() + "-wal", shm = file.string() + "-shm";
+    std::error_code ec;
+    const bool walHasFrames = fs::exists(wal, ec) && fs::file_size(wal, ec) > 0;
+    for (const fs::path& side : {wal, shm}) {
+        if (!fs::exists(side, ec)) continue;
+        const std::string suffix = side == wal ? "-wal" : "-shm";
+        const bool moved = walHasFrames ? RenameNoReplace(side, target.string() + suffix)
+                                        : unlink(side.c_str()) == 0;
+        if (!moved) {
+            *error = "cannot move " + side.string() + " out of the way: " + std::strerror(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+SqliteDatabase::~SqliteDatabase() { sqlite3_close_v2(db_); }
+
+std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const fs::path& file, const Schema& schema,
+                                                     const Options& options, std::string* error) {
+    const Inspection seen = Inspect(file, schema);
+    if (seen.state == FileState::Unreadable) {
+        *error = "cannot open the " + schema.what + " " + file.string() + ": " + seen.reason;
+        return nullptr;
+    }
+    if (seen.state == FileState::Damaged) {
+        fs::path movedTo;
+        std::string moveError;
+        if (!MoveAside(file, &movedTo, &moveError)) {
+            *error = "the " + schema.what + " " + file.string() + " is not usable (" + seen.reason +
+                     ") and " + moveError;
+            return nullptr;
+        }
+        Log::Warning("the " + schema.what + " " + file.string() + " is not usable (" + seen.reason +
+                     "); kept it as " + movedTo.string() + " and started a fresh one");
+    }
+
+    sqlite3* raw = nullptr;
+    const int rc =
+        sqlite3_open_v2(file.c_str(), &raw,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::unique_ptr<SqliteDatabase> db(new SqliteDatabase(raw, file));
+    if (rc != SQLITE_OK || sqlite3_db_readonly(raw, "main") != 0) {
+        *error = "cannot open the " + schema.what + " " + file.string() +
+                 " for writing: " + (rc != SQLITE_OK && raw ? sqlite3_errmsg(raw) : "read-only");
+        return nullptr;
+    }
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(raw, 1);
+
+    std::string text;
+    int code = 0;
+    bool ok =
+        QueryOne(raw, "PRAGMA journal_mode=WAL", &text, &code) &&
+        db->Exec(options.fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL") &&
+        db->Exec("PRAGMA journal_size_limit=1048576");
+    if (ok && !options.autoCheckpoint) ok = db->Exec("PRAGMA wal_autocheckpoint=0");
+    if (ok && seen.state != FileState::Ours) {
+        const std::string create =
+            "BEGIN IMMEDIATE;" + schema.createSql +
+            ";PRAGMA application_id=" + std::to_string(schema.applicationId) + ";COMMIT";
+        ok = db->Exec(create.c_str());
+        if (!ok) db->Exec("ROLLBACK");
+    }
+    if (!ok) {
+        *error = "cannot set up the " + schema.what + " " + file.string() + ": " + db->LastError();
+        return nullptr;
+    }
+    return db;
+}
+
+std::unique_ptr<SqliteDatabase> SqliteDatabase::OpenReadOnly(const fs::path& file,
+                                                             const Schema& schema,
+                                                             std::string* error) {
+    const Inspection seen = Inspect(file, schema);
+    switch (seen.state) {
+        case FileState::Missing:
+            *error = file.string() + " does not exist";
+            return nullptr;
+        case FileState::Damaged:
+            *error =
+                "the " + schema.what + " " + file.string() + " is not usable (" + seen.reason + ")";
+            return nullptr;
+        case FileState::Unreadable:
+            *error = "cannot open the " + schema.what + " " + file.string() + ": " + seen.reason;
+            return nullptr;
+        case FileState::Empty:
+        case FileState::Ours:
+            break;
+    }
+    sqlite3* raw = nullptr;
+    const int rc = OpenForReading(file, seen.immutable, &raw);
+    std::unique_ptr<SqliteDatabase> db(new SqliteDatabase(raw, file));
+    if (rc != SQLITE_OK) {
+        *error = "cannot open the " + schema.what + " " + file.string() + ": " +
+                 (raw ? sqlite3_errmsg(raw) : "out of memory");
+        return nullptr;
+    }
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    if (seen.state == FileState::Empty) {
+        // Nothing in it yet; an in-memory copy of the tables lets the readers run unchanged.
+        sqlite3_close_v2(raw);
+        raw = nullptr;
+        sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr);
+        db.reset(new SqliteDatabase(raw, file));
+        if (!db->Exec(schema.createSql.c_str())) {
+            *error = "cannot read the " + schema.what + " " + file.string();
+            return nullptr;
+        }
+    }
+    return db;
+}
+
+SqliteDatabase::Statement SqliteDatabase::Prepare(std::string_view sql) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.data(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                           nullptr) != SQLITE_OK) {
+        Log::Warning("the database " + file_.string() + " rejected a statement: " + LastError());
+        return Statement();
+    }
+    return Statement(stmt);
+}
+
+bool SqliteDatabase::Exec(const char* sql) {
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool SqliteDatabase::Checkpoint() {
+    int logFrames = 0, copied = 0;
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    if (rc != SQLITE_OK) return rc == SQLITE_BUSY;
+    // Once everything is copied, the next write starts the WAL over, which syncs its new header
+    // and trims the file: milliseconds. One tiny write here pays that now instead of in a frame.
+    if (logFrames > 0 && copied == logFrames) return Exec("PRAGMA user_version = 1");
+    return true;
+}
+
+int64_t SqliteDatabase::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+
+std::string SqliteDatabase::LastError() const { return db_ ? sqlite3_errmsg(db_) : "no database"; }
+
+SqliteDatabase::Statement& SqliteDatabase::Statement::operator=(Statement&& o) noexcept {
+    if (this != &o) {
+        sqlite3_finalize(stmt_);
+        stmt_ = o.stmt_;
+        failed_ = o.failed_;
+        o.stmt_ = nullptr;
+    }
+    return *this;
+}
+
+SqliteDatabase::Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+SqliteDatabase::Statement& SqliteDatabase::Statement::Bind(int index, int64_t value) {
+    if (stmt_ && sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) failed_ = true;
+    return *this;
+}
+
+SqliteDatabase::Statement& SqliteDatabase::Statement::Bind(int index, std::string_view text) {
+    // A null pointer would bind SQL NULL; an empty text must stay an empty text.
+    const char* data = text.data() ? text.data() : "";
+    if (stmt_ &&
+        sqlite3_bind_text(stmt_, index, data, int(text.size()), SQLITE_TRANSIENT) != SQLITE_OK) {
+        failed_ = true;
+    }
+    return *this;
+}
+
+bool SqliteDatabase::Statement::Step() {
+    if (!stmt_ || failed_) {
+        failed_ = true;
+        return false;
+    }
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) failed_ = true;
+    return false;
+}
+
+bool SqliteDatabase::Statement::Run() {
+    while (Step()) {
+    }
+    const bool ok = !failed_;
+    Reset();
+    return ok;
+}
+
+void SqliteDatabase::Statement::Reset() {
+    if (stmt_) {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    failed_ = false;
+}
+
+bool SqliteDatabase::Statement::IsInteger(int column) const {
+    return sqlite3_column_type(stmt_, column) == SQLITE_INTEGER;
+}
+
+bool SqliteDatabase::Statement::IsText(int column) const {
+    return sqlite3_column_type(stmt_, column) == SQLITE_TEXT;
+}
+
+int64_t SqliteDatabase::Statement::Int(int column) const {
+    return sqlite3_column_int64(stmt_, column);
+}
+
+std::string SqliteDatabase::Statement::Text(int column) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return p ? std::string(p, size_t(sqlite3_column_bytes(stmt_, column))) : std::string();
+}
+
+}  // namespace vt

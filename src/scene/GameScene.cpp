@@ -1,0 +1,101 @@
+#include "scene/GameScene.h"
+
+#include "game/GameManager.h"
+#include "herd/AnimalController.h"
+#include "herd/AnimalGenerator.h"
+#include "notifications/NotificationController.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/navigation/NavigationWorld.h"
+#include "platform/render/Camera.h"
+#include "presentation/AudioManager.h"
+#include "presentation/BaseController.h"
+#include "presentation/CameraFollow.h"
+#include "presentation/UIManager.h"
+#include "progression/ModelRecords.h"
+#include "riders/PlayerController.h"
+#include "scene/AnimalPrefabs.h"
+#include "scene/Level.h"
+#include "scene/Riders.h"
+#include "scene/SoundTable.h"
+#include "scene/UiLayout.h"
+
+namespace vt::scene {
+namespace {
+
+const nlohmann::json* Level() {
+    // Read once per process: a restart rebuilds the scene from the parsed data.
+    static std::optional<nlohmann::json> level = LoadLevelFile();
+    return level ? &*level : nullptr;
+}
+
+}  // namespace
+
+void BuildGameScene(World& world) {
+    GameObject& managers = GameObject::Create("GameManager");
+    auto& game = managers.AddComponent<GameManager>();
+
+    GameObject& audioObject = GameObject::Create("AudioManager");
+    audioObject.AddComponent<AudioManager>().sounds = SoundTable();
+    GameObject::Create("NotificationController").AddComponent<NotificationController>();
+    GameObject& records = GameObject::Create("Progression");
+#define VT_RECORD(Name, lower, Family, Voice, Own) records.AddComponent<Model##Name>();
+    VANTOOLA_KINDS(VT_RECORD)
+#undef VT_RECORD
+
+    LevelBlocks level = BuildLevel(Level());
+    GameObject& baseObject = GameObject::Create("BaseController");
+    auto& base = baseObject.AddComponent<BaseController>();
+    base.B1 = level.blocks[0];
+    base.B2 = level.blocks[1];
+    base.B3 = level.blocks[2];
+    base.B4 = level.blocks[3];
+
+    // The rider starts on a buffalo of its own, facing down the track.
+    GameObject& first = AnimalPrefab("Buffalo").build();
+    first.transform().SetPosition({0, 0, 0});
+    first.tag = "Untagged";
+    first.GetComponent<AnimalController>()->Active = true;
+    PlayerController& player = BuildPlayerRider(*MountPointOf(first));
+    game.TutorialBuffalo = &BuildTutorialBuffalo({3, 0, 16});
+
+    // A few animals already on the track, so a first jump has somewhere to land.
+    const float starters[][2] = {{-8, 24}, {7, 34}, {-3, 46}, {10, 58}, {-12, 70}};
+    for (auto& s : starters) AnimalPrefab("Buffalo").build().transform().SetPosition({s[0], 0, s[1]});
+
+    GameObject& spawnerObject = GameObject::Create("AnimalGenerator");
+    auto& spawner = spawnerObject.AddComponent<AnimalGenerator>();
+    spawner.player = &player.gameObject();
+#define VT_TEMPLATE(Name, lower, Family, Voice, Own) spawner.Name = AnimalPrefab(#Name);
+    VANTOOLA_KINDS(VT_TEMPLATE)
+#undef VT_TEMPLATE
+    spawner.Rivals = {RivalMountPrefab("Zebra", {0.2f, 0.45f, 0.95f}),
+                      RivalMountPrefab("Buffalo", {0.6f, 0.25f, 0.85f}),
+                      RivalMountPrefab("Giraffe", {0.15f, 0.75f, 0.7f}),
+                      RivalMountPrefab("Bison", {0.95f, 0.55f, 0.1f}),
+                      RivalMountPrefab("Zinata", {0.3f, 0.3f, 0.3f})};
+
+    GameObject& cameraObject = GameObject::Create("Main Camera");
+    cameraObject.tag = "MainCamera";
+    cameraObject.AddComponent<Camera>();
+    cameraObject.AddComponent<AudioLowPassFilter>().enabled = false;
+    auto& follow = cameraObject.AddComponent<CameraFollow>();
+    follow.Target = &player.gameObject();
+    follow.offset = {4, 13, -10};
+    cameraObject.transform().SetPosition(player.transform().position() + follow.offset);
+    cameraObject.transform().SetRotation(math::LookRotation(-follow.offset));
+
+    GameObject& uiObject = GameObject::Create("UIManager");
+    auto& ui = uiObject.AddComponent<UIManager>();
+    ui.Player = &player.gameObject();
+    BuildUi(ui, game);
+
+    if (auto* nav = world.GetSubsystem<NavigationWorld>()) nav->SetFocus(&player.transform());
+}
+
+void RegisterGameScene(World& world) {
+    world.RegisterScene(0, [](World& w) { BuildGameScene(w); });
+}
+
+}  // namespace vt::scene

@@ -1,0 +1,50 @@
+#include "scene/GameStateDump.h"
+
+#include "herd/AnimalKind.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/World.h"
+#include "platform/physics/Rigidbody.h"
+#include "presentation/AudioManager.h"
+#include "riders/PlayerController.h"
+
+namespace vt::scene {
+namespace {
+
+nlohmann::json Vec(Vector3 v) { return {v.x, v.y, v.z}; }
+
+}  // namespace
+
+void AddGameState(World& world, nlohmann::json& dump) {
+    nlohmann::json sounds = nlohmann::json::object();
+    if (AudioManager::instance) {
+        for (const Sound& s : AudioManager::instance->sounds) {
+            if (sounds.contains(s.name) || !s.source) continue;  // the first entry of a name counts
+            sounds[s.name] = {{"playing", s.source->isPlaying()},
+                              {"paused", s.source->isPaused()},
+                              {"muted", s.source->mute},
+                              {"pitch", s.source->pitch}};
+        }
+    }
+    dump["sounds"] = sounds;
+
+    auto* player = world.FindObjectOfType<PlayerController>();
+    if (!player) return;
+    Transform& t = player->transform();
+    auto* rb = player->gameObject().GetComponent<Rigidbody>();
+    dump["rider"] = {{"position", Vec(t.position())},
+                     {"velocity", Vec(rb ? rb->velocity() : Vector3(0))},
+                     {"parent", t.parent() ? t.parent()->gameObject().name : ""}};
+    if (t.parent()) {
+        GameObject& animal = t.root().gameObject();
+        auto kind = KindOfRoot(animal);
+        auto* body = animal.GetComponent<Rigidbody>();
+        dump["ridden"] = {{"kind", kind ? std::string(InfoOf(*kind).name) : ""},
+                          {"name", animal.name},
+                          {"position", Vec(animal.transform().position())},
+                          {"velocity", Vec(body ? body->velocity() : Vector3(0))}};
+    } else {
+        dump["ridden"] = nullptr;
+    }
+}
+
+}  // namespace vt::scene

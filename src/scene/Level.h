@@ -1,0 +1,27 @@
+#pragma once
+// The lap's level, read from assets/level.json: four ground blocks B1..B4, each an object at
+// the lap's origin whose children are the ground segments with their valley slopes and
+// water, the obstacles, walls, coin-box stacks, track markers and scenery.
+#include <array>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace vt {
+class GameObject;
+}
+
+namespace vt::scene {
+
+struct LevelBlocks {
+    std::array<GameObject*, 4> blocks{};
+};
+
+// The level file: $VANTOOLA_ASSETS/level.json, else assets/ beside or above the executable,
+// else the source tree's. Null after one warning when it cannot be read or parsed.
+std::optional<nlohmann::json> LoadLevelFile();
+// Builds the blocks from level data; a damaged file gives a plain straight track.
+LevelBlocks BuildLevel(const nlohmann::json* level);
+
+}  // namespace vt::scene

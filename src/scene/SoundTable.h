@@ -1,0 +1,11 @@
+#pragma once
+#include <vector>
+
+#include "presentation/Sound.h"
+
+namespace vt::scene {
+
+// Every sound the game plays by name, in the audio manager's order.
+std::vector<Sound> SoundTable();
+
+}  // namespace vt::scene

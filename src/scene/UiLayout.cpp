@@ -1,0 +1,202 @@
+#include "scene/UiLayout.h"
+
+#include <string>
+
+#include "game/GameManager.h"
+#include "herd/AnimalKind.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Animator.h"
+#include "platform/ui/Ui.h"
+#include "presentation/UIManager.h"
+#include "scene/art/Sprites.h"
+#include "scene/art/UiArt.h"
+
+namespace vt::scene {
+namespace {
+
+const Vector4 kWhite{1, 1, 1, 1}, kGold{1.0f, 0.84f, 0.25f, 1}, kInk{0.16f, 0.12f, 0.1f, 1};
+
+GameObject& Element(const std::string& name, GameObject& parent, Vector2 pos, Vector2 size) {
+    GameObject& g = GameObject::Create(name);
+    g.transform().SetParent(&parent.transform(), false);
+    auto& r = g.AddComponent<UIRect>();
+    r.position = pos;
+    r.size = size;
+    return g;
+}
+
+GameObject& Picture(const std::string& name, GameObject& parent, Vector2 pos, Vector2 size,
+                    std::string_view sprite, Vector4 tint = kWhite) {
+    GameObject& g = Element(name, parent, pos, size);
+    auto& img = g.AddComponent<Image>();
+    img.sprite = art::GetSprite(sprite);
+    img.color = tint;
+    img.raycastTarget = false;
+    return g;
+}
+
+Text& Label(const std::string& name, GameObject& parent, Vector2 pos, Vector2 size, float fontSize,
+            std::string text, Vector4 color = kWhite, TextAlign align = TextAlign::Center) {
+    GameObject& g = Element(name, parent, pos, size);
+    auto& t = g.AddComponent<Text>();
+    t.text = std::move(text);
+    t.fontSize = fontSize;
+    t.color = color;
+    t.align = align;
+    return t;
+}
+
+GameObject& MakeButton(const std::string& name, GameObject& parent, Vector2 pos, Vector2 size,
+                       std::string_view sprite, std::function<void()> onClick,
+                       const std::string& caption = "", float fontSize = 64) {
+    GameObject& g = Element(name, parent, pos, size);
+    auto& img = g.AddComponent<Image>();
+    img.sprite = art::GetSprite(sprite);
+    img.raycastTarget = true;
+    g.AddComponent<Button>().onClick = std::move(onClick);
+    if (!caption.empty()) Label(name + "Label", g, {0, -4}, size, fontSize, caption);
+    return g;
+}
+
+GameObject& Panel(const std::string& name, GameObject& parent, bool active, Vector4 shade,
+                  Vector2 pos = {0, 0},
+                  Vector2 size = {Canvas::kReferenceWidth, Canvas::kReferenceHeight}) {
+    GameObject& g = Element(name, parent, pos, size);
+    if (shade.a > 0) {
+        auto& img = g.AddComponent<Image>();
+        img.sprite = art::GetSprite("Panel");
+        img.color = shade;
+        img.raycastTarget = false;
+    }
+    g.SetActive(active);
+    return g;
+}
+
+Animator& PopUpAnimator(GameObject& g) {
+    auto& a = g.AddComponent<Animator>();
+    a.triggers = {"run"};
+    a.pose = art::UiPopPose();
+    return a;
+}
+
+void CoinLine(const std::string& name, GameObject& parent, Vector2 pos, Ref<Text>& field) {
+    Picture(name + "Icon", parent, pos + Vector2(-120, 0), {84, 84}, "Coin");
+    field = &Label(name, parent, pos + Vector2(60, 0), {300, 90}, 66, "0", kGold, TextAlign::Left);
+}
+
+// The twenty shop cards in a 4 x 5 grid, each with mask, level-up effect, texts, price tag
+// and button, named after the card fields.
+void BuildShop(GameObject& shop, UIManager& ui, GameManager& game) {
+    const float cw = 250, ch = 280;
+    int index = 0;
+#define VT_CARD(Name, lower, Family, Voice, Own)                                                   \
+    {                                                                                              \
+        int col = index % 4, row = index / 4;                                                      \
+        ++index;                                                                                   \
+        Vector2 at{(col - 1.5f) * 262, -560 + row * 285.0f};                                       \
+        GameObject& card = Picture(#Name "Card", shop, at, {cw, ch}, "Card");                      \
+        Picture(#Name "Portrait", card, {0, -62}, {150, 110}, "Portrait" #Name);                   \
+        Label(#Name "Name", card, {0, -128}, {cw, 40}, 30, #Name, kInk);                           \
+        ui.Name##LVL = &Label(#Name "LVL", card, {0, 18}, {cw, 40}, 26, "LVL 1", kInk);            \
+        GameObject& tag = Picture(#Name "CostImage", card, {0, 92}, {200, 76}, "UpgradeDeactive"); \
+        ui.Name##CostImage = &tag;                                                                 \
+        ui.Name##Cost = &Label(#Name "Cost", tag, {14, -2}, {170, 60}, 34, "0");                   \
+        ui.Name##Button = &MakeButton(#Name "Button", card, {0, 92}, {200, 76}, "Clear",           \
+                                      [&game] { game.Buy##Name(); });                              \
+        ui.Name##MaskImage = &Picture(#Name "MaskImage", card, {0, -40}, {cw, ch - 90}, "Mask");   \
+        GameObject& burst = Picture(#Name "LVLUPImage", card, {0, 0}, {cw, ch}, "LevelUp");        \
+        PopUpAnimator(burst);                                                                      \
+        ui.Name##LVLUPImage = &burst;                                                              \
+    }
+    VANTOOLA_KINDS(VT_CARD)
+#undef VT_CARD
+}
+
+}  // namespace
+
+GameObject& BuildUi(UIManager& ui, GameManager& game) {
+    GameObject& canvas = GameObject::Create("Canvas");
+    canvas.AddComponent<Canvas>();
+    ui.BuyActive = art::GetSprite("BuyActive");
+    ui.BuyDeactive = art::GetSprite("BuyDeactive");
+    ui.UpgradeActive = art::GetSprite("UpgradeActive");
+    ui.UpgradeDeactive = art::GetSprite("UpgradeDeactive");
+    ui.SoundOn = art::GetSprite("SoundOn");
+    ui.SoundOff = art::GetSprite("SoundOff");
+    ui.VibrateOn = art::GetSprite("VibrateOn");
+    ui.VibrateOff = art::GetSprite("VibrateOff");
+
+    // Main menu, with the shop behind its own button.
+    GameObject& main = Panel("MainMenu", canvas, true, {0.05f, 0.1f, 0.15f, 0.25f});
+    ui.MainMenu = &main;
+    Label("Title", main, {0, -700}, {1000, 200}, 150, "VANTOOLA", kGold);
+    Label("Tagline", main, {0, -590}, {1000, 80}, 44, "ride the stampede", kWhite);
+    Label("BestLabel", main, {0, -470}, {600, 70}, 44, "BEST", kWhite);
+    ui.MainMenuDistance = &Label("MainMenuDistance", main, {0, -400}, {600, 90}, 80, "0m", kWhite);
+    CoinLine("MainMenuCoin", main, {-20, -860}, ui.MainMenuCoin);
+    MakeButton("StartButton", main, {0, 520}, {560, 190}, "ButtonGreen", [&game] { game.StartGame(); },
+               "START", 90);
+    // Below the coin line, so the balance stays in view while shopping.
+    GameObject& shop = Panel("Shop", main, false, {0.08f, 0.1f, 0.14f, 0.94f}, {0, 110}, {1080, 1700});
+    MakeButton("ShopButton", main, {0, 730}, {420, 140}, "ButtonOrange",
+               [s = Ref<GameObject>(&shop)] { if (s) s->SetActive(true); }, "SHOP", 70);
+    ui.MainMenuSound = &MakeButton("MainMenuSound", main, {-420, 860}, {130, 130}, "SoundOn",
+                                   [&ui] { ui.SoundsSwitch(); });
+    ui.MainMenuVibrate = &MakeButton("MainMenuVibrate", main, {420, 860}, {130, 130}, "VibrateOn",
+                                     [&ui] { ui.VibrateSwitch(); });
+    Label("ShopTitle", shop, {0, -750}, {800, 110}, 90, "SHOP", kGold);
+    BuildShop(shop, ui, game);
+    MakeButton("ShopCloseButton", shop, {0, 790}, {400, 110}, "ButtonGreen",
+               [s = Ref<GameObject>(&shop)] { if (s) s->SetActive(false); }, "BACK", 64);
+
+    // In-game HUD.
+    GameObject& hud = Panel("InGameMenu", canvas, false, {0, 0, 0, 0});
+    ui.InGameMenu = &hud;
+    CoinLine("InGameMenuCoin", hud, {-300, -860}, ui.InGameMenuCoin);
+    ui.InGameMenuDistance = &Label("InGameMenuDistance", hud, {0, -740}, {600, 120}, 110, "0m");
+    MakeButton("PauseButton", hud, {440, -860}, {130, 130}, "Pause", [&game] { game.Pause(); });
+
+    GameObject& pause = Panel("PauseMenu", canvas, false, {0.02f, 0.04f, 0.08f, 0.7f});
+    ui.PauseMenu = &pause;
+    Label("PausedTitle", pause, {0, -600}, {900, 160}, 120, "PAUSED", kGold);
+    ui.PauseMenuDistance = &Label("PauseMenuDistance", pause, {0, -400}, {600, 110}, 90, "0m");
+    CoinLine("PauseMenuCoin", pause, {-20, -280}, ui.PauseMenuCoin);
+    MakeButton("ResumeButton", pause, {0, 250}, {560, 190}, "ButtonGreen", [&game] { game.UnPause(); },
+               "RESUME", 84);
+    ui.PauseMenuSound = &MakeButton("PauseMenuSound", pause, {-170, 520}, {140, 140}, "SoundOn",
+                                    [&ui] { ui.SoundsSwitch(); });
+    ui.PauseMenuVibrate = &MakeButton("PauseMenuVibrate", pause, {170, 520}, {140, 140}, "VibrateOn",
+                                      [&ui] { ui.VibrateSwitch(); });
+
+    GameObject& retry = Panel("RetryMenu", canvas, false, {0.08f, 0.02f, 0.02f, 0.55f});
+    ui.RetryMenu = &retry;
+    Label("RetryTitle", retry, {0, -620}, {900, 150}, 110, "OUCH!", kGold);
+    Label("RetryDistanceLabel", retry, {0, -430}, {600, 60}, 44, "DISTANCE");
+    ui.RetryMenuDistance = &Label("RetryMenuDistance", retry, {0, -350}, {600, 110}, 100, "0m");
+    Label("RetryBestLabel", retry, {0, -200}, {600, 60}, 44, "BEST");
+    ui.RetryMenuBestDistance = &Label("RetryMenuBestDistance", retry, {0, -130}, {600, 100}, 80, "0m");
+    MakeButton("RetryButton", retry, {0, 420}, {560, 190}, "ButtonGreen", [&game] { game.ReStart(); },
+               "RETRY", 90);
+
+    // The coin pop-up and the hints sit over every panel and never catch the pointer.
+    GameObject& popup = Element("CatchCoinAnimText", canvas, {0, -520}, {700, 140});
+    auto& popText = popup.AddComponent<Text>();
+    popText.fontSize = 100;
+    popText.color = kGold;
+    popText.text = "";
+    PopUpAnimator(popup);
+    ui.CatchCoinAnimText = &popup;
+    auto hint = [&](const char* name, const char* sprite, const char* caption) {
+        GameObject& g = Picture(name, canvas, {0, 380}, {420, 420}, sprite);
+        Label(std::string(name) + "Caption", g, {0, 260}, {900, 80}, 56, caption);
+        g.SetActive(false);
+        return Ref<GameObject>(&g);
+    };
+    ui.PressAndHoldTutorial = hint("PressAndHoldTutorial", "HintPressAndHold", "PRESS AND HOLD");
+    ui.ReleaseTutorial = hint("ReleaseTutorial", "HintRelease", "RELEASE TO JUMP");
+    ui.SwipTutorial = hint("SwipTutorial", "HintSwipe", "SWIPE TO STEER");
+    ui.HoldTutorial = hint("HoldTutorial", "HintHold", "PRESS TO CATCH, THEN HOLD");
+    return canvas;
+}
+
+}  // namespace vt::scene

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "DeviceTestSupport.h"
+#include "platform/device/Commands.h"
+#include "platform/device/LocalAnalytics.h"
+#include "platform/device/LocalTime.h"
+#include "platform/device/SqlitePreferenceStore.h"
+
+namespace vt {
+namespace {
+namespace fs = std::filesystem;
+using Args = std::vector<std::string>;
+
+struct Result {
+    int code;
+    std::string out, err;
+};
+
+Result Prefs(const Args& args, const fs::path& folder) {
+    std::ostringstream out, err;
+    const int code = RunPrefsCommand(args, folder, out, err);
+    return {code, out.str(), err.str()};
+}
+
+TEST(PrefsCommand, PrintsEveryKeyWithTypeSortedByBytes) {
+    test::TempFolder folder;
+    test::LogCapture log;
+    EXPECT_EQ(Prefs({}, folder.path()).out, "{}\n");
+    EXPECT_TRUE(fs::is_empty(folder.path())) << "listing creates nothing";
+
+    for (const Args& a : {Args{"set", "coin", "--string", "0"}, Args{"set", "Sound", "--int", "1"},
+                          Args{"set", "zebraLVL", "--string", "say \"hi\"\n\xE2\x9D\xA4"},
+                          Args{"set", "bestDistanse", "--int", "-2147483648"},
+                          Args{"set", "Sound", "--int", "0"}}) {
+        const Result r = Prefs(a, folder.path());
+        EXPECT_EQ(r.code, 0) << a[1] << ": " << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    const Result r = Prefs({}, folder.path());
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(
+        r.out,
+        "{\"Sound\": {\"type\": \"int\", \"value\": 0}, "
+        "\"bestDistanse\": {\"type\": \"int\", \"value\": -2147483648}, "
+        "\"coin\": {\"type\": \"string\", \"value\": \"0\"}, "
+        "\"zebraLVL\": {\"type\": \"string\", \"value\": \"say \\\"hi\\\"\\n\xE2\x9D\xA4\"}}\n");
+    EXPECT_TRUE(nlohmann::json::parse(r.out).is_object());
+
+    // What the command wrote is what the game reads.
+    std::string error;
+    auto store = SqlitePreferenceStore::Open(PreferenceFile(folder.path()), &error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->GetString("coin"), "0");
+    EXPECT_EQ(store->GetInt("Sound"), 0);
+}
+
+TEST(PrefsCommand, BadUsageIsRejectedWithExitTwoAndWritesNothing) {
+    test::TempFolder folder;
+    const Args bad[] = {
+        {"set"},
+        {"set", "coin"},
+        {"set", "coin", "--int"},
+        {"set", "coin", "--int", "12x"},
+        {"set", "coin", "--int", "+1"},
+        {"set", "coin", "--int", " 1"},
+        {"set", "coin", "--int", ""},
+        {"set", "coin", "--int", "2147483648"},
+        {"set", "coin", "--int", "-2147483649"},
+        {"set", "coin", "--int", "1.0"},
+        {"set", "coin", "--float", "1"},
+        {"set", "", "--int", "1"},
+        {"set", "coin", "--int", "1", "--string"},
+        {"get", "coin"},
+        {"--data-dir"},
+    };
+    for (const Args& a : bad) {
+        const Result r = Prefs(a, folder.path());
+        std::string joined;
+        for (const auto& w : a) joined += w + " ";
+        EXPECT_EQ(r.code, 2) << joined;
+        EXPECT_FALSE(r.err.empty()) << joined;
+        EXPECT_EQ(r.out, "") << joined;
+    }
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+TEST(PrefsCommand, FailuresAreReportedAsFailures) {
+    test::TempFolder folder;
+    test::LogCapture log;
+    test::WriteBytes(folder / "file", "x");
+    const Result set = Prefs({"set", "coin", "--string", "5"}, folder / "file" / "vantoola");
+    EXPECT_EQ(set.code, 1);
+    EXPECT_NE(set.err.find("vantoola"), std::string::npos);
+
+    // Listing a damaged store says so and leaves the file where it is.
+    test::WriteBytes(PreferenceFile(folder.path()), std::string(5000, 'z'));
+    const Result list = Prefs({}, folder.path());
+    EXPECT_EQ(list.code, 1);
+    EXPECT_NE(list.err.find(PreferenceFile(folder.path()).string()), std::string::npos) << list.err;
+    EXPECT_EQ(test::ReadBytes(PreferenceFile(folder.path())), std::string(5000, 'z'));
+    EXPECT_TRUE(test::FilesStartingWith(folder.path(), "prefs.db.damaged-").empty());
+}
+
+TEST(AnalyticsCommand, PrintsTheOutboxAsJsonLines) {
+    test::TempFolder folder;
+    const auto noon = std::chrono::system_clock::from_time_t(1798034400);
+    {
+        LocalAnalytics a(folder.path(), [&] { return noon; });
+        a.Report("level_start");
+        a.Report("level_end", {{"meter", 40}});
+        a.Flush();
+    }
+    std::ostringstream out, err;
+    ASSERT_EQ(RunAnalyticsCommand({}, folder.path(), out, err), 0) << err.str();
+    std::istringstream lines(out.str());
+    std::vector<nlohmann::json> events;
+    for (std::string line; std::getline(lines, line);)
+        events.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0]["name"], "level_start");
+    EXPECT_TRUE(events[0]["params"].empty());
+    EXPECT_EQ(events[1]["params"]["meter"], 40);
+    EXPECT_EQ(events[1]["time"], FormatLocalTime(noon));
+    EXPECT_EQ(RunAnalyticsCommand({"extra"}, folder.path(), out, err), 2);
+
+    test::TempFolder empty;
+    std::ostringstream none;
+    EXPECT_EQ(RunAnalyticsCommand({}, empty.path(), none, err), 0);
+    EXPECT_EQ(none.str(), "");
+}
+
+}  // namespace
+}  // namespace vt

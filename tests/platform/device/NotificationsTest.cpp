@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "DeviceTestSupport.h"
+#include "platform/device/Commands.h"
+#include "platform/device/LocalNotificationScheduler.h"
+
+namespace vt {
+namespace {
+namespace fs = std::filesystem;
+using std::chrono::hours;
+using std::chrono::system_clock;
+
+const system_clock::time_point kLeft =
+    system_clock::from_time_t(1798034400);  // 2026-12-23 14:00 UTC
+
+// The desktop's notification service, as tests see it.
+class FakeDesktop : public DesktopNotifier {
+public:
+    bool Show(const std::string& title, const std::string& text, std::string* error) override {
+        if (!available) {
+            *error =
+                "The name org.freedesktop.Notifications was not provided by any .service files";
+            return false;
+        }
+        shown.push_back(title + " | " + text);
+        return true;
+    }
+    bool available = true;
+    std::vector<std::string> shown;
+};
+
+// Local time is the machine's; pin it so that the expected texts do not depend on it.
+class FixedZone {
+public:
+    explicit FixedZone(const char* tz) {
+        if (const char* old = getenv("TZ")) saved_ = old;
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~FixedZone() {
+        if (saved_)
+            setenv("TZ", saved_->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+long LineCount(const std::string& s) { return std::count(s.begin(), s.end(), '\n'); }
+
+void ScheduleThree(NotificationScheduler& s) {
+    s.Send("Vantoola_channel_24", "Play time! \xF0\x9F\x8E\x81",
+           "Ride the animals and unlock more animals!", kLeft + hours(24));
+    s.Send("Vantoola_channel_8", "Enjoy life.", "get more animals now!", kLeft + hours(8));
+    s.Send("Vantoola_channel_12", "Sort time! \xF0\x9F\x95\xA7", "Satisfy by a jumping on animals!",
+           kLeft + hours(12));
+}
+
+TEST(FormatLocalTime, WritesTheLocalWallClock) {
+    {
+        FixedZone utc("UTC0");
+        EXPECT_EQ(FormatLocalTime(kLeft), "2026-12-23T14:00:00");
+        EXPECT_EQ(FormatLocalTime(kLeft + std::chrono::milliseconds(999)), "2026-12-23T14:00:00");
+    }
+    FixedZone tokyo("JST-9");
+    EXPECT_EQ(FormatLocalTime(kLeft + hours(12)), "2026-12-24T11:00:00");
+}
+
+TEST(LocalNotificationScheduler, KeepsTheScheduleInTheDataFolder) {
+    FixedZone utc("UTC0");
+    test::TempFolder folder;
+    test::LogCapture log;
+    {
+        LocalNotificationScheduler s(folder.path());
+        ASSERT_TRUE(s.persistent());
+        s.RegisterChannel(
+            {"Vantoola_channel_8", "Default Channel", "For Generic notifications", 3});
+        s.RegisterChannel(
+            {"Vantoola_channel_8", "Default Channel", "For Generic notifications", 4});
+        s.RegisterChannel(
+            {"Vantoola_channel_12", "Default Channel", "For Generic notifications", 3});
+        ScheduleThree(s);
+    }
+    LocalNotificationScheduler s(folder.path());
+    const auto pending = s.Pending();
+    ASSERT_EQ(pending.size(), 3u);
+    EXPECT_EQ(pending[0].channel, "Vantoola_channel_8") << "earliest first";
+    EXPECT_EQ(pending[0].fireTime, "2026-12-23T22:00:00");
+    EXPECT_EQ(pending[1].fireTime, "2026-12-24T02:00:00");
+    EXPECT_EQ(pending[2].title, "Play time! \xF0\x9F\x8E\x81");
+    EXPECT_EQ(pending[2].fireTime, "2026-12-24T14:00:00");
+    EXPECT_NE(pending[0].id, pending[1].id);
+    const auto channels = s.Channels();
+    ASSERT_EQ(channels.size(), 2u) << "registering again replaces";
+    EXPECT_EQ(channels[1].id, "Vantoola_channel_8");
+    EXPECT_EQ(channels[1].importance, 4);
+
+    const int highest = std::max({pending[0].id, pending[1].id, pending[2].id});
+    s.CancelAll();
+    EXPECT_TRUE(s.Pending().empty());
+    std::vector<ScheduledNotification> listed;
+    std::string error;
+    ASSERT_TRUE(LocalNotificationScheduler::ReadPending(folder.path(), &listed, &error)) << error;
+    EXPECT_TRUE(listed.empty());
+    EXPECT_GT(s.Send("Vantoola_channel_8", "t", "b", kLeft), highest) << "ids are never reused";
+    EXPECT_TRUE(log.Lines(LogLevel::Warning).empty());
+}
+
+TEST(LocalNotificationScheduler, DeliversWhatIsDueAndKeepsItWhenThereIsNoService) {
+    test::TempFolder folder;
+    LocalNotificationScheduler s(folder.path());
+    std::vector<std::string> intents;
+    s.OnNotificationReceived([&](const std::string& intent) { intents.push_back(intent); });
+    ScheduleThree(s);
+    FakeDesktop desktop;
+
+    // Seven hours on: nothing is due yet.
+    EXPECT_EQ(s.DeliverDue(desktop, kLeft + hours(7)).shown, 0);
+
+    // No notification service: nothing shown, nothing lost.
+    desktop.available = false;
+    auto d = s.DeliverDue(desktop, kLeft + hours(12));
+    EXPECT_EQ(d.shown, 0);
+    EXPECT_EQ(d.kept, 2);
+    EXPECT_NE(d.error.find("org.freedesktop.Notifications"), std::string::npos);
+    EXPECT_EQ(s.Pending().size(), 3u);
+    EXPECT_EQ(s.LastIntent(), "");
+
+    desktop.available = true;
+    d = s.DeliverDue(desktop, kLeft + hours(12));
+    EXPECT_EQ(d.shown, 2);
+    EXPECT_EQ(desktop.shown,
+              (std::vector<std::string>{
+                  "Enjoy life. | get more animals now!",
+                  "Sort time! \xF0\x9F\x95\xA7 | Satisfy by a jumping on animals!"}));
+    ASSERT_EQ(s.Pending().size(), 1u);
+    EXPECT_EQ(s.Pending()[0].channel, "Vantoola_channel_24");
+    EXPECT_NE(s.LastIntent().find("Vantoola_channel_12"), std::string::npos) << s.LastIntent();
+    EXPECT_EQ(intents.size(), 2u);
+
+    // Delivered ones do not come back.
+    EXPECT_EQ(s.DeliverDue(desktop, kLeft + hours(13)).shown, 0);
+    EXPECT_EQ(desktop.shown.size(), 2u);
+}
+
+TEST(NotificationsCommand, ListsAndDeliversAndSaysSoWhenTheServiceIsMissing) {
+    FixedZone utc("UTC0");
+    test::TempFolder folder;
+    {
+        LocalNotificationScheduler s(folder.path());
+        ScheduleThree(s);
+    }
+    FakeDesktop desktop;
+    std::ostringstream out, err;
+
+    ASSERT_EQ(RunNotificationsCommand({}, folder.path(), desktop, kLeft, out, err), 0) << err.str();
+    std::istringstream lines(out.str());
+    std::string first;
+    std::getline(lines, first);
+    const auto json = nlohmann::json::parse(first);
+    EXPECT_EQ(json["channel"], "Vantoola_channel_8");
+    EXPECT_EQ(json["fireTime"], "2026-12-23T22:00:00");
+    EXPECT_EQ(json["title"], "Enjoy life.");
+    EXPECT_EQ(LineCount(out.str()), 3);
+
+    desktop.available = false;
+    out.str("");
+    EXPECT_EQ(
+        RunNotificationsCommand({"deliver"}, folder.path(), desktop, kLeft + hours(9), out, err),
+        1);
+    EXPECT_EQ(LineCount(err.str()), 1) << err.str();
+    EXPECT_NE(err.str().find("no desktop notification service"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("kept 1 notification "), std::string::npos) << err.str();
+
+    desktop.available = true;
+    err.str("");
+    EXPECT_EQ(
+        RunNotificationsCommand({"deliver"}, folder.path(), desktop, kLeft + hours(9), out, err),
+        0);
+    EXPECT_EQ(desktop.shown.size(), 1u);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(RunNotificationsCommand({"send"}, folder.path(), desktop, kLeft, out, err), 2);
+
+    // A folder where nothing was ever scheduled: nothing to list or deliver, nothing created.
+    test::TempFolder empty;
+    EXPECT_EQ(RunNotificationsCommand({"deliver"}, empty.path(), desktop, kLeft, out, err), 0);
+    EXPECT_TRUE(fs::is_empty(empty.path()));
+}
+
+TEST(RecordingNotifications, RecordsChannelsSendsAndCancels) {
+    FixedZone utc("UTC0");
+    RecordingNotifications r;
+    NotificationScheduler& s = r;
+    s.RegisterChannel({"Vantoola_channel_8", "Default Channel", "For Generic notifications", 3});
+    s.RegisterChannel({"Vantoola_channel_8", "Default Channel", "For Generic notifications", 3});
+    ScheduleThree(s);
+    EXPECT_EQ(r.channels.size(), 1u);
+    ASSERT_EQ(r.pending.size(), 3u);
+    EXPECT_EQ(r.pending[1].fireTime, "2026-12-23T22:00:00");
+    EXPECT_EQ(r.pending[2].id, 3);
+    s.CancelAll();
+    EXPECT_TRUE(s.Pending().empty());
+    EXPECT_EQ(r.cancels, 1);
+}
+
+}  // namespace
+}  // namespace vt

@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <limits>
+#include <random>
+
+#include "DeviceTestSupport.h"
+#include "platform/device/BigInteger.h"
+#include "platform/device/DataFolder.h"
+#include "platform/device/SqlitePreferenceStore.h"
+
+namespace vt {
+namespace {
+namespace fs = std::filesystem;
+using test::LogCapture;
+using test::TempFolder;
+
+std::unique_ptr<PreferenceStore> MustOpen(const fs::path& file) {
+    std::string error;
+    auto store = SqlitePreferenceStore::Open(file, &error);
+    EXPECT_TRUE(store) << error;
+    return store;
+}
+
+// Runs SQL on a file directly, as another program would.
+void RawSql(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* msg = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
+    sqlite3_free(msg);
+    sqlite3_close(db);
+}
+
+// ---- Typed values: the same contract for the SQLite store and the memory double ----
+
+struct StoreKind {
+    const char* name;
+    std::function<std::unique_ptr<PreferenceStore>(const fs::path& folder)> open;
+};
+
+class PreferenceContract : public ::testing::TestWithParam<StoreKind> {
+protected:
+    TempFolder folder;
+    LogCapture log;
+};
+
+TEST_P(PreferenceContract, KeysKeepTheirTypeAndOtherTypeReadsAsDefault) {
+    auto store = GetParam().open(folder.path());
+    EXPECT_FALSE(store->HasKey("coin"));
+    EXPECT_EQ(store->GetInt("coin"), 0);
+    EXPECT_EQ(store->GetString("coin"), "");
+
+    store->SetInt("Sound", 1);
+    store->SetString("coin", "12");  // digits stay text
+    store->SetString("empty", "");
+    store->SetInt("low", std::numeric_limits<int32_t>::min());
+    store->SetInt("high", std::numeric_limits<int32_t>::max());
+    store->SetString("emoji", "It's fun. \xF0\x9F\xA5\xB3");
+
+    EXPECT_TRUE(store->HasKey("Sound"));
+    EXPECT_EQ(store->GetInt("Sound"), 1);
+    EXPECT_EQ(store->GetString("Sound"), "");
+    EXPECT_EQ(store->GetString("coin"), "12");
+    EXPECT_EQ(store->GetInt("coin"), 0);
+    EXPECT_TRUE(store->HasKey("empty"));
+    EXPECT_EQ(store->GetString("empty"), "");
+    EXPECT_EQ(store->GetInt("low"), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(store->GetInt("high"), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(store->GetString("emoji"), "It's fun. \xF0\x9F\xA5\xB3");
+    EXPECT_FALSE(store->HasKey("sound")) << "keys are case-sensitive";
+
+    // A later set of the other type replaces the value and its type.
+    store->SetString("Sound", "on");
+    EXPECT_EQ(store->GetInt("Sound"), 0);
+    EXPECT_EQ(store->GetString("Sound"), "on");
+
+    const auto all = store->All();
+    ASSERT_EQ(all.size(), 6u);
+    EXPECT_EQ(all.at("Sound"), (PreferenceStore::Value{.isInt = false, .i = 0, .s = "on"}));
+    EXPECT_EQ(all.at("high"), (PreferenceStore::Value{.isInt = true, .i = 2147483647, .s = ""}));
+    EXPECT_TRUE(log.Lines(LogLevel::Warning).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, PreferenceContract,
+    ::testing::Values(
+        StoreKind{"Sqlite", [](const fs::path& f) { return MustOpen(f / "prefs.db"); }},
+        StoreKind{"Memory",
+                  [](const fs::path&) { return std::make_unique<MemoryPreferenceStore>(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Durability across a reopen ----
+
+TEST(SqlitePreferenceStore, ValuesAndTypesSurviveAReopen) {
+    TempFolder folder;
+    LogCapture log;
+    std::string balance = "9";
+    for (int i = 0; i < 199; ++i) balance += char('0' + (i * 7) % 10);
+    ASSERT_EQ(balance.size(), 200u);
+    {
+        auto store = MustOpen(folder / "prefs.db");
+        store->SetString("coin", BigInteger::Parse(balance)->ToString());
+        store->SetInt("gameRunCounter", 6);
+        store->SetString("buffaloLVL", "3");
+        store->SetInt("buffaloLVL", 4);  // the last write wins, type included
+        store->Checkpoint();
+        store->SetInt("GamePlayedCounter", 2);  // after the checkpoint: lives in the WAL only
+    }
+    auto store = MustOpen(folder / "prefs.db");
+    ASSERT_TRUE(BigInteger::Parse(store->GetString("coin")));
+    EXPECT_EQ(BigInteger::Parse(store->GetString("coin"))->ToString(), balance);
+    EXPECT_EQ(store->GetInt("gameRunCounter"), 6);
+    EXPECT_EQ(store->GetInt("buffaloLVL"), 4);
+    EXPECT_EQ(store->GetString("buffaloLVL"), "");
+    EXPECT_EQ(store->GetInt("GamePlayedCounter"), 2);
+    EXPECT_EQ(store->All().size(), 4u);
+}
+
+TEST(SqlitePreferenceStore, UsesWalAndNeverCheckpointsOnItsOwn) {
+    TempFolder folder;
+    auto store = MustOpen(folder / "prefs.db");
+    // Far past SQLite's automatic threshold of 1000 pages.
+    for (int i = 0; i < 1500; ++i) store->SetInt("coinCounter", i);
+    const fs::path wal = folder / "prefs.db-wal";
+    ASSERT_TRUE(fs::exists(wal));
+    const auto before = fs::file_size(wal);
+    EXPECT_GT(before, 1500u * 4096u) << "every write is still in the WAL";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((folder / "prefs.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+
+    store->Checkpoint();
+    store->SetInt("coinCounter", 1500);  // the first write after a full checkpoint restarts the WAL
+    EXPECT_LT(fs::file_size(wal), before);
+    EXPECT_EQ(store->GetInt("coinCounter"), 1500);
+}
+
+// ---- Files that are not a usable store ----
+
+struct DamageCase {
+    const char* name;
+    std::function<void(const fs::path& file)> make;
+};
+
+class DamagedStore : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedStore, IsKeptAsideWithOneWarningAndAFreshStoreIsUsed) {
+    TempFolder folder;
+    const fs::path file = folder / "prefs.db";
+    GetParam().make(file);
+    const std::string original = test::ReadBytes(file);
+    LogCapture log;
+
+    auto store = MustOpen(file);
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(store->All().empty());
+    store->SetInt("Sound", 1);
+
+    const auto aside = test::FilesStartingWith(folder.path(), "prefs.db.damaged-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(test::ReadBytes(aside[0]), original) << "the old file is kept byte for byte";
+    const auto warnings = log.Lines(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(file.string() + " "), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find(aside[0].string()), std::string::npos) << warnings[0];
+    EXPECT_TRUE(log.Lines(LogLevel::Error).empty());
+
+    // The fresh store is a real one: it keeps what it is given.
+    store.reset();
+    auto again = MustOpen(file);
+    EXPECT_EQ(again->GetInt("Sound"), 1);
+    EXPECT_EQ(test::FilesStartingWith(folder.path(), "prefs.db.damaged-").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedStore,
+    ::testing::Values(DamageCase{"Garbage",
+                                 [](const fs::path& f) {
+                                     std::mt19937 rng(7);
+                                     std::string bytes(8192, '\0');
+                                     for (char& c : bytes) c = char(rng());
+                                     test::WriteBytes(f, bytes);
+                                 }},
+                      DamageCase{"Truncated",
+                                 [](const fs::path& f) {
+                                     {
+                                         auto store = MustOpen(f);
+                                         for (int i = 0; i < 400; ++i) {
+                                             store->SetString("key" + std::to_string(i),
+                                                              std::string(300, 'x'));
+                                         }
+                                     }  // closing moves everything into the main file
+                                     ASSERT_FALSE(fs::exists(f.string() + "-wal"));
+                                     fs::resize_file(f, fs::file_size(f) / 2);
+                                 }},
+                      DamageCase{"AnotherProgramsTables",
+                                 [](const fs::path& f) {
+                                     RawSql(f,
+                                            "CREATE TABLE scores(name TEXT, points INT);"
+                                            "INSERT INTO scores VALUES('ann', 3)");
+                                 }},
+                      DamageCase{"AnotherProgramsFileWithOurTableName",
+                                 [](const fs::path& f) {
+                                     RawSql(f,
+                                            "PRAGMA application_id=1234;"
+                                            "CREATE TABLE prefs(key TEXT, value);"
+                                            "INSERT INTO prefs VALUES('coin', '5')");
+                                 }},
+                      DamageCase{"OurIdButWrongColumns",
+                                 [](const fs::path& f) {
+                                     RawSql(f,
+                                            "PRAGMA application_id=1448366150;"
+                                            "CREATE TABLE prefs(name TEXT)");
+                                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SqlitePreferenceStore, AnEmptyFileIsAdoptedWithoutComplaint) {
+    TempFolder folder;
+    test::WriteBytes(folder / "prefs.db", "");
+    LogCapture log;
+    auto store = MustOpen(folder / "prefs.db");
+    store->SetInt("Vibrate", 1);
+    EXPECT_TRUE(log.Lines(LogLevel::Warning).empty());
+    EXPECT_TRUE(test::FilesStartingWith(folder.path(), "prefs.db.damaged-").empty());
+}
+
+TEST(SqlitePreferenceStore, ASecondDamageInTheSameSecondGetsItsOwnName) {
+    TempFolder folder;
+    LogCapture log;
+    for (int i = 0; i < 2; ++i) {
+        { auto store = MustOpen(folder / "prefs.db"); }
+        test::WriteBytes(folder / "prefs.db",
+                         "not a database, round " + std::to_string(i) + std::string(200, '!'));
+        auto store = MustOpen(folder / "prefs.db");
+    }
+    // Whether or not the clock ticked between them, neither old file was replaced.
+    EXPECT_EQ(test::FilesStartingWith(folder.path(), "prefs.db.damaged-").size(), 2u);
+}
+
+// ---- A data folder that cannot be written ----
+
+TEST(OpenPreferenceStore, UnwritableFolderFallsBackToMemoryWithOneError) {
+    TempFolder folder;
+    test::WriteBytes(folder / "plain-file", "x");
+    LogCapture log;
+    auto store = OpenPreferenceStore(folder / "plain-file" / "vantoola");
+    ASSERT_NE(dynamic_cast<MemoryPreferenceStore*>(store.get()), nullptr);
+    const auto errors = log.Lines(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find((folder / "plain-file" / "vantoola").string()), std::string::npos)
+        << errors[0];
+    EXPECT_TRUE(log.Lines(LogLevel::Warning).empty());
+    store->SetString("coin", "5");  // the session goes on
+    EXPECT_EQ(store->GetString("coin"), "5");
+}
+
+TEST(OpenPreferenceStore, ReadOnlyFolderKeepsTheOldValuesForTheSession) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    TempFolder folder;
+    const fs::path data = folder / "data";
+    {
+        auto store = OpenPreferenceStore(data);
+        store->SetString("coin", "77");
+    }
+    const std::string before = test::ReadBytes(data / "prefs.db");
+    chmod(data.c_str(), 0500);
+    LogCapture log;
+    auto store = OpenPreferenceStore(data);
+    chmod(data.c_str(), 0700);
+    ASSERT_NE(dynamic_cast<MemoryPreferenceStore*>(store.get()), nullptr);
+    EXPECT_EQ(store->GetString("coin"), "77");
+    EXPECT_EQ(log.Lines(LogLevel::Error).size(), 1u);
+    EXPECT_EQ(test::ReadBytes(data / "prefs.db"), before);
+}
+
+TEST(OpenPreferenceStore, CreatesTheFolderAndItsParentsPrivate) {
+    TempFolder folder;
+    chmod(folder.path().c_str(), 0755);
+    LogCapture log;
+    auto store = OpenPreferenceStore(folder / "share" / "vantoola");
+    ASSERT_NE(dynamic_cast<SqlitePreferenceStore*>(store.get()), nullptr);
+    struct stat st {};
+    for (const fs::path& p : {folder / "share", folder / "share" / "vantoola"}) {
+        ASSERT_EQ(stat(p.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << p;
+    }
+    ASSERT_EQ(stat(folder.path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u) << "an existing folder keeps its mode";
+    EXPECT_TRUE(log.Lines(LogLevel::Error).empty());
+}
+
+// ---- Where the data folder is ----
+
+struct FolderCase {
+    std::optional<std::string> option;
+    const char* xdg;  // nullptr: unset
+    const char* home;
+    const char* expected;
+};
+
+TEST(ResolveDataFolder, OptionThenXdgThenHome) {
+    const std::string savedHome = getenv("HOME") ? getenv("HOME") : "";
+    const char* savedXdg = getenv("XDG_DATA_HOME");
+    const std::string xdgCopy = savedXdg ? savedXdg : "";
+    const FolderCase cases[] = {
+        {"/games/data", "/xdg", "/home/ann", "/games/data"},
+        {"rel/dir", nullptr, "/home/ann", "rel/dir"},
+        {std::nullopt, "/xdg", "/home/ann", "/xdg/vantoola"},
+        {std::nullopt, nullptr, "/home/ann", "/home/ann/.local/share/vantoola"},
+        {std::nullopt, "", "/home/ann", "/home/ann/.local/share/vantoola"},
+        {std::nullopt, "relative/xdg", "/home/ann", "/home/ann/.local/share/vantoola"},
+    };
+    for (const FolderCase& c : cases) {
+        if (c.xdg)
+            setenv("XDG_DATA_HOME", c.xdg, 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        setenv("HOME", c.home, 1);
+        EXPECT_EQ(ResolveDataFolder(c.option), fs::path(c.expected)) << (c.xdg ? c.xdg : "(unset)");
+    }
+    setenv("HOME", savedHome.c_str(), 1);
+    if (savedXdg)
+        setenv("XDG_DATA_HOME", xdgCopy.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
+
+TEST(TakeDataDirOption, RemovesTheOptionAndItsValue) {
+    std::vector<std::string> args{"set",   "--data-dir", "/d1",           "Sound",
+                                  "--int", "1",          "--data-dir=/d2"};
+    EXPECT_EQ(TakeDataDirOption(args), "/d2");
+    EXPECT_EQ(args, (std::vector<std::string>{"set", "Sound", "--int", "1"}));
+    std::vector<std::string> dangling{"--data-dir"};
+    EXPECT_EQ(TakeDataDirOption(dangling), std::nullopt);
+    EXPECT_EQ(dangling.size(), 1u);
+}
+
+}  // namespace
+}  // namespace vt
