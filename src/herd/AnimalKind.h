@@ -8,6 +8,7 @@
 namespace vt {
 
 class GameObject;
+class Transform;
 
 // X(Name, lowerName, Family, Voice, OwnMaterial): the single list every per-kind member is
 // stamped from. OwnMaterial: the body gets `<Name>Material` back after the highlight, else
@@ -72,5 +73,9 @@ inline std::optional<AnimalKind> KindFromName(std::string_view name) {
 
 // Recognise the kind of an animal: the name of the first child of `animalOrRider`'s root.
 std::optional<AnimalKind> KindOfRoot(GameObject& animalOrRider);
+
+// The mount point of an animal: from its root, the first child five times over. Null when the
+// hierarchy is shallower than that.
+Transform* MountPointOf(GameObject& animal);
 
 }  // namespace vt

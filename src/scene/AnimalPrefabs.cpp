@@ -3,6 +3,7 @@
 #include <string>
 
 #include "herd/AnimalController.h"
+#include "herd/AnimalKind.h"
 #include "herd/BuffaloController.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Collider.h"

@@ -7,7 +7,7 @@
 
 namespace vt::scene {
 
-enum class Effect { RunDust, CoinBurst, CatchBurst, CollisionDust, Splash, LevelUp };
+enum class Effect { RunDust, CoinBurst, CatchBurst, CollisionDust, Splash };
 
 ParticleSettings SettingsOf(Effect effect);
 // A child object of `parent` (or a root when null) carrying the effect, not playing.

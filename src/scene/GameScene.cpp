@@ -2,6 +2,7 @@
 
 #include "game/GameManager.h"
 #include "herd/AnimalController.h"
+#include "herd/AnimalKind.h"
 #include "herd/AnimalGenerator.h"
 #include "notifications/NotificationController.h"
 #include "platform/audio/AudioSource.h"

@@ -9,7 +9,9 @@
 #include "riders/RivalController.h"
 #include "scene/Effects.h"
 #include "scene/art/Materials.h"
+#include "scene/art/PropArt.h"
 #include "scene/art/RiderArt.h"
+#include "platform/core/World.h"
 
 namespace vt::scene {
 namespace {
@@ -69,7 +71,7 @@ PlayerController& BuildPlayerRider(Transform& mountPoint) {
     FillMaterials(p);
     p.Golden = art::GetMaterial("Golden");
     // The marker on the ground lives in the world, not under the rider.
-    GameObject& marker = art::BuildCatchZoneMarker();
+    GameObject& marker = art::AddProp(World::Current(), nullptr, "catchZone", "ImageCatchZone", {0, 0.1f, 0});
     marker.SetActive(false);
     p.ImageCatchZone = &marker.AddComponent<Image>();
     p.ImageCatchZone->raycastTarget = false;

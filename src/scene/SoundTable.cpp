@@ -1,6 +1,6 @@
 #include "scene/SoundTable.h"
 
-#include "scene/art/Clips.h"
+#include "scene/art/Sounds.h"
 
 namespace vt::scene {
 

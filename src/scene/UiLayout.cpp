@@ -9,7 +9,7 @@
 #include "platform/ui/Ui.h"
 #include "presentation/UIManager.h"
 #include "scene/art/Sprites.h"
-#include "scene/art/UiArt.h"
+#include "scene/art/UiPoses.h"
 
 namespace vt::scene {
 namespace {
@@ -72,10 +72,10 @@ GameObject& Panel(const std::string& name, GameObject& parent, bool active, Vect
     return g;
 }
 
-Animator& PopUpAnimator(GameObject& g) {
+Animator& UiAnimator(GameObject& g, std::function<void(Animator&)> pose) {
     auto& a = g.AddComponent<Animator>();
     a.triggers = {"run"};
-    a.pose = art::UiPopPose();
+    a.pose = std::move(pose);
     return a;
 }
 
@@ -95,17 +95,17 @@ void BuildShop(GameObject& shop, UIManager& ui, GameManager& game) {
         ++index;                                                                                   \
         Vector2 at{(col - 1.5f) * 262, -560 + row * 285.0f};                                       \
         GameObject& card = Picture(#Name "Card", shop, at, {cw, ch}, "Card");                      \
-        Picture(#Name "Portrait", card, {0, -62}, {150, 110}, "Portrait" #Name);                   \
         Label(#Name "Name", card, {0, -128}, {cw, 40}, 30, #Name, kInk);                           \
         ui.Name##LVL = &Label(#Name "LVL", card, {0, 18}, {cw, 40}, 26, "LVL 1", kInk);            \
         GameObject& tag = Picture(#Name "CostImage", card, {0, 92}, {200, 76}, "UpgradeDeactive"); \
         ui.Name##CostImage = &tag;                                                                 \
         ui.Name##Cost = &Label(#Name "Cost", tag, {14, -2}, {170, 60}, 34, "0");                   \
-        ui.Name##Button = &MakeButton(#Name "Button", card, {0, 92}, {200, 76}, "Clear",           \
+        ui.Name##Button = &MakeButton(#Name "Button", card, {0, 92}, {200, 76}, "White",           \
                                       [&game] { game.Buy##Name(); });                              \
+        ui.Name##Button->GetComponent<Image>()->color = {1, 1, 1, 0}; /* the tag shows through */  \
         ui.Name##MaskImage = &Picture(#Name "MaskImage", card, {0, -40}, {cw, ch - 90}, "Mask");   \
         GameObject& burst = Picture(#Name "LVLUPImage", card, {0, 0}, {cw, ch}, "LevelUp");        \
-        PopUpAnimator(burst);                                                                      \
+        UiAnimator(burst, art::LevelUpPose());                                                                      \
         ui.Name##LVLUPImage = &burst;                                                              \
     }
     VANTOOLA_KINDS(VT_CARD)
@@ -123,8 +123,8 @@ GameObject& BuildUi(UIManager& ui, GameManager& game) {
     ui.UpgradeDeactive = art::GetSprite("UpgradeDeactive");
     ui.SoundOn = art::GetSprite("SoundOn");
     ui.SoundOff = art::GetSprite("SoundOff");
-    ui.VibrateOn = art::GetSprite("VibrateOn");
-    ui.VibrateOff = art::GetSprite("VibrateOff");
+    ui.VibrateOn = art::GetSprite("VibrationOn");
+    ui.VibrateOff = art::GetSprite("VibrationOff");
 
     // Main menu, with the shop behind its own button.
     GameObject& main = Panel("MainMenu", canvas, true, {0.05f, 0.1f, 0.15f, 0.25f});
@@ -138,11 +138,11 @@ GameObject& BuildUi(UIManager& ui, GameManager& game) {
                "START", 90);
     // Below the coin line, so the balance stays in view while shopping.
     GameObject& shop = Panel("Shop", main, false, {0.08f, 0.1f, 0.14f, 0.94f}, {0, 110}, {1080, 1700});
-    MakeButton("ShopButton", main, {0, 730}, {420, 140}, "ButtonOrange",
+    MakeButton("ShopButton", main, {0, 730}, {420, 140}, "ButtonYellow",
                [s = Ref<GameObject>(&shop)] { if (s) s->SetActive(true); }, "SHOP", 70);
     ui.MainMenuSound = &MakeButton("MainMenuSound", main, {-420, 860}, {130, 130}, "SoundOn",
                                    [&ui] { ui.SoundsSwitch(); });
-    ui.MainMenuVibrate = &MakeButton("MainMenuVibrate", main, {420, 860}, {130, 130}, "VibrateOn",
+    ui.MainMenuVibrate = &MakeButton("MainMenuVibrate", main, {420, 860}, {130, 130}, "VibrationOn",
                                      [&ui] { ui.VibrateSwitch(); });
     Label("ShopTitle", shop, {0, -750}, {800, 110}, 90, "SHOP", kGold);
     BuildShop(shop, ui, game);
@@ -154,7 +154,8 @@ GameObject& BuildUi(UIManager& ui, GameManager& game) {
     ui.InGameMenu = &hud;
     CoinLine("InGameMenuCoin", hud, {-300, -860}, ui.InGameMenuCoin);
     ui.InGameMenuDistance = &Label("InGameMenuDistance", hud, {0, -740}, {600, 120}, 110, "0m");
-    MakeButton("PauseButton", hud, {440, -860}, {130, 130}, "Pause", [&game] { game.Pause(); });
+    MakeButton("PauseButton", hud, {440, -860}, {130, 130}, "RoundBlue", [&game] { game.Pause(); });
+    Picture("PauseIcon", hud, {440, -860}, {80, 80}, "Pause");
 
     GameObject& pause = Panel("PauseMenu", canvas, false, {0.02f, 0.04f, 0.08f, 0.7f});
     ui.PauseMenu = &pause;
@@ -165,7 +166,7 @@ GameObject& BuildUi(UIManager& ui, GameManager& game) {
                "RESUME", 84);
     ui.PauseMenuSound = &MakeButton("PauseMenuSound", pause, {-170, 520}, {140, 140}, "SoundOn",
                                     [&ui] { ui.SoundsSwitch(); });
-    ui.PauseMenuVibrate = &MakeButton("PauseMenuVibrate", pause, {170, 520}, {140, 140}, "VibrateOn",
+    ui.PauseMenuVibrate = &MakeButton("PauseMenuVibrate", pause, {170, 520}, {140, 140}, "VibrationOn",
                                       [&ui] { ui.VibrateSwitch(); });
 
     GameObject& retry = Panel("RetryMenu", canvas, false, {0.08f, 0.02f, 0.02f, 0.55f});
@@ -184,7 +185,7 @@ GameObject& BuildUi(UIManager& ui, GameManager& game) {
     popText.fontSize = 100;
     popText.color = kGold;
     popText.text = "";
-    PopUpAnimator(popup);
+    UiAnimator(popup, art::PopUpPose());
     ui.CatchCoinAnimText = &popup;
     auto hint = [&](const char* name, const char* sprite, const char* caption) {
         GameObject& g = Picture(name, canvas, {0, 380}, {420, 420}, sprite);

@@ -3,6 +3,7 @@
 // turns it to face its motion.
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
+#include "platform/navigation/NavigationWorld.h"
 
 namespace vt {
 
@@ -34,6 +35,7 @@ protected:
 
 private:
     friend class NavigationWorld;
+    friend struct NavigationWorld::Impl;
     Native* native_ = nullptr;
     Vector3 destination_{0, 0, 0};
     bool hasDestination_ = false;
@@ -43,8 +45,13 @@ private:
 // A box that agents steer around while it is enabled (the riders carry one).
 class NavMeshObstacle : public Component {
 public:
+    ~NavMeshObstacle() override;
     Vector3 center{0, 0, 0};
     Vector3 size{1, 2, 1};
+
+protected:
+    void OnAttached() override;
+    void OnDetached() override;
 };
 
 }  // namespace vt

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace vt {
 
@@ -25,6 +26,7 @@ protected:
     void OnDetached() override;
 
 private:
+    friend struct PhysicsWorld::Impl;
     Native* native_ = nullptr;
 };
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace vt {
 
@@ -58,6 +59,8 @@ protected:
     void OnDetached() override;
 
 private:
+    friend struct PhysicsWorld::Impl;
+    void AddVelocity(Vector3 dv);
     Native* native_ = nullptr;
     float mass_ = 1;
     bool kinematic_ = false;

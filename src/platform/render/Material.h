@@ -12,6 +12,7 @@ struct Material {
     Vector3 emission{0, 0, 0};  // added after lighting
     float shininess = 0;        // 0: matte
     bool unlit = false;
+    float vertexColour = 1;  // how much the vertex colours show: 0 gives the plain colour
 };
 
 }  // namespace vt

@@ -1,0 +1,45 @@
+#pragma once
+// Turns the ground and obstacles around one tile into Detour tile data with Recast.
+#include <vector>
+
+#include "platform/math/Math.h"
+
+namespace vt {
+
+// A solid box in world space: centre, rotation and half extents.
+struct NavBox {
+    Vector3 centre{0, 0, 0};
+    Quaternion rotation{1, 0, 0, 0};
+    Vector3 half{0.5f, 0.5f, 0.5f};
+    Vector3 lo{0, 0, 0}, hi{0, 0, 0};  // world bounds
+};
+
+struct NavBuildSettings {
+    float tileSize = 16;      // world units per tile side
+    float cellSize = 0.25f;   // horizontal voxel
+    float cellHeight = 0.2f;  // vertical voxel
+    float agentRadius = 0.8f;
+    float agentHeight = 2;
+    float agentClimb = 0.5f;
+    float maxSlope = 45;  // degrees
+    int maxPolysPerTile = 512;
+};
+
+class NavTileBuilder {
+public:
+    explicit NavTileBuilder(const NavBuildSettings& settings) : settings_(settings) {}
+
+    // World bounds a tile's geometry must be gathered from (the tile and its border).
+    void GatherBounds(int tx, int tz, Vector3& lo, Vector3& hi) const;
+    // Builds tile (tx, tz) from the walkable tops of `ground`, with `carve` cut out. Returns
+    // false when nothing walkable is left; `data` is then empty. The data is allocated
+    // with dtAlloc and handed over (Detour frees it with the tile).
+    bool Build(int tx, int tz, const std::vector<const NavBox*>& ground,
+               const std::vector<const NavBox*>& carve, unsigned char*& data, int& size) const;
+
+private:
+    int BorderCells() const;
+    NavBuildSettings settings_;
+};
+
+}  // namespace vt

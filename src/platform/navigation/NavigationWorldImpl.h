@@ -1,0 +1,102 @@
+#pragma once
+// Internals of the navigation system, shared by the navigation sources only. No library
+// headers: the Detour types are forward-declared and used through pointers.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavTileBuilder.h"
+#include "platform/navigation/NavigationWorld.h"
+
+class dtCrowd;
+class dtNavMesh;
+class dtNavMeshQuery;
+class dtQueryFilter;
+
+namespace vt {
+
+class Collider;
+
+struct NavMeshAgent::Native {
+    NavigationWorld::Impl* world = nullptr;
+    NavMeshAgent* owner = nullptr;
+    int crowdIndex = -1;
+    bool onMesh = false;
+    bool targetDirty = false;  // a destination is waiting to be handed to the crowd
+    Vector3 requested{0, 0, 0};  // the destination last handed over
+    bool arrived = false;        // within stopping distance: holding still
+    bool stoppedSent = false;
+    float remaining = 0;
+    Vector3 before{0, 0, 0};  // crowd position before this frame's update
+    bool partial = false;     // the destination is off the mesh: heading for the nearest point
+    float paramSpeed = -1, paramAccel = -1, paramRadius = -1, paramHeight = -1;
+};
+
+// What the mesh is built from: the active colliders tagged "ground", "obstacle" or "wall".
+struct NavSource {
+    uint64_t seq = 0;
+    bool ground = false;  // else it is cut out
+    NavBox box;
+};
+
+struct NavigationWorld::Impl {
+    Impl();
+    ~Impl();
+
+    NavBuildSettings settings;
+    NavTileBuilder builder{settings};
+    dtNavMesh* mesh = nullptr;
+    dtNavMeshQuery* query = nullptr;
+    dtCrowd* crowd = nullptr;
+    const dtQueryFilter* filter = nullptr;
+
+    std::vector<NavMeshAgent*> agents;
+    struct ObstacleEntry {
+        NavMeshObstacle* obstacle;
+        int crowdIndex;
+    };
+    std::vector<ObstacleEntry> obstacles;
+
+    Ref<GameObject> focus;
+    bool hasFocus = false;
+    float behind = 60, ahead = 160;           // tiles kept built around the focus
+    float dropBehind = 90, dropAhead = 200;   // built tiles further out are removed
+    int tilesPerFrame = 1;
+
+    struct Tile {
+        bool built = false;
+        bool dirty = false;
+    };
+    std::map<std::pair<int, int>, Tile> tiles;
+    std::vector<NavSource> sources;  // last seen, sorted by seq
+    bool allDirty = true;
+    int builtThisFrame = 0;
+
+    void Register(NavMeshAgent& a);
+    void Unregister(NavMeshAgent& a);
+    void Register(NavMeshObstacle& o);
+    void Unregister(NavMeshObstacle& o);
+
+    // Tiles
+    void GatherSources(std::vector<NavSource>& out) const;
+    void UpdateSources();
+    void MarkDirty(Vector3 lo, Vector3 hi);
+    bool Needed(int tx, int tz, Vector3 focusPos) const;
+    void UpdateTiles(int budget);
+    bool BuildTile(int tx, int tz);
+    void RemoveTile(int tx, int tz);
+
+    // Agents
+    void UpdateAgents(float dt);
+    void ApplyAgents(float dt);
+    void UpdateObstacles();
+    void RestoreObstacles();
+    bool AddToCrowd(NavMeshAgent& a);
+    void RemoveFromCrowd(NavMeshAgent& a);
+};
+
+}  // namespace vt

@@ -1,0 +1,177 @@
+#include "platform/render/Window.h"
+
+#include <SDL.h>
+#include <stb_image_write.h>
+
+#include <cstring>
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/input/SdlInput.h"
+#include "platform/render/backend/GlApi.h"
+#include "platform/render/backend/SceneRenderer.h"
+#include "platform/render/backend/UiRenderer.h"
+
+namespace vt {
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool offscreen = false;
+    std::unique_ptr<gl::SceneRenderer> scene = std::make_unique<gl::SceneRenderer>();
+    std::unique_ptr<gl::UiRenderer> ui = std::make_unique<gl::UiRenderer>();
+    DrawStats stats;
+    int width = 0, height = 0;
+
+    ~Impl() {
+        // The renderers free their GL objects, so they go while the context is still there.
+        if (context) SDL_GL_MakeCurrent(window, context);
+        scene.reset();
+        ui.reset();
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    void UpdateSize() {
+        SDL_GL_GetDrawableSize(window, &width, &height);
+        if (width <= 0 || height <= 0) SDL_GetWindowSize(window, &width, &height);
+        SdlInput::SetScreenSize(width, height);
+    }
+};
+
+namespace {
+
+bool TryContext(SDL_Window*& window, SDL_GLContext& context,
+                const WindowOptions& o, bool es) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!o.offscreen) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              o.width, o.height, flags);
+    if (!window) return false;
+    context = SDL_GL_CreateContext(window);
+    if (!context) {
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
+    WindowOptions o = options;
+    if (o.width <= 0) o.width = 540;
+    if (o.height <= 0) o.height = 960;
+    if (o.offscreen)
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    else
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::Warning(std::string("Drawing: no video (") + SDL_GetError() + ")");
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->offscreen = o.offscreen ||
+                      std::strcmp(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "",
+                                  "offscreen") == 0;
+    bool es = true;
+    if (!TryContext(impl->window, impl->context, o, true)) {
+        es = false;
+        if (!TryContext(impl->window, impl->context, o, false)) {
+            Log::Warning(std::string("Drawing: no OpenGL ES 3 or GL 3.3 window (") + SDL_GetError() + ")");
+            return nullptr;
+        }
+    }
+    SDL_GL_MakeCurrent(impl->window, impl->context);
+    if (!gl::Load(const_cast<gl::Api&>(gl::Get()), SDL_GL_GetProcAddress, es)) return nullptr;
+    SDL_GL_SetSwapInterval(o.vsync && !impl->offscreen ? 1 : 0);
+    if (!impl->scene->Init() || !impl->ui->Init()) return nullptr;
+    SdlInput::Reset();
+    impl->UpdateSize();
+    return std::unique_ptr<Window>(new Window(std::move(impl)));
+}
+
+bool Window::PumpEvents(World& world) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) SdlInput::Handle(e, world);
+    impl_->UpdateSize();
+    return !world.quitRequested();
+}
+
+void Window::Draw(World& world) {
+    Impl& d = *impl_;
+    SDL_GL_MakeCurrent(d.window, d.context);
+    d.UpdateSize();
+    d.scene->Draw(world, d.width, d.height);
+    d.ui->Draw(world, d.width, d.height);
+    const gl::FrameStats& s = d.scene->stats();
+    d.stats = {s.drawCalls + d.ui->drawCalls(), s.instances, s.particles};
+}
+
+void Window::Present() {
+    SDL_GL_SwapWindow(impl_->window);
+    // The offscreen driver queues frames; finish so that a frame's time is its own.
+    if (impl_->offscreen) gl::Get().Finish();
+}
+
+bool Window::ReadPixels(std::vector<unsigned char>& rgba, int& width, int& height) {
+    const Impl& d = *impl_;
+    width = d.width;
+    height = d.height;
+    if (width <= 0 || height <= 0) return false;
+    std::vector<unsigned char> raw(size_t(width) * height * 4);
+    const gl::Api& gl = gl::Get();
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    if (gl.GetError() != GL_NO_ERROR) return false;
+    rgba.resize(raw.size());
+    const size_t row = size_t(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&rgba[size_t(y) * row], &raw[size_t(height - 1 - y) * row], row);
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return true;
+}
+
+bool Window::Screenshot(const std::string& path) {
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0;
+    if (!ReadPixels(rgba, w, h)) {
+        Log::Warning("Screenshot: cannot read the frame for " + path);
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {
+        Log::Warning("Screenshot: cannot write " + path);
+        return false;
+    }
+    return true;
+}
+
+int Window::width() const { return impl_->width; }
+int Window::height() const { return impl_->height; }
+bool Window::offscreen() const { return impl_->offscreen; }
+const DrawStats& Window::lastStats() const { return impl_->stats; }
+
+std::string Window::glVersion() const {
+    const GLubyte* v = gl::Get().GetString(GL_VERSION);
+    return v ? reinterpret_cast<const char*>(v) : "";
+}
+
+}  // namespace vt

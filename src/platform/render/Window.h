@@ -1,0 +1,65 @@
+#pragma once
+// The game window (or an offscreen surface for headless screenshots) with its GL context and
+// the renderer that draws a world into it. The app's loop, with a window:
+//   while (window->PumpEvents(world)) { world.Step(dt); window->Draw(world); window->Present(); }
+// Headless with a screenshot: open with offscreen = true, Draw on the wanted frame, then
+// Screenshot(path).
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vt {
+
+class World;
+
+struct WindowOptions {
+    int width = 540;  // pixels; portrait
+    int height = 960;
+    bool fullscreen = false;
+    bool resizable = true;
+    // Render into an offscreen surface (EGL pbuffer): no display needed.
+    bool offscreen = false;
+    bool vsync = true;
+    std::string title = "Vantoola";
+};
+
+struct DrawStats {
+    int drawCalls = 0;  // 3D and UI together
+    int instances = 0;  // mesh instances drawn
+    int particles = 0;
+};
+
+class Window {
+public:
+    // Null after one warning line when no window or GL context can be had. Sets
+    // Screen::width and Screen::height to the drawing size.
+    static std::unique_ptr<Window> Open(const WindowOptions& options);
+    ~Window();
+    Window(const Window&) = delete;
+
+    // Hands window, pointer and touch events to the input model and the world (pause on
+    // focus loss or minimise, quit on close). False once the world wants to quit.
+    bool PumpEvents(World& world);
+    // Draws the world's scene with its main camera, then its canvases.
+    void Draw(World& world);
+    // Shows what Draw drew (offscreen: waits until the frame is really done).
+    void Present();
+    // Writes what the last Draw drew as PNG; call before Present. False after a warning.
+    bool Screenshot(const std::string& path);
+    // Pixels of the last Draw, RGBA rows top to bottom (tests read them).
+    bool ReadPixels(std::vector<unsigned char>& rgba, int& width, int& height);
+
+    int width() const;
+    int height() const;
+    bool offscreen() const;
+    // "OpenGL ES 3.2 Mesa ..." and the like.
+    std::string glVersion() const;
+    const DrawStats& lastStats() const;
+
+private:
+    struct Impl;
+    explicit Window(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vt

@@ -1,0 +1,326 @@
+#include "platform/render/backend/UiRenderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/backend/GlApi.h"
+#include "platform/ui/Ui.h"
+
+namespace vt::gl {
+
+namespace {
+
+const char* kUiVS = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFS = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTex, vUv) * vColor;
+}
+)";
+
+constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr int kTextKeepFrames = 90;  // text textures unused this long are dropped
+
+struct UiVertex {
+    float x, y, u, v;
+    float r, g, b, a;
+};
+
+struct Texture {
+    GLuint id = 0;
+    int width = 0, height = 0;
+    const unsigned char* data = nullptr;  // sprites: the pixels last uploaded
+    int lastFrame = 0;
+};
+
+GLuint Upload(const unsigned char* rgba, int w, int h) {
+    const Api& gl = Get();
+    GLuint t = 0;
+    gl.GenTextures(1, &t);
+    gl.BindTexture(GL_TEXTURE_2D, t);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return t;
+}
+
+}  // namespace
+
+struct UiRenderer::Impl {
+    GLuint program = 0, vao = 0, vbo = 0, white = 0;
+    GLint uScreen = -1, uTex = -1;
+    bool ttfReady = false, fontWarned = false;
+    std::map<std::pair<int, bool>, TTF_Font*> fonts;
+    std::unordered_map<const Sprite*, Texture> sprites;
+    std::map<std::tuple<std::string, int, bool>, Texture> texts;
+    std::vector<UiVertex> batch;
+    GLuint batchTexture = 0;
+    int frame = 0, drawCalls = 0;
+    int width = 0, height = 0;
+
+    ~Impl() {
+        const Api& gl = Get();
+        if (program) {
+            for (auto& [_, t] : sprites) gl.DeleteTextures(1, &t.id);
+            for (auto& [_, t] : texts) gl.DeleteTextures(1, &t.id);
+            gl.DeleteTextures(1, &white);
+            gl.DeleteBuffers(1, &vbo);
+            gl.DeleteVertexArrays(1, &vao);
+            gl.DeleteProgram(program);
+        }
+        for (auto& [_, f] : fonts) TTF_CloseFont(f);
+        if (ttfReady) TTF_Quit();
+    }
+
+    TTF_Font* Font(int px, bool bold) {
+        auto key = std::make_pair(px, bold);
+        auto it = fonts.find(key);
+        if (it != fonts.end()) return it->second;
+        TTF_Font* f = ttfReady ? TTF_OpenFont(bold ? kBoldFont : kRegularFont, px) : nullptr;
+        if (!f && ttfReady && !bold) f = TTF_OpenFont(kBoldFont, px);
+        if (!f && !fontWarned) {
+            fontWarned = true;
+            Log::Warning(std::string("Drawing: font ") + kBoldFont + " not available, texts are not drawn");
+        }
+        fonts[key] = f;
+        return f;
+    }
+
+    const Texture* SpriteTexture(const Sprite& s) {
+        if (s.width <= 0 || s.height <= 0 || s.rgba.size() < size_t(s.width) * s.height * 4)
+            return nullptr;
+        Texture& t = sprites[&s];
+        if (t.id && (t.width != s.width || t.height != s.height || t.data != s.rgba.data())) {
+            Get().DeleteTextures(1, &t.id);
+            t.id = 0;
+        }
+        if (!t.id) {
+            t.id = Upload(s.rgba.data(), s.width, s.height);
+            t.width = s.width;
+            t.height = s.height;
+            t.data = s.rgba.data();
+        }
+        t.lastFrame = frame;
+        return &t;
+    }
+
+    const Texture* TextTexture(const std::string& text, int px, bool bold) {
+        auto key = std::make_tuple(text, px, bold);
+        auto it = texts.find(key);
+        if (it != texts.end()) {
+            it->second.lastFrame = frame;
+            return &it->second;
+        }
+        TTF_Font* font = Font(px, bold);
+        if (!font) return nullptr;
+        // Rendered white; the text's colour tints it when drawn.
+        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+        if (!s) return nullptr;
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(s);
+        if (!rgba) return nullptr;
+        std::vector<unsigned char> pixels(size_t(rgba->w) * rgba->h * 4);
+        for (int y = 0; y < rgba->h; ++y)
+            std::memcpy(&pixels[size_t(y) * rgba->w * 4],
+                        static_cast<unsigned char*>(rgba->pixels) + size_t(y) * rgba->pitch,
+                        size_t(rgba->w) * 4);
+        Texture t;
+        t.id = Upload(pixels.data(), rgba->w, rgba->h);
+        t.width = rgba->w;
+        t.height = rgba->h;
+        t.lastFrame = frame;
+        SDL_FreeSurface(rgba);
+        return &(texts[key] = t);
+    }
+
+    void Flush() {
+        if (batch.empty()) return;
+        const Api& gl = Get();
+        gl.BindTexture(GL_TEXTURE_2D, batchTexture);
+        gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
+        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.size() * sizeof(UiVertex)), batch.data(),
+                      GL_STREAM_DRAW);
+        gl.DrawArrays(GL_TRIANGLES, 0, GLsizei(batch.size()));
+        ++drawCalls;
+        batch.clear();
+    }
+
+    // A quad, turned by `angle` radians about `pivot` (clockwise on screen for positive).
+    void Quad(GLuint texture, Vector2 lo, Vector2 hi, Vector4 c, float angle = 0, Vector2 pivot = {}) {
+        if (c.a <= 0.002f) return;
+        if (texture != batchTexture) {
+            Flush();
+            batchTexture = texture;
+        }
+        const float cs = std::cos(angle), sn = std::sin(angle);
+        auto V = [&](float x, float y, float u, float v) {
+            Vector2 p(x, y);
+            if (angle != 0) {
+                const Vector2 d = p - pivot;
+                p = pivot + Vector2(d.x * cs - d.y * sn, d.x * sn + d.y * cs);
+            }
+            return UiVertex{p.x, p.y, u, v, c.r, c.g, c.b, c.a};
+        };
+        const UiVertex a = V(lo.x, lo.y, 0, 0), b = V(hi.x, lo.y, 1, 0), d = V(hi.x, hi.y, 1, 1),
+                       e = V(lo.x, hi.y, 0, 1);
+        batch.insert(batch.end(), {a, b, d, a, d, e});
+    }
+
+    void DrawText(const Text& t, Vector2 centre, Vector2 half, Vector2 scale) {
+        const float canvas = Canvas::Scale();
+        const int px = std::clamp(int(std::lround(t.fontSize * canvas)), 1, 512);
+        const Texture* tex = TextTexture(t.text, px, t.bold);
+        if (!tex) return;
+        const Vector2 size = Vector2(tex->width, tex->height) * scale;
+        float x = centre.x - size.x * 0.5f;
+        if (t.align == TextAlign::Left) x = centre.x - half.x;
+        if (t.align == TextAlign::Right) x = centre.x + half.x - size.x;
+        const Vector2 lo(x, centre.y - size.y * 0.5f);
+        // A soft drop shadow keeps light text readable over the bright scene.
+        const float off = std::max(1.0f, px * 0.05f);
+        Quad(tex->id, lo + Vector2(0, off), lo + size + Vector2(0, off),
+             {0.05f, 0.05f, 0.1f, t.color.a * 0.35f});
+        Quad(tex->id, lo, lo + size, t.color);
+    }
+
+    void Visit(GameObject& go) {
+        if (!go.activeSelf() || go.destroyed()) return;
+        auto* rect = go.GetComponent<UIRect>();
+        if (rect && rect->enabled) {
+            const Vector3 ls = go.transform().lossyScale();
+            const Vector2 scale(std::abs(ls.x), std::abs(ls.y));
+            const float k = Canvas::Scale();
+            const Vector2 centre = Canvas::ReferenceToScreen(rect->ReferenceCentre());
+            const Vector2 half = rect->size * 0.5f * scale * k;
+            if (auto* image = go.GetComponent<Image>(); image && image->enabled) {
+                Vector4 c = image->color;
+                if (auto* b = go.GetComponent<Button>(); b && !b->interactable) {
+                    const float grey = (c.r + c.g + c.b) / 3;
+                    c = Vector4(glm::mix(Vector3(c), Vector3(grey), 0.6f) * 0.6f, c.a * 0.85f);
+                }
+                const Texture* tex = image->sprite ? SpriteTexture(*image->sprite) : nullptr;
+                // Turning about z (counter-clockwise in the game's frame) turns the picture.
+                float angle = -go.transform().eulerAngles().z * math::kDeg2Rad;
+                if (std::abs(angle) < 1e-4f) angle = 0;
+                Quad(tex ? tex->id : white, centre - half, centre + half, c, angle, centre);
+            }
+            if (auto* text = go.GetComponent<Text>(); text && text->enabled && !text->text.empty())
+                DrawText(*text, centre, half, scale);
+        }
+        for (Transform* child : go.transform().children()) Visit(child->gameObject());
+    }
+
+    void Evict() {
+        const Api& gl = Get();
+        for (auto it = texts.begin(); it != texts.end();) {
+            if (frame - it->second.lastFrame > kTextKeepFrames) {
+                gl.DeleteTextures(1, &it->second.id);
+                it = texts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = sprites.begin(); it != sprites.end();) {
+            if (frame - it->second.lastFrame > kTextKeepFrames * 20) {
+                gl.DeleteTextures(1, &it->second.id);
+                it = sprites.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+};
+
+UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {}
+UiRenderer::~UiRenderer() = default;
+int UiRenderer::drawCalls() const { return impl_->drawCalls; }
+
+bool UiRenderer::Init() {
+    Impl& d = *impl_;
+    const Api& gl = Get();
+    d.ttfReady = TTF_WasInit() > 0 || TTF_Init() == 0;
+    if (!d.ttfReady) Log::Warning(std::string("Drawing: SDL_ttf does not start: ") + TTF_GetError());
+    d.program = BuildProgram(kUiVS, kUiFS, "ui");
+    if (!d.program) return false;
+    d.uScreen = gl.GetUniformLocation(d.program, "uScreen");
+    d.uTex = gl.GetUniformLocation(d.program, "uTex");
+    gl.GenVertexArrays(1, &d.vao);
+    gl.GenBuffers(1, &d.vbo);
+    gl.BindVertexArray(d.vao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, d.vbo);
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
+    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                           reinterpret_cast<void*>(2 * sizeof(float)));
+    gl.EnableVertexAttribArray(2);
+    gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                           reinterpret_cast<void*>(4 * sizeof(float)));
+    gl.BindVertexArray(0);
+    const unsigned char whitePixel[4] = {255, 255, 255, 255};
+    d.white = Upload(whitePixel, 1, 1);
+    return true;
+}
+
+void UiRenderer::Draw(World& world, int width, int height) {
+    Impl& d = *impl_;
+    if (!d.program) return;
+    const Api& gl = Get();
+    ++d.frame;
+    d.drawCalls = 0;
+    d.width = width;
+    d.height = height;
+    gl.Viewport(0, 0, width, height);
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_CULL_FACE);
+    gl.DepthMask(GL_FALSE);
+    gl.Enable(GL_BLEND);
+    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl.UseProgram(d.program);
+    gl.Uniform2f(d.uScreen, float(width), float(height));
+    gl.Uniform1i(d.uTex, 0);
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindVertexArray(d.vao);
+    d.batchTexture = 0;
+    for (GameObject* go : world.Objects())
+        if (!go->transform().parent() && go->GetComponent<Canvas>()) d.Visit(*go);
+    d.Flush();
+    gl.BindVertexArray(0);
+    gl.Disable(GL_BLEND);
+    gl.DepthMask(GL_TRUE);
+    if (d.frame % 30 == 0) d.Evict();
+}
+
+}  // namespace vt::gl

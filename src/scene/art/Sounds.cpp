@@ -1,0 +1,481 @@
+#include "scene/art/Sounds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/math/Math.h"
+
+namespace vt::art {
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr float kTau = 6.28318530718f;
+
+using Buffer = std::vector<float>;
+
+float Midi(float note) { return 440.0f * std::pow(2.0f, (note - 69) / 12.0f); }
+
+// RBJ biquad, enough for band-pass formants and gentle low/high passes.
+struct Biquad {
+    float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0, z1 = 0, z2 = 0;
+    static Biquad BandPass(float f, float q) {
+        const float w = kTau * f / kRate, al = std::sin(w) / (2 * q), a0 = 1 + al;
+        Biquad b;
+        b.b0 = al / a0;
+        b.b1 = 0;
+        b.b2 = -al / a0;
+        b.a1 = -2 * std::cos(w) / a0;
+        b.a2 = (1 - al) / a0;
+        return b;
+    }
+    static Biquad LowPass(float f, float q = 0.707f) {
+        const float w = kTau * f / kRate, al = std::sin(w) / (2 * q), c = std::cos(w), a0 = 1 + al;
+        Biquad b;
+        b.b0 = (1 - c) / 2 / a0;
+        b.b1 = (1 - c) / a0;
+        b.b2 = (1 - c) / 2 / a0;
+        b.a1 = -2 * c / a0;
+        b.a2 = (1 - al) / a0;
+        return b;
+    }
+    static Biquad HighPass(float f, float q = 0.707f) {
+        const float w = kTau * f / kRate, al = std::sin(w) / (2 * q), c = std::cos(w), a0 = 1 + al;
+        Biquad b;
+        b.b0 = (1 + c) / 2 / a0;
+        b.b1 = -(1 + c) / a0;
+        b.b2 = (1 + c) / 2 / a0;
+        b.a1 = -2 * c / a0;
+        b.a2 = (1 - al) / a0;
+        return b;
+    }
+    float operator()(float x) {
+        const float y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        return y;
+    }
+};
+
+struct Noise {
+    std::minstd_rand engine;
+    explicit Noise(unsigned seed) : engine(seed) {}
+    float operator()() { return std::uniform_real_distribution<float>(-1, 1)(engine); }
+};
+
+Buffer Silence(float seconds) { return Buffer(size_t(seconds * kRate), 0.0f); }
+
+// Mixes `src` into `dst` at `at` seconds (wrapping round for loops when `wrap`).
+void Mix(Buffer& dst, const Buffer& src, float at, float gain, bool wrap = false) {
+    const size_t start = size_t(std::max(0.0f, at) * kRate);
+    for (size_t i = 0; i < src.size(); ++i) {
+        size_t j = start + i;
+        if (j >= dst.size()) {
+            if (!wrap) break;
+            j %= dst.size();
+        }
+        dst[j] += src[i] * gain;
+    }
+}
+
+float Envelope(float t, float attack, float decay) {
+    if (t < attack) return t / attack;
+    return std::exp(-(t - attack) / decay);
+}
+
+// ---- instruments ----------------------------------------------------------------------
+
+Buffer Pluck(float freq, float seconds, float brightness) {
+    Buffer b(size_t(seconds * kRate));
+    for (size_t i = 0; i < b.size(); ++i) {
+        const float t = float(i) / kRate, ph = kTau * freq * t;
+        const float tone = std::sin(ph) + brightness * 0.5f * std::sin(2 * ph) * std::exp(-t * 6) +
+                           brightness * 0.25f * std::sin(3 * ph) * std::exp(-t * 9);
+        b[i] = tone * Envelope(t, 0.004f, seconds * 0.35f);
+    }
+    return b;
+}
+
+Buffer Marimba(float freq, float seconds) {
+    Buffer b(size_t(seconds * kRate));
+    for (size_t i = 0; i < b.size(); ++i) {
+        const float t = float(i) / kRate, ph = kTau * freq * t;
+        b[i] = (std::sin(ph) + 0.35f * std::sin(4 * ph) * std::exp(-t * 18)) * Envelope(t, 0.002f, 0.28f);
+    }
+    return b;
+}
+
+Buffer Pad(float freq, float seconds) {
+    Buffer b(size_t(seconds * kRate));
+    for (size_t i = 0; i < b.size(); ++i) {
+        const float t = float(i) / kRate;
+        float v = 0;
+        for (float det : {-0.004f, 0.0f, 0.005f}) {
+            const float ph = std::fmod(freq * (1 + det) * t, 1.0f);
+            v += (2 * ph - 1) * 0.33f;  // soft sawtooth, filtered below
+        }
+        const float env = std::min(1.0f, t / 0.3f) * std::min(1.0f, (seconds - t) / 0.3f);
+        b[i] = v * env;
+    }
+    Biquad lp = Biquad::LowPass(1400);
+    for (float& x : b) x = lp(x);
+    return b;
+}
+
+Buffer Kick() {
+    Buffer b = Silence(0.3f);
+    float ph = 0;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const float t = float(i) / kRate;
+        ph += kTau * (50 + 110 * std::exp(-t * 30)) / kRate;
+        b[i] = std::sin(ph) * std::exp(-t * 12);
+    }
+    return b;
+}
+
+Buffer Hat(unsigned seed, float decay) {
+    Buffer b = Silence(0.12f);
+    Noise n(seed);
+    Biquad hp = Biquad::HighPass(7000);
+    for (size_t i = 0; i < b.size(); ++i) b[i] = hp(n()) * std::exp(-float(i) / kRate / decay);
+    return b;
+}
+
+Buffer Shaker(unsigned seed) {
+    Buffer b = Silence(0.1f);
+    Noise n(seed);
+    Biquad bp = Biquad::BandPass(5000, 1.2f);
+    for (size_t i = 0; i < b.size(); ++i) {
+        const float t = float(i) / kRate;
+        b[i] = bp(n()) * Envelope(t, 0.01f, 0.03f);
+    }
+    return b;
+}
+
+// ---- clips -----------------------------------------------------------------------------
+
+// A bright, bouncy loop in C major: four chords, two bars each, 120 beats a minute.
+Buffer MainTheme() {
+    const float beat = 0.5f, bars = 8;
+    Buffer out = Silence(bars * 4 * beat);
+    // C, Am, F, G: root notes and triads.
+    const float roots[4] = {48, 45, 41, 43};
+    const float triads[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
+    for (int bar = 0; bar < 8; ++bar) {
+        const int chord = (bar / 2) % 4;
+        const float t0 = bar * 4 * beat;
+        for (float n : triads[chord]) Mix(out, Pad(Midi(n), 4 * beat), t0, 0.06f);
+        // Bass: root on the beat, fifth on the off-beats.
+        for (int b = 0; b < 4; ++b) {
+            const float note = roots[chord] + (b % 2 ? 7 : 0);
+            Mix(out, Pluck(Midi(note), 0.45f, 0.8f), t0 + b * beat, 0.28f);
+        }
+        // Drums.
+        for (int b = 0; b < 4; ++b) {
+            Mix(out, Kick(), t0 + b * beat, b % 2 ? 0.22f : 0.35f);
+            Mix(out, Hat(bar * 16 + b, 0.03f), t0 + b * beat + beat * 0.5f, 0.1f);
+            Mix(out, Shaker(bar * 32 + b), t0 + b * beat + beat * 0.25f, 0.05f);
+            Mix(out, Shaker(bar * 32 + b + 7), t0 + b * beat + beat * 0.75f, 0.05f);
+        }
+    }
+    // Melody on the marimba, eighth notes; 0 is a rest.
+    const float melody[8][8] = {
+        {72, 0, 76, 79, 0, 76, 74, 72}, {74, 76, 0, 72, 67, 0, 0, 0},
+        {69, 0, 72, 76, 0, 74, 72, 69}, {71, 72, 0, 69, 64, 0, 0, 0},
+        {65, 0, 69, 72, 0, 74, 72, 69}, {67, 69, 0, 65, 60, 0, 62, 64},
+        {67, 0, 71, 74, 0, 72, 71, 67}, {69, 71, 72, 74, 76, 0, 79, 0}};
+    for (int bar = 0; bar < 8; ++bar)
+        for (int i = 0; i < 8; ++i)
+            if (melody[bar][i] > 0)
+                Mix(out, Marimba(Midi(melody[bar][i]), 0.5f), bar * 4 * beat + i * beat * 0.5f, 0.32f, true);
+    return out;
+}
+
+// Warm insect drone, bird calls and the odd frog, seamless when looped.
+Buffer Jungle() {
+    const float length = 12;
+    Buffer out = Silence(length);
+    Noise n(7);
+    Biquad bed = Biquad::BandPass(4200, 3), wind = Biquad::LowPass(400);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const float t = float(i) / kRate;
+        // Crickets pulse at a steady rate; a slow swell (whole cycles per loop) keeps it alive.
+        const float pulse = 0.5f + 0.5f * std::sin(kTau * 28 * t);
+        const float swell = 0.6f + 0.4f * std::sin(kTau * t / length * 2);
+        out[i] = bed(n()) * pulse * pulse * swell * 0.22f + wind(n()) * 0.25f;
+    }
+    Noise pick(11);
+    auto u = [&](float lo, float hi) { return lo + (hi - lo) * (pick() * 0.5f + 0.5f); };
+    // Birds: quick chirps that sweep up or down, in little phrases.
+    for (int k = 0; k < 14; ++k) {
+        const float at = u(0, length), base = u(2200, 4200);
+        const int chirps = 2 + int(u(0, 4));
+        const bool up = u(0, 1) > 0.5f;
+        for (int c = 0; c < chirps; ++c) {
+            Buffer b = Silence(0.09f);
+            float ph = 0;
+            for (size_t i = 0; i < b.size(); ++i) {
+                const float t = float(i) / kRate, x = t / 0.09f;
+                const float f = base * (up ? 0.8f + 0.5f * x : 1.3f - 0.5f * x);
+                ph += kTau * f / kRate;
+                b[i] = std::sin(ph + 0.8f * std::sin(ph * 0.25f)) * std::sin(math::kPi * x);
+            }
+            Mix(out, b, at + c * 0.12f, 0.16f, true);
+        }
+    }
+    // Frogs: low croaks.
+    for (int k = 0; k < 5; ++k) {
+        const float at = u(0, length);
+        Buffer b = Silence(0.25f);
+        for (size_t i = 0; i < b.size(); ++i) {
+            const float t = float(i) / kRate;
+            const float f = 180 + 40 * std::sin(kTau * 30 * t);
+            b[i] = std::sin(kTau * f * t) * std::pow(std::sin(math::kPi * t / 0.25f), 2.0f) *
+                   (0.6f + 0.4f * std::sin(kTau * 35 * t));
+        }
+        Mix(out, b, at, 0.12f, true);
+    }
+    return out;
+}
+
+// One hoof striking the ground: a thud with a little grit.
+Buffer Hoof(unsigned seed, float pitch) {
+    Buffer b = Silence(0.14f);
+    Noise n(seed);
+    Biquad lp = Biquad::LowPass(900);
+    float ph = 0;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const float t = float(i) / kRate;
+        ph += kTau * pitch * (1 + 1.5f * std::exp(-t * 60)) / kRate;
+        b[i] = std::sin(ph) * std::exp(-t * 38) * 0.9f + lp(n()) * std::exp(-t * 30) * 0.8f;
+    }
+    return b;
+}
+
+// A herd galloping: three-beat strides from several animals, a rumble under them.
+Buffer Run() {
+    const float length = 2.0f;
+    Buffer out = Silence(length);
+    const float stride = 0.4f;
+    const float offsets[3][3] = {{0, 0.07f, 0.15f}, {0.21f, 0.27f, 0.34f}, {0.11f, 0.19f, 0.25f}};
+    for (int animal = 0; animal < 3; ++animal)
+        for (int s = 0; s < int(length / stride); ++s)
+            for (int h = 0; h < 3; ++h)
+                Mix(out, Hoof(animal * 100 + s * 3 + h, 90 + animal * 25 + h * 10),
+                    s * stride + offsets[animal][h], animal == 0 ? 0.55f : 0.3f, true);
+    Noise n(5);
+    Biquad rumble = Biquad::LowPass(160);
+    for (float& x : out) x += rumble(n()) * 0.5f;
+    return out;
+}
+
+Buffer Coin() {
+    Buffer out = Silence(0.5f);
+    // Two bright notes, the second a fourth up: the classic pick-up chime.
+    for (int k = 0; k < 2; ++k) {
+        const float f = k ? Midi(88) : Midi(83), at = k * 0.07f;
+        Buffer b = Silence(0.43f);
+        for (size_t i = 0; i < b.size(); ++i) {
+            const float t = float(i) / kRate, ph = kTau * f * t;
+            const float sq = std::sin(ph) + 0.3f * std::sin(3 * ph) + 0.15f * std::sin(5 * ph);
+            b[i] = sq * Envelope(t, 0.002f, k ? 0.16f : 0.05f);
+        }
+        Mix(out, b, at, 0.45f);
+    }
+    return out;
+}
+
+Buffer Jump() {
+    Buffer out = Silence(0.35f);
+    Noise n(3);
+    Biquad bp = Biquad::BandPass(1200, 0.8f);
+    float ph = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const float t = float(i) / kRate, x = t / 0.35f;
+        ph += kTau * (280 + 700 * x * x) / kRate;  // rising "whoop"
+        const float env = std::sin(math::kPi * std::min(1.0f, x * 1.1f));
+        out[i] = (std::sin(ph) * 0.55f + bp(n()) * 0.5f * (1 - x)) * env;
+    }
+    return out;
+}
+
+Buffer Catch() {
+    Buffer out = Silence(0.7f);
+    // The rope's swish, then a happy rising arpeggio.
+    Noise n(9);
+    Biquad bp = Biquad::BandPass(2500, 1.5f);
+    for (size_t i = 0; i < size_t(0.18f * kRate); ++i) {
+        const float t = float(i) / kRate, x = t / 0.18f;
+        out[i] += bp(n()) * std::sin(math::kPi * x) * 0.8f;
+    }
+    const float notes[] = {72, 76, 79, 84};
+    for (int k = 0; k < 4; ++k) Mix(out, Pluck(Midi(notes[k]), 0.35f, 0.6f), 0.12f + k * 0.06f, 0.3f);
+    return out;
+}
+
+Buffer Alert() {
+    Buffer out = Silence(0.95f);
+    // Three urgent two-tone beeps.
+    for (int k = 0; k < 3; ++k)
+        for (int h = 0; h < 2; ++h) {
+            const float f = h ? 660 : 880, at = k * 0.3f + h * 0.12f;
+            Buffer b = Silence(0.11f);
+            for (size_t i = 0; i < b.size(); ++i) {
+                const float t = float(i) / kRate;
+                const float sq = std::sin(kTau * f * t) > 0 ? 1.0f : -1.0f;
+                b[i] = sq * std::min(1.0f, t / 0.005f) * std::min(1.0f, (0.11f - t) / 0.01f);
+            }
+            Biquad lp = Biquad::LowPass(3500);
+            for (float& x : b) x = lp(x);
+            Mix(out, b, at, 0.35f);
+        }
+    return out;
+}
+
+// A voiced call: a glottal buzz at a moving pitch through two or three formants.
+Buffer Voice(float seconds, const std::function<float(float)>& pitch,
+             const std::function<float(float)>& amplitude, std::vector<std::pair<float, float>> formants,
+             float breath, unsigned seed) {
+    Buffer out(size_t(seconds * kRate));
+    std::vector<Biquad> f;
+    for (auto [freq, q] : formants) f.push_back(Biquad::BandPass(freq, q));
+    Noise n(seed);
+    float ph = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const float t = float(i) / kRate, x = t / seconds;
+        ph += pitch(x) / kRate;
+        ph -= std::floor(ph);
+        const float buzz = (2 * ph - 1) + breath * n();
+        float y = 0;
+        for (auto& b : f) y += b(buzz);
+        out[i] = y * amplitude(x);
+    }
+    float peak = 1e-6f;
+    for (float v : out) peak = std::max(peak, std::abs(v));
+    for (float& v : out) v /= peak;
+    return out;
+}
+
+Buffer Cow() {
+    // "Mmmoooo": low, rising then sagging, mouth opening from a hum to "oo".
+    return Voice(
+        1.3f, [](float x) { return 105 + 35 * std::sin(math::kPi * std::min(1.0f, x * 1.2f)) + 2 * std::sin(x * 40); },
+        [](float x) { return std::min(1.0f, x * 6) * std::min(1.0f, (1 - x) * 4); },
+        {{320, 4}, {750, 5}, {2400, 8}}, 0.05f, 1);
+}
+
+Buffer Zebra() {
+    // A barking bray: alternating high squeals and low honks.
+    Buffer out = Silence(1.1f);
+    for (int k = 0; k < 3; ++k) {
+        Buffer hi = Voice(0.16f, [](float x) { return 620 - 120 * x; },
+                          [](float x) { return std::sin(math::kPi * x); }, {{900, 4}, {2600, 6}}, 0.15f, 20 + k);
+        Buffer lo = Voice(0.2f, [](float x) { return 240 - 40 * x; },
+                          [](float x) { return std::sin(math::kPi * x); }, {{600, 4}, {1400, 5}}, 0.2f, 40 + k);
+        Mix(out, hi, k * 0.36f, 0.4f);
+        Mix(out, lo, k * 0.36f + 0.16f, 0.5f);
+    }
+    return out;
+}
+
+Buffer Giraffe() {
+    // A snort and a soft nasal hum.
+    Buffer out = Silence(1.0f);
+    Noise n(13);
+    Biquad bp = Biquad::BandPass(900, 1.2f);
+    for (size_t i = 0; i < size_t(0.25f * kRate); ++i) {
+        const float t = float(i) / kRate;
+        out[i] = bp(n()) * Envelope(t, 0.02f, 0.07f) * 1.6f;
+    }
+    Buffer hum = Voice(0.6f, [](float x) { return 150 + 20 * x + 3 * std::sin(x * 30); },
+                       [](float x) { return std::sin(math::kPi * x); }, {{250, 3}, {1100, 6}}, 0.1f, 14);
+    Mix(out, hum, 0.3f, 0.5f);
+    return out;
+}
+
+Buffer Elephant() {
+    // A trumpet blast: bright, swooping up and down, with a growl in it.
+    Buffer out = Voice(
+        1.2f,
+        [](float x) { return 330 + 260 * std::sin(math::kPi * std::min(1.0f, x * 1.4f)) + 18 * std::sin(x * 70); },
+        [](float x) { return std::min(1.0f, x * 8) * std::min(1.0f, (1 - x) * 3); },
+        {{700, 2}, {1600, 3}, {3000, 5}}, 0.25f, 2);
+    for (float& v : out) v = std::tanh(v * 2.2f) * 0.8f;
+    return out;
+}
+
+// Loops start and end at zero crossings of the same slope, so a short crossfade of the
+// ends hides any step.
+void SealLoop(Buffer& b) {
+    const size_t fade = std::min<size_t>(b.size() / 4, size_t(0.05f * kRate));
+    for (size_t i = 0; i < fade; ++i) {
+        const float w = float(i) / fade;
+        b[i] = b[i] * w + b[b.size() - fade + i] * (1 - w);
+    }
+    b.resize(b.size() - fade);
+}
+
+std::shared_ptr<AudioClip> ToClip(std::string name, Buffer b, float loudness, bool loop) {
+    if (loop) SealLoop(b);
+    float peak = 1e-6f;
+    for (float v : b) peak = std::max(peak, std::abs(v));
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    clip->sampleRate = kRate;
+    clip->samples.resize(b.size());
+    const float k = loudness / peak;
+    for (size_t i = 0; i < b.size(); ++i)
+        clip->samples[i] = int16_t(std::lround(std::clamp(b[i] * k, -1.0f, 1.0f) * 32767));
+    if (!loop) {
+        // Short fade at both ends: no clicks.
+        const size_t f = std::min<size_t>(clip->samples.size() / 2, 64);
+        for (size_t i = 0; i < f; ++i) {
+            clip->samples[i] = int16_t(clip->samples[i] * float(i) / f);
+            clip->samples[clip->samples.size() - 1 - i] = int16_t(clip->samples[clip->samples.size() - 1 - i] * float(i) / f);
+        }
+    }
+    return clip;
+}
+
+std::shared_ptr<AudioClip> Make(std::string_view name) {
+    const std::string n(name);
+    if (name == "Main") return ToClip(n, MainTheme(), 0.8f, true);
+    if (name == "jungle") return ToClip(n, Jungle(), 0.6f, true);
+    if (name == "Run") return ToClip(n, Run(), 0.8f, true);
+    if (name == "Coin") return ToClip(n, Coin(), 0.8f, false);
+    if (name == "jump") return ToClip(n, Jump(), 0.8f, false);
+    if (name == "catch") return ToClip(n, Catch(), 0.8f, false);
+    if (name == "Alert") return ToClip(n, Alert(), 0.7f, false);
+    if (name == "Cow") return ToClip(n, Cow(), 0.85f, false);
+    if (name == "Zebra") return ToClip(n, Zebra(), 0.8f, false);
+    if (name == "Giraffe") return ToClip(n, Giraffe(), 0.8f, false);
+    if (name == "Elephant") return ToClip(n, Elephant(), 0.85f, false);
+    return nullptr;
+}
+
+}  // namespace
+
+const std::vector<std::string_view>& ClipNames() {
+    static const std::vector<std::string_view> names = {"Main", "jungle", "Run", "Coin", "jump", "catch",
+                                                        "Alert", "Cow", "Zebra", "Giraffe", "Elephant"};
+    return names;
+}
+
+std::shared_ptr<const AudioClip> GetClip(std::string_view name) {
+    static std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> cache;
+    auto it = cache.find(name);
+    if (it != cache.end()) return it->second;
+    auto clip = Make(name);
+    if (!clip) {
+        Log::Warning("Art: no sound named " + std::string(name));
+        return nullptr;
+    }
+    return cache[std::string(name)] = clip;
+}
+
+}  // namespace vt::art

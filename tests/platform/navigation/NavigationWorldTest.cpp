@@ -1,0 +1,224 @@
+#include "platform/navigation/NavigationWorld.h"
+
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavigationWorldImpl.h"
+#include "platform/physics/PhysicsFixture.h"
+
+namespace vt::test {
+namespace {
+
+class NavigationTest : public PhysicsFixture {
+protected:
+    void SetUp() override {
+        PhysicsFixture::SetUp();
+        nav = &world->AddSubsystem<NavigationWorld>();
+    }
+    // A herd animal: capsule, upright body, agent.
+    NavMeshAgent& Animal(const std::string& name, Vector3 pos, bool withBody = true) {
+        GameObject& g = Capsule(name, pos);
+        g.tag = "animal";
+        if (withBody) Body(g).SetConstraints(kFreezeRotation);
+        auto& agent = g.AddComponent<NavMeshAgent>();
+        agent.speed = 10;
+        agent.acceleration = 8;
+        agent.stoppingDistance = 1;
+        agent.radius = 0.5f;
+        return agent;
+    }
+    static float FlatDistance(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+    NavigationWorld* nav = nullptr;
+};
+
+class ReachesItsDestination : public NavigationTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReachesItsDestination, AndStopsAtItsStoppingDistance) {
+    Ground(60, 400, 100);
+    auto& agent = Animal("Zebra", {0, 0, 0}, GetParam());
+    nav->BuildAllNow();
+    Frames(2);
+    ASSERT_TRUE(agent.isOnNavMesh());
+    Vector3 target{12, 0, 75};
+    ASSERT_TRUE(agent.SetDestination(target));
+    float maxSpeed = 0;
+    for (int i = 0; i < 60 * 15; ++i) {
+        Frames(1);
+        maxSpeed = std::max(maxSpeed, glm::length(agent.velocity()));
+    }
+    Vector3 p = agent.transform().position();
+    EXPECT_NEAR(FlatDistance(p, target), agent.stoppingDistance, 0.35f);
+    EXPECT_LT(glm::length(agent.velocity()), 0.2f);
+    EXPECT_NEAR(maxSpeed, 10, 0.5f);
+    EXPECT_NEAR(agent.remainingDistance(), agent.stoppingDistance, 0.35f);
+    if (GetParam()) {
+        // The body did the moving, on the ground.
+        EXPECT_NEAR(p.y, 0, 0.05f);
+        EXPECT_LT(glm::length(agent.gameObject().GetComponent<Rigidbody>()->velocity()), 0.3f);
+    }
+    // It faces where it went (yaw toward +x of +z).
+    Vector3 f = agent.transform().forward();
+    EXPECT_GT(f.z, 0.8f);
+    EXPECT_GT(f.x, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutBody, ReachesItsDestination, ::testing::Bool());
+
+class GoesAround : public NavigationTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GoesAround, AnEnabledObstacle) {
+    const bool obstacleOn = GetParam();
+    Ground(60, 400, 100);
+    auto& rider = world->CreateObject("Rider");
+    rider.transform().SetPosition({0, 0, 30});
+    auto& obstacle = rider.AddComponent<NavMeshObstacle>();
+    obstacle.size = {2, 2, 2};
+    obstacle.center = {0, 1, 0};
+    obstacle.enabled = obstacleOn;
+    auto& agent = Animal("Zebra", {0, 0, 0});
+    nav->BuildAllNow();
+    Frames(2);
+    agent.SetDestination({0, 0, 60});
+    float closest = 1e9f;
+    for (int i = 0; i < 60 * 10; ++i) {
+        Frames(1);
+        closest = std::min(closest, FlatDistance(agent.transform().position(), {0, 0, 30}));
+    }
+    EXPECT_NEAR(agent.transform().position().z, 59, 0.5f);
+    if (obstacleOn)
+        EXPECT_GT(closest, 1.0f + 0.5f * agent.radius);  // never into the rider
+    else
+        EXPECT_LT(closest, 0.3f);  // straight through where the rider would be
+}
+
+INSTANTIATE_TEST_SUITE_P(OnAndOff, GoesAround, ::testing::Bool());
+
+TEST_F(NavigationTest, ObstaclesAndWallsAreCutOut) {
+    Ground(60, 400, 100);
+    Box("Wall", {0, 1, 30}, {40, 2, 1}, "wall");  // leaves a gap at x > 20
+    auto& agent = Animal("Zebra", {0, 0, 0});
+    nav->BuildAllNow();
+    Frames(2);
+    agent.SetDestination({0, 0, 60});
+    float maxX = 0;
+    for (int i = 0; i < 60 * 14; ++i) {
+        Frames(1);
+        maxX = std::max(maxX, agent.transform().position().x);
+    }
+    EXPECT_NEAR(agent.transform().position().z, 59, 0.6f);
+    EXPECT_GT(maxX, 20);  // went round the end of the wall
+}
+
+TEST_F(NavigationTest, MovedGroundBlockIsWalkableAtItsNewPlace) {
+    Box("B1", {0, -0.5f, 50}, {60, 1, 100}, "ground");
+    // The second block is a lap ahead at first, as the track's blocks are before they move.
+    const float lap = 4863;
+    auto& b2 = Box("B2", {0, -0.5f, 150 + lap}, {60, 1, 100}, "ground");
+    auto& agent = Animal("Zebra", {0, 0, 80});
+    nav->BuildAllNow();
+    Frames(2);
+    agent.SetDestination({0, 0, 150});
+    Seconds(8);
+    EXPECT_LT(agent.transform().position().z, 100.5f);  // stuck at the end of B1
+
+    b2.transform().SetPosition({0, -0.5f, 150});
+    Seconds(8);  // the tiles follow within the frame budget
+    EXPECT_NEAR(agent.transform().position().z, 149, 0.6f);
+
+    // Far along, many laps on: the mesh still works there.
+    b2.transform().SetPosition({0, -0.5f, 150 + 3 * lap});
+    auto& far = Animal("Far", {0, 0, 120 + 3 * lap});
+    nav->BuildAllNow();
+    Frames(2);
+    ASSERT_TRUE(far.isOnNavMesh());
+    far.SetDestination({5, 0, 160 + 3 * lap});
+    Seconds(6);
+    EXPECT_NEAR(FlatDistance(far.transform().position(), {5, 0, 160 + 3 * lap}), 1, 0.4f);
+}
+
+TEST_F(NavigationTest, SwitchedOffGroundTakesTheMeshAway) {
+    auto& ground = Ground(60, 100, 0);
+    auto& agent = Animal("Zebra", {0, 0, 0});
+    nav->BuildAllNow();
+    Frames(2);
+    ASSERT_TRUE(agent.isOnNavMesh());
+    ground.SetActive(false);
+    Frames(2);
+    EXPECT_FALSE(agent.isOnNavMesh());
+    ground.SetActive(true);
+    nav->BuildAllNow();
+    Frames(2);
+    EXPECT_TRUE(agent.isOnNavMesh());
+}
+
+TEST_F(NavigationTest, AgentFarFromAnyTileIsOffTheMesh) {
+    Ground(60, 100, 0);
+    auto& agent = Animal("Zebra", {0, 0, 5000}, false);
+    nav->BuildAllNow();
+    agent.SetDestination({0, 0, 10});
+    Frames(30);
+    EXPECT_FALSE(agent.isOnNavMesh());
+    EXPECT_EQ(agent.transform().position(), Vector3(0, 0, 5000));
+}
+
+TEST_F(NavigationTest, DisabledAgentLeavesTheBodyToItsScript) {
+    Ground(60, 400, 100);
+    auto& agent = Animal("Buffalo", {0, 0, 0});
+    nav->BuildAllNow();
+    agent.SetDestination({20, 0, 0});
+    Frames(30);
+    // Ridden: the agent is off and the script drives the body.
+    agent.enabled = false;
+    auto& runner = agent.gameObject().AddComponent<Runner>();
+    runner.velocity = {0, 0, 18};
+    Vector3 start = agent.transform().position();
+    Seconds(1);
+    auto* rb = agent.gameObject().GetComponent<Rigidbody>();
+    EXPECT_NEAR(rb->velocity().z, 18, 0.2f);
+    EXPECT_NEAR(agent.transform().position().z - start.z, 18, 1.0f);
+    EXPECT_FALSE(agent.isOnNavMesh());
+    // Let go: back on the mesh where it now is, and off towards its destination again.
+    runner.enabled = false;
+    agent.enabled = true;
+    Vector3 left = agent.transform().position();
+    Frames(1);
+    EXPECT_TRUE(agent.isOnNavMesh());
+    EXPECT_LT(FlatDistance(agent.transform().position(), left), 0.5f);
+    agent.SetDestination(left + Vector3{0, 0, 20});
+    Seconds(6);
+    EXPECT_NEAR(FlatDistance(agent.transform().position(), left + Vector3{0, 0, 20}), 1, 0.4f);
+}
+
+TEST_F(NavigationTest, TurnsNoFasterThanItsAngularSpeed) {
+    Ground(60, 400, 100);
+    auto& agent = Animal("Zebra", {0, 0, 0}, false);
+    agent.angularSpeed = 60;
+    nav->BuildAllNow();
+    Frames(2);
+    agent.SetDestination({25, 0, 0});  // due +x: a 90 degree turn
+    Frames(30);                        // half a second
+    float yaw = agent.transform().eulerAngles().y;
+    EXPECT_NEAR(yaw, 30, 1.5f);
+    Seconds(3);
+    EXPECT_NEAR(agent.transform().eulerAngles().y, 90, 3);
+}
+
+TEST_F(NavigationTest, TilesAroundTheFocusAreBuiltAFewPerFrame) {
+    auto& block = Box("B1", {0, -0.5f, 2000}, {60, 1, 4000}, "ground");
+    auto& player = world->CreateObject("Player");
+    player.transform().SetPosition({0, 0, 1000});
+    nav->SetFocus(&player.transform());
+    Frames(1);
+    EXPECT_LE(nav->impl().builtThisFrame, 1);
+    auto& agent = Animal("Zebra", {0, 0, 1150}, false);  // near the far end of the window
+    for (int i = 0; i < 200 && !agent.isOnNavMesh(); ++i) Frames(1);
+    EXPECT_TRUE(agent.isOnNavMesh());
+    // The window moves with the player; tiles left far behind go.
+    player.transform().SetPosition({0, 0, 3000});
+    nav->BuildAllNow();
+    Frames(1);
+    EXPECT_FALSE(agent.isOnNavMesh());
+    (void)block;
+}
+
+}  // namespace
+}  // namespace vt::test

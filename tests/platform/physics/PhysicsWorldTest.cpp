@@ -1,0 +1,264 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include "platform/physics/PhysicsFixture.h"
+
+namespace vt::test {
+namespace {
+
+class PhysicsWorldTest : public PhysicsFixture {};
+
+// ---- collisions --------------------------------------------------------------------------
+
+struct StepCase {
+    float fixedStep;
+};
+class CollisionAtStep : public PhysicsFixture, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(CollisionAtStep, RunnerIntoStandingBoxHearsOneEnterWithItsClosingSpeed) {
+    Time::fixedDeltaTime = GetParam().fixedStep;
+    Ground();
+    auto& obstacle = Box("Obstacle", {0, 1, 12}, {4, 2, 1}, "obstacle");
+    auto& obstacleLog = obstacle.AddComponent<ContactLog>();
+    auto& animal = Capsule("Animal", {0, 0, 0});
+    auto& rb = Body(animal);
+    rb.SetConstraints(kFreezeRotation);
+    animal.AddComponent<Runner>().velocity = {0, 0, 18};
+    auto& log = animal.AddComponent<ContactLog>();
+
+    Seconds(1.5f);  // reaches the box after ~0.6 s and keeps pushing against it
+
+    ASSERT_EQ(log.Count("collision", "Obstacle"), 1);
+    EXPECT_NEAR(log.First("collision", "Obstacle")->relativeVelocity.z, -18, 0.3f);
+    ASSERT_EQ(obstacleLog.Count("collision", "Animal"), 1);
+    EXPECT_NEAR(obstacleLog.First("collision", "Animal")->relativeVelocity.z, 18, 0.3f);
+    // Running on the ground is one long contact, not one per step.
+    EXPECT_EQ(log.Count("collision", "Ground"), 1);
+    EXPECT_LT(animal.transform().position().z, 12);  // it did not pass through
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSteps, CollisionAtStep,
+                         ::testing::Values(StepCase{0.02f}, StepCase{0.005f}));
+
+TEST_F(PhysicsWorldTest, StaticAndKinematicPairsHearNoCollision) {
+    Ground();
+    auto& mover = Box("Mover", {0, 0.5f, 0}, {1, 1, 1});
+    Body(mover, 1, true);
+    auto& log = mover.AddComponent<ContactLog>();
+    Frames(10);
+    EXPECT_EQ(log.Count("collision"), 0);
+}
+
+TEST_F(PhysicsWorldTest, FallingBodyLandsWithoutBouncingWhateverTheStep) {
+    Ground();
+    auto& crate = Box("Crate", {0, 6, 0}, {1, 1, 1});
+    Body(crate);
+    auto& log = crate.AddComponent<ContactLog>();
+    float maxUp = 0;
+    bool landed = false;
+    for (int i = 0; i < 240; ++i) {
+        // The step flips as it does between jumps and mounts.
+        Time::fixedDeltaTime = (i / 20) % 2 ? 0.005f : 0.02f;
+        Frames(1);
+        float vy = crate.GetComponent<Rigidbody>()->velocity().y;
+        if (log.Count("collision") > 0) landed = true;
+        if (landed) maxUp = std::max(maxUp, vy);
+    }
+    EXPECT_TRUE(landed);
+    EXPECT_LT(maxUp, 0.2f);
+    EXPECT_EQ(log.Count("collision", "Ground"), 1);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f);
+}
+
+// ---- triggers ----------------------------------------------------------------------------
+
+TEST_F(PhysicsWorldTest, TriggerHearsOneEnterAndOneExitPerPass) {
+    auto& gate = Box("Gate", {0, 1, 10}, {10, 2, 1}, "p1", true);
+    auto& gateLog = gate.AddComponent<ContactLog>();
+    auto& rider = Box("Rider", {0, 1, 0}, {1, 1, 1});
+    Body(rider, 1, true);
+    auto& riderLog = rider.AddComponent<ContactLog>();
+
+    // Pass through, come back, pass again: two enters and two exits on both sides.
+    for (float z : {0.f, 20.f, 0.f}) {
+        for (int i = 0; i < 60; ++i) {
+            Vector3 p = rider.transform().position();
+            p.z += (z > p.z ? 1 : -1) * 0.5f;
+            rider.transform().SetPosition(p);
+            Frames(1);
+        }
+    }
+    EXPECT_EQ(gateLog.Count("enter", "Rider"), 2);
+    EXPECT_EQ(gateLog.Count("exit", "Rider"), 2);
+    EXPECT_EQ(riderLog.Count("enter", "Gate"), 2);
+    EXPECT_EQ(riderLog.Count("exit", "Gate"), 2);
+}
+
+TEST_F(PhysicsWorldTest, TriggersNeedABodyOnOneSide) {
+    Box("Gate", {0, 1, 0}, {4, 2, 4}, "p1", true);
+    auto& wall = Box("Wall", {0, 1, 0}, {1, 1, 1});  // static, inside the gate
+    auto& log = wall.AddComponent<ContactLog>();
+    Frames(5);
+    EXPECT_EQ(log.Count("enter"), 0);
+}
+
+enum class Ending { DisableCollider, DeactivateObject, DestroyObject, DisableTrigger };
+class OverlapEnds : public PhysicsFixture, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(OverlapEnds, WhenEitherSideGoesAway) {
+    auto& zone = Box("Zone", {0, 1, 0}, {6, 2, 6}, "Untagged", true);
+    auto& zoneLog = zone.AddComponent<ContactLog>();
+    auto& animal = Capsule("Animal", {0, 0, 0});
+    Body(animal, 1, true);
+    Frames(2);
+    ASSERT_EQ(zoneLog.Count("enter", "Animal"), 1);
+
+    switch (GetParam()) {
+        case Ending::DisableCollider: animal.GetComponent<Collider>()->enabled = false; break;
+        case Ending::DeactivateObject: animal.SetActive(false); break;
+        case Ending::DestroyObject: world->Destroy(animal); break;
+        case Ending::DisableTrigger: zone.GetComponent<Collider>()->enabled = false; break;
+    }
+    Frames(2);
+    // Both sides hear it, the switched-off trigger included.
+    EXPECT_EQ(zoneLog.Count("exit", "Animal"), 1);
+    if (GetParam() == Ending::DisableCollider) {
+        // Back on: a new overlap begins.
+        animal.GetComponent<Collider>()->enabled = true;
+        Frames(2);
+        EXPECT_EQ(zoneLog.Count("enter", "Animal"), 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllWays, OverlapEnds,
+                         ::testing::Values(Ending::DisableCollider, Ending::DeactivateObject,
+                                           Ending::DestroyObject, Ending::DisableTrigger));
+
+TEST_F(PhysicsWorldTest, DisabledTriggerTellsTheOtherSide) {
+    auto& zone = Box("Zone", {0, 1, 0}, {6, 2, 6}, "Untagged", true);
+    auto& animal = Capsule("Animal", {0, 0, 0});
+    Body(animal, 1, true);
+    auto& log = animal.AddComponent<ContactLog>();
+    Frames(2);
+    zone.GetComponent<Collider>()->enabled = false;
+    Frames(2);
+    EXPECT_EQ(log.Count("enter", "Zone"), 1);
+    EXPECT_EQ(log.Count("exit", "Zone"), 1);
+}
+
+TEST_F(PhysicsWorldTest, ChildTriggerReportsToItsObjectAndToTheBodyObject) {
+    auto& rider = Box("Rider", {0, 1, -20}, {1, 1, 1});
+    Body(rider, 1, true);
+    auto& riderLog = rider.AddComponent<ContactLog>();
+    auto& zoneObj = world->CreateObject("CatchZonePos");
+    zoneObj.transform().SetParent(&rider.transform(), false);
+    zoneObj.transform().SetLocalPosition({0, 0, 3});
+    auto& zone = zoneObj.AddComponent<CapsuleCollider>();
+    zone.isTrigger = true;
+    zone.radius = 4;
+    zone.height = 8;
+    auto& zoneLog = zoneObj.AddComponent<ContactLog>();
+    auto& animal = Capsule("Animal", {0, 0, 0});
+    Body(animal);
+    Box("Ground", {0, -0.5f, 0}, {60, 1, 100}, "ground");
+    auto& marker = Box("Marker", {0, 1, -10}, {20, 2, 1}, "p2", true);  // static trigger
+
+    // The rider's own box must not count as being inside its own catch zone.
+    Frames(2);
+    EXPECT_EQ(zoneLog.Count("enter"), 0);
+    for (int i = 0; i < 30; ++i) {  // stops at z -5, short of the animal
+        rider.transform().SetPosition(rider.transform().position() + Vector3{0, 0, 0.5f});
+        Frames(1);
+    }
+    // The catch zone reached the animal; the rider's box and zone passed the marker.
+    EXPECT_EQ(zoneLog.Count("enter", "Animal"), 1);
+    EXPECT_EQ(riderLog.Count("enter", "Animal"), 1);
+    EXPECT_EQ(riderLog.Count("enter", "Marker"), 2);  // box and catch zone
+    EXPECT_EQ(zoneLog.Count("enter", "Marker"), 1);
+    EXPECT_EQ(zoneLog.Count("enter", "Ground"), 0);  // triggers ignore the static ground
+    (void)marker;
+}
+
+// ---- bodies and transforms ---------------------------------------------------------------
+
+TEST_F(PhysicsWorldTest, KinematicChildFollowsItsMovingParent) {
+    auto& carrier = world->CreateObject("Carrier");
+    auto& rider = Box("Rider", {0, 2, 0}, {1, 1, 1});
+    rider.transform().SetParent(&carrier.transform());
+    Body(rider, 1, true);
+    Frames(2);
+    carrier.transform().SetPosition({5, 0, 30});
+    carrier.transform().SetRotation(math::Euler(0, 90, 0));
+    Frames(2);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({5, 10, 30}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject, &rider);
+    EXPECT_NEAR(hit.point.y, 2.5f, 1e-3f);
+    EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+}
+
+TEST_F(PhysicsWorldTest, DynamicBodyWritesItsWorldPoseUnderAParent) {
+    Ground();
+    auto& holder = world->CreateObject("Holder");
+    holder.transform().SetPosition({10, 3, 20});
+    holder.transform().SetRotation(math::Euler(0, 45, 0));
+    auto& crate = Box("Crate", {10, 4, 20}, {1, 1, 1});
+    crate.transform().SetParent(&holder.transform());
+    Body(crate);
+    Seconds(2);
+    Vector3 p = crate.transform().position();
+    EXPECT_NEAR(p.x, 10, 0.05f);
+    EXPECT_NEAR(p.y, 0.5f, 0.05f);
+    EXPECT_NEAR(p.z, 20, 0.05f);
+}
+
+TEST_F(PhysicsWorldTest, ChildCollidersJoinTheNearestAncestorsBody) {
+    Ground();
+    auto& animal = world->CreateObject("Animal");
+    animal.transform().SetPosition({0, 3, 0});
+    auto& rb = Body(animal);
+    rb.SetConstraints(kFreezeRotation);
+    auto& model = world->CreateObject("Model");
+    model.transform().SetParent(&animal.transform(), false);
+    model.transform().SetLocalPosition({0, 0.5f, 0});
+    model.AddComponent<BoxCollider>().size = {1, 1, 2};
+    auto& log = animal.AddComponent<ContactLog>();
+    auto& modelLog = model.AddComponent<ContactLog>();
+    Seconds(2);
+    // The body rests on its child's box: the box bottom is at the body's y.
+    EXPECT_NEAR(animal.transform().position().y, 0, 0.05f);
+    EXPECT_EQ(log.Count("collision", "Ground"), 1);
+    EXPECT_EQ(modelLog.Count("collision", "Ground"), 1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject, &model);
+}
+
+TEST_F(PhysicsWorldTest, MovedStaticColliderIsFoundAtItsNewPlace) {
+    auto& block = Ground();
+    Frames(1);
+    block.transform().SetPosition({0, -0.5f, 4863});
+    Frames(1);
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    ASSERT_TRUE(Physics::Raycast({0, 10, 4863 + 150}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.point.y, 0, 1e-3f);
+}
+
+TEST_F(PhysicsWorldTest, DeactivatedBodyKeepsItsVelocityForLater) {
+    auto& crate = Box("Crate", {0, 10, 0}, {1, 1, 1});
+    auto& rb = Body(crate);
+    rb.useGravity = false;
+    rb.SetVelocity({0, 0, 5});
+    Frames(6);
+    float z = crate.transform().position().z;
+    crate.SetActive(false);
+    Frames(6);
+    EXPECT_FLOAT_EQ(crate.transform().position().z, z);
+    crate.SetActive(true);
+    Frames(6);
+    EXPECT_GT(crate.transform().position().z, z + 0.4f);
+    EXPECT_NEAR(rb.velocity().z, 5, 1e-3f);
+}
+
+}  // namespace
+}  // namespace vt::test

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "game/PrefsKeys.h"
+#include "progression/ModelRecords.h"
+#include "support/ScriptFixture.h"
+
+using namespace vt;
+using vt::test::ScriptFixture;
+
+namespace {
+
+BigInteger Num(const char* text) { return *BigInteger::Parse(text); }
+
+TEST(UpgradeRootTerm, IsTheFloatingPointRootNotTheExactOne) {
+    const std::vector<std::pair<int, int>> cases = {
+        {1, 1},  {2, 1},  {3, 1},  {4, 1},  {9, 3},    {16, 3},   {25, 4},
+        {36, 5}, {49, 6}, {64, 7}, {81, 9}, {100, 10}, {121, 11}, {144, 11}};
+    for (auto [x, r] : cases) EXPECT_EQ(UpgradeRootTerm(BigInteger(x)), BigInteger(r)) << x;
+}
+
+struct RecordTest : ::testing::Test, ScriptFixture {
+    static void RecordsOnly(World&) {
+        GameObject& g = GameObject::Create("ProgressionRecords");
+        ForEachRecord([&]<class Record>() { g.AddComponent<Record>(); });
+    }
+};
+
+TEST_F(RecordTest, BuffaloWorkedUpgradeSequence) {
+    // (level, value, cost) before each upgrade.
+    const std::vector<std::tuple<int, int, int>> expected = {
+        {1, 1, 7},  {2, 2, 10}, {3, 3, 14}, {4, 4, 18},   {5, 5, 23},   {6, 6, 29},
+        {7, 7, 36}, {8, 8, 43}, {9, 9, 51}, {10, 10, 61}, {11, 11, 71}, {12, 12, 82}};
+    for (auto [level, value, cost] : expected) {
+        EXPECT_EQ(ModelBuffalo::buffaloLVL, BigInteger(level));
+        EXPECT_EQ(ModelBuffalo::buffaloValue, BigInteger(value)) << "level " << level;
+        EXPECT_EQ(ModelBuffalo::buffaloUpgradeCost, BigInteger(cost)) << "level " << level;
+        ModelBuffalo::Upgrade();
+    }
+    EXPECT_TRUE(ModelBuffalo::buffaloBought);
+    EXPECT_EQ(prefs().writes, 0);  // Upgrade never saves
+}
+
+TEST_F(RecordTest, UpgradeUsesTheOldValueAndLargeKindsNeverOverflow) {
+    ModelZebra::Upgrade();
+    EXPECT_EQ(ModelZebra::zebraUpgradeCost, BigInteger(32));  // 25 + r(25) + r(10)
+    EXPECT_EQ(ModelZebra::zebraValue, BigInteger(20));
+    EXPECT_EQ(ModelZebra::zebraLVL, BigInteger(2));
+    EXPECT_FALSE(ModelZebra::zebraBought);  // ownership is the purchase's business
+
+    EXPECT_EQ(ModelEflamma::eflammaUpgradeCost, Num("20000000000000000"));
+    ModelEflamma::Upgrade();
+    EXPECT_EQ(ModelEflamma::eflammaUpgradeCost, Num("20000000160129642"));
+    EXPECT_EQ(ModelEflamma::eflammaValue, Num("700000000000000"));
+
+    // The level is a BigInteger too.
+    ModelBison::bisonLVL = Num("99999999999999999999");
+    ModelBison::Upgrade();
+    EXPECT_EQ(ModelBison::bisonLVL, Num("100000000000000000000"));
+}
+
+TEST_F(RecordTest, FirstStartWritesTheFirstRunRowOfEveryKind) {
+    Launch(RecordsOnly);
+    Frames(1);
+    EXPECT_EQ(prefs().All().size(), 80u);
+    int index = 0;
+    ForEachRecord([&]<class Record>() {
+        const RecordDefaults& row = kRecordDefaults[index++];
+        const std::string k = Record::Prefix();
+        EXPECT_EQ(prefs().GetInt(k + "Bought"), row.owned ? 1 : 0) << k;
+        EXPECT_EQ(prefs().GetString(k + "Value"), BigInteger(row.value).ToString()) << k;
+        EXPECT_EQ(prefs().GetString(k + "UpgradeCost"), BigInteger(row.upgradeCost).ToString());
+        EXPECT_EQ(prefs().GetString(k + "LVL"), "1") << k;
+        EXPECT_EQ(Record::Value(), BigInteger(row.value)) << k;
+    });
+    EXPECT_EQ(prefs().GetString(PrefsKeys::zebraUpgradeCost), "25");
+}
+
+TEST_F(RecordTest, StoredFlagDecidesWhatIsRead) {
+    prefs().SetInt("zebraBought", 0);  // not owned: the texts are not read
+    prefs().SetString("zebraValue", "999");
+    prefs().SetString("zebraUpgradeCost", "999");
+    prefs().SetString("zebraLVL", "9");
+    prefs().SetInt("giraffeBought", 1);
+    prefs().SetString("giraffeValue", "100");
+    prefs().SetString("giraffeUpgradeCost", "321");
+    prefs().SetString("giraffeLVL", "2");
+    prefs().SetInt("elephantBought", 7);  // neither 0 nor 1: nothing changes
+    prefs().SetString("elephantValue", "1");
+    prefs().SetInt("buffaloBought", 0);
+    Launch(RecordsOnly);
+    Frames(1);
+
+    EXPECT_FALSE(ModelZebra::zebraBought);
+    EXPECT_EQ(ModelZebra::zebraValue, BigInteger(10));
+    EXPECT_EQ(ModelZebra::zebraUpgradeCost, BigInteger(25));
+    EXPECT_EQ(ModelZebra::zebraLVL, BigInteger(1));
+    EXPECT_TRUE(ModelGiraffe::giraffeBought);
+    EXPECT_EQ(ModelGiraffe::giraffeValue, BigInteger(100));
+    EXPECT_EQ(ModelGiraffe::giraffeUpgradeCost, BigInteger(321));
+    EXPECT_EQ(ModelGiraffe::giraffeLVL, BigInteger(2));
+    EXPECT_FALSE(ModelElephant::elephantBought);
+    EXPECT_EQ(ModelElephant::elephantValue, BigInteger(250));
+    EXPECT_FALSE(ModelBuffalo::buffaloBought);
+    EXPECT_TRUE(Log::Entries().empty());
+}
+
+TEST_F(RecordTest, UnreadableStoredAmountKeepsTheValueAndIsQuotedOnce) {
+    prefs().SetInt("zebraBought", 1);
+    prefs().SetString("zebraValue", "2O");  // a letter O
+    prefs().SetString("zebraUpgradeCost", "40");
+    prefs().SetString("zebraLVL", "2");
+    Launch(RecordsOnly);
+    Frames(1);
+
+    EXPECT_TRUE(ModelZebra::zebraBought);
+    EXPECT_EQ(ModelZebra::zebraValue, BigInteger(10));
+    EXPECT_EQ(ModelZebra::zebraUpgradeCost, BigInteger(40));  // the readable ones still load
+    EXPECT_EQ(ModelZebra::zebraLVL, BigInteger(2));
+    ASSERT_EQ(Log::Entries().size(), 1u);
+    EXPECT_EQ(Log::Entries()[0].level, LogLevel::Warning);
+    EXPECT_NE(Log::Entries()[0].text.find("\"2O\""), std::string::npos) << Log::Entries()[0].text;
+    EXPECT_NE(Log::Entries()[0].text.find("zebraValue"), std::string::npos);
+
+    ModelZebra::SetPrefs();
+    EXPECT_EQ(prefs().GetString("zebraValue"), "10");
+}
+
+TEST_F(RecordTest, SetPrefsStoresOwnedAndTheThreeTexts) {
+    ModelGipouli::SetPrefs();
+    EXPECT_EQ(prefs().GetInt("gipouliBought"), 1);
+    EXPECT_EQ(prefs().GetString("gipouliValue"), "12200000000");
+    EXPECT_EQ(prefs().GetString("gipouliUpgradeCost"), "781300000000");
+    EXPECT_EQ(prefs().GetString("gipouliLVL"), "1");
+    EXPECT_FALSE(ModelGipouli::gipouliBought);  // the store only; the purchase sets the flag
+}
+
+TEST_F(RecordTest, RelaunchPutsEveryRecordBackToItsFirstRunRow) {
+    ModelZebra::zebraBought = true;
+    ModelZebra::Upgrade();
+    Statics::ResetAll();
+    EXPECT_FALSE(ModelZebra::zebraBought);
+    EXPECT_EQ(ModelZebra::zebraValue, BigInteger(10));
+    EXPECT_EQ(Statics::Dump()["ModelZebra"]["zebraUpgradeCost"], "25");
+    EXPECT_EQ(Statics::Dump()["ModelBupouli"]["addUnit"], 488300000);
+    EXPECT_EQ(Statics::Dump()["ModelZepouli"]["addUnit"], "2400000000");
+}
+
+}  // namespace
