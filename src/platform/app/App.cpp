@@ -1,6 +1,8 @@
 #include "platform/app/App.h"
 
+#include <chrono>
 #include <csignal>
+#include <limits>
 #include <fstream>
 #include <random>
 
@@ -21,6 +23,7 @@
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/AnimationSystem.h"
+#include "platform/render/Window.h"
 #include "platform/ui/Ui.h"
 
 namespace vt {
@@ -66,13 +69,19 @@ int RunApp(const AppOptions& o, const GameHooks& hooks) {
             return 2;
         }
     }
-    uint64_t seed = o.seed ? *o.seed : (script && script->seed) ? *script->seed : 1;
+    // A window run picks a fresh herd each time, unless it is recorded or given a seed.
+    uint64_t seed = o.seed                ? *o.seed
+                    : (script && script->seed) ? *script->seed
+                    : o.headless              ? 1
+                                              : std::random_device{}();
     Random::InitState(seed);
     Time::Reset();
     Input::Reset();
     EventSystem::Reset();
     InstallDevice(o);
 
+    const bool windowed = !o.headless;
+    // Headless runs and recordings step a fixed frame time, so that a replay plays the same.
     const double frameTime = script ? script->frameTime : 1.0 / 60;
     Screen::width = 1080;
     Screen::height = 1920;
@@ -81,14 +90,49 @@ int RunApp(const AppOptions& o, const GameHooks& hooks) {
         Screen::height = script->screen->second;
     }
 
-    int status = 0;
+    std::unique_ptr<Window> window;
+    if (windowed || !o.screenshot.empty()) {
+        WindowOptions wo;
+        wo.width = windowed ? o.width : Screen::width;
+        wo.height = windowed ? o.height : Screen::height;
+        wo.fullscreen = o.fullscreen;
+        wo.offscreen = !windowed;
+        window = Window::Open(wo);
+        if (!window) {
+            Log::Error(windowed ? "no window could be opened (try --headless)"
+                                : "no offscreen surface for --screenshot");
+            return 1;
+        }
+    }
+
+    std::optional<InputRecorder> recorder;
+    int frame = 0;
+    if (!o.record.empty()) {
+        recorder.emplace(frameTime);
+        recorder->script().seed = seed;
+        recorder->script().screen = std::make_pair(Screen::width, Screen::height);
+        Input::SetTap([&](int kind, Vector2 at, float dx) {
+            InputEvent e{};
+            e.t = frame * frameTime;
+            if (kind == 2) {
+                if (dx == 0) return;
+                e.type = InputEvent::Type::Move;
+                e.dx = dx;
+            } else {
+                e.type = kind == 0 ? InputEvent::Type::Press : InputEvent::Type::Release;
+                e.at = at;
+            }
+            recorder->Add(e);
+        });
+    }
+
     {
         World world;
         UseStandardInput(world);
         world.AddSubsystem<PhysicsWorld>();
         world.AddSubsystem<NavigationWorld>();
         world.AddSubsystem<AnimationSystem>(world);
-        world.AddSubsystem<AudioSystem>(world, AudioOutput::None);
+        world.AddSubsystem<AudioSystem>(world, windowed ? AudioOutput::Device : AudioOutput::None);
         hooks.registerScenes(world);
         world.LoadSceneNow(0);
 
@@ -97,14 +141,17 @@ int RunApp(const AppOptions& o, const GameHooks& hooks) {
         std::unique_ptr<FrameDriver> bot;
         if (o.autoplay && hooks.makeAutopilot) bot = hooks.makeAutopilot(o);
 
-        int maxFrames = o.frames ? *o.frames
+        int maxFrames = o.frames    ? *o.frames
                         : o.seconds ? int(std::llround(*o.seconds / frameTime))
+                        : windowed  ? std::numeric_limits<int>::max()
                         : script    ? script->LastFrame() + 1
                         : bot       ? std::numeric_limits<int>::max()
                                     : int(std::llround(10.0 / frameTime));
-        int frame = 0;
+        int screenshotFrame = o.screenshot.empty() ? -1 : std::max(0, maxFrames - 1);
         int loads = world.sceneLoads();
+        auto last = std::chrono::steady_clock::now();
         for (; frame < maxFrames && !gStop; ++frame) {
+            if (window && windowed && !window->PumpEvents(world)) break;
             if (player) {
                 player->BeforeFrame(world, frame);
                 if (player->quitReached()) break;
@@ -113,19 +160,44 @@ int RunApp(const AppOptions& o, const GameHooks& hooks) {
                 bot->BeforeFrame(world, frame);
                 if (bot->finished()) break;
             }
-            world.Step(float(frameTime));
+            auto now = std::chrono::steady_clock::now();
+            double real = std::chrono::duration<double>(now - last).count();
+            last = now;
+            world.Step(float(windowed && !recorder && !player ? real : frameTime));
             if (world.quitRequested()) break;
             if (world.sceneLoads() != loads) {
                 loads = world.sceneLoads();
                 Device::Prefs().Checkpoint();  // off the frame path: a load is a hitch anyway
             }
+            if (window && (windowed || frame == screenshotFrame)) {
+                window->Draw(world);
+                if (frame == screenshotFrame && !window->Screenshot(o.screenshot)) return 1;
+                window->Present();
+            }
+        }
+        if (window && screenshotFrame >= 0 && frame <= screenshotFrame) {
+            // The run ended early (a quit in the script): take the picture of the last frame.
+            window->Draw(world);
+            if (!window->Screenshot(o.screenshot)) return 1;
         }
         world.ApplicationQuit();
         Device::Analytics().Flush();
         Device::Prefs().Checkpoint();
         if (!o.dumpState.empty()) WriteDump(o.dumpState, world, frame, hooks, bot.get());
     }
-    return status;
+    Input::SetTap(nullptr);
+    if (recorder) {
+        InputEvent quit{};
+        quit.type = InputEvent::Type::Quit;
+        quit.t = frame * frameTime;
+        recorder->Add(quit);
+        std::string error;
+        if (!recorder->Save(o.record, error)) {
+            Log::Error(error);
+            return 1;
+        }
+    }
+    return 0;
 }
 
 }  // namespace vt

@@ -25,6 +25,21 @@ State& S() {
     return s;
 }
 
+std::function<void(int, Vector2, float)>& TapFn() {
+    static std::function<void(int, Vector2, float)> tap;
+    return tap;
+}
+
+// Where the pointer will be once the queue so far is applied.
+Vector2 QueuedPosition() {
+    Vector2 p = S().position;
+    for (auto& e : S().queue) {
+        if (e.kind == Event::MoveBy) p += e.at;
+        else if (e.kind != Event::TouchEvent) p = e.at;
+    }
+    return p;
+}
+
 }  // namespace
 
 bool Input::GetMouseButtonDown(int button) { return button == 0 && S().down; }
@@ -40,10 +55,23 @@ float Input::GetAxis(std::string_view name) {
     return 0;
 }
 
-void Input::QueuePress(Vector2 at) { S().queue.push_back({Event::Press, at}); }
-void Input::QueueRelease(Vector2 at) { S().queue.push_back({Event::Release, at}); }
-void Input::QueueMoveTo(Vector2 at) { S().queue.push_back({Event::MoveTo, at}); }
-void Input::QueueMoveBy(float dx, float dy) { S().queue.push_back({Event::MoveBy, {dx, dy}}); }
+void Input::QueuePress(Vector2 at) {
+    if (TapFn()) TapFn()(0, at, 0);
+    S().queue.push_back({Event::Press, at});
+}
+void Input::QueueRelease(Vector2 at) {
+    if (TapFn()) TapFn()(1, at, 0);
+    S().queue.push_back({Event::Release, at});
+}
+void Input::QueueMoveTo(Vector2 at) {
+    if (TapFn()) TapFn()(2, at, at.x - QueuedPosition().x);
+    S().queue.push_back({Event::MoveTo, at});
+}
+void Input::QueueMoveBy(float dx, float dy) {
+    if (TapFn()) TapFn()(2, QueuedPosition() + Vector2(dx, dy), dx);
+    S().queue.push_back({Event::MoveBy, {dx, dy}});
+}
+void Input::SetTap(std::function<void(int, Vector2, float)> tap) { TapFn() = std::move(tap); }
 void Input::QueueTouch(int fingerId, TouchPhase phase, Vector2 at) {
     S().queue.push_back({Event::TouchEvent, at, fingerId, phase});
 }

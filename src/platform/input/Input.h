@@ -2,6 +2,7 @@
 // The input model the scripts read. Screen coordinates are pixels with the origin at the
 // top-left corner and y growing downwards. Backends (SDL, input scripts, the autopilot) queue
 // raw events; the world's first frame step turns them into this frame's state.
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +39,9 @@ public:
     static void QueueTouch(int fingerId, TouchPhase phase, Vector2 at);
     // Called by the world at step 1 of every frame.
     static void BeginFrame();
+    // Sees every queued press (kind 0), release (1) and move (2, with its horizontal delta),
+    // so that what a player did can be written down; empty to stop.
+    static void SetTap(std::function<void(int kind, Vector2 at, float dx)> tap);
     static void Reset();
 };
 
