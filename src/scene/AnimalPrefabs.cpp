@@ -49,7 +49,7 @@ GameObject& BuildAnimalRoot(std::string name, std::string_view kind) {
     capsule.direction = 2;
     capsule.radius = std::max(0.45f, size.width * 0.5f);
     capsule.height = std::max(capsule.radius * 2 + 0.1f, size.length);
-    capsule.center = {0, std::max(capsule.radius, size.back * 0.6f), 0};
+    capsule.center = {0, capsule.radius, 0};  // the model stands on its root, feet at y = 0
     auto& agent = root.AddComponent<NavMeshAgent>();
     agent.radius = capsule.radius;
     agent.height = size.top;
