@@ -59,10 +59,10 @@ struct Track {
                 Box("Wall", {31, 1, z}, {2, 2, 100}, "wall");
             }
             // The next block, switched off until the rider gets near.
-            nextBlock = &Box("Ground", {0, -0.5f, 600}, {60, 1, 200}, "ground");
+            nextBlock = &Box("Ground", {0, -0.5f, 500}, {60, 1, 200}, "ground");
             nextBlock->SetActive(false);
             focus = &world->CreateObject("Rider");
-            focus->transform().SetPosition({0, 0, 250});
+            focus->transform().SetPosition({0, 0, 200});
             for (int i = 0; i < herd; ++i) {
                 GameObject& a = world->CreateObject("Animal");
                 a.tag = "animal";
@@ -85,6 +85,9 @@ struct Track {
             }
         });
         nav->SetFocus(&focus->transform());
+        // The whole stretch and the next block lie inside the built window.
+        nav->impl().behind = nav->impl().dropBehind = 210;
+        nav->impl().ahead = nav->impl().dropAhead = 400;
         nav->BuildAllNow();
         Time::fixedDeltaTime = kStep;
         for (int i = 0; i < 300; ++i) Frame();  // settle, paths planned
@@ -137,6 +140,10 @@ void BM_WorstFrameWhileBlockTilesBuild(benchmark::State& state) {
             iterationWorst = std::max(iterationWorst, ms);
             sum += ms;
             ++frames;
+        }
+        if (iterationWorst == 0) {
+            state.SkipWithError("no tiles were built");
+            break;
         }
         worst = std::max(worst, iterationWorst);
         state.SetIterationTime(iterationWorst / 1000);

@@ -42,6 +42,9 @@ struct SteerCase {
     bool tutorialOver;  // swipes turn the animal only once the tutorial is over
     float swipBeforeSmoothing;
 };
+void PrintTo(const SteerCase& c, std::ostream* os) {
+    *os << c.screenWidth << " px, dx " << c.dx << (c.tutorialOver ? "" : ", tutorial on");
+}
 
 class AnimalSteering : public ::testing::TestWithParam<SteerCase> {};
 
@@ -120,6 +123,7 @@ struct ValleyCase {
     const char* tag;
     float yaw;  // as read back, in [0, 360)
 };
+void PrintTo(const ValleyCase& c, std::ostream* os) { *os << c.tag; }
 
 class AnimalValley : public ::testing::TestWithParam<ValleyCase> {};
 
@@ -157,6 +161,7 @@ struct CrashCase {
     float speed;
     bool smashes;
 };
+void PrintTo(const CrashCase& c, std::ostream* os) { *os << c.speed << " units/s"; }
 
 class AnimalCrash : public ::testing::TestWithParam<CrashCase> {};
 

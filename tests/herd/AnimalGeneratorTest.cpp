@@ -30,6 +30,9 @@ struct IntervalCase {
     int storedGames;  // -1: first launch, no key yet
     float meter, gameRunCount, interval;
 };
+void PrintTo(const IntervalCase& c, std::ostream* os) {
+    *os << c.distanceMetres << " m, " << c.storedGames << " games stored";
+}
 
 class SpawnInterval : public ::testing::TestWithParam<IntervalCase> {};
 
@@ -76,6 +79,9 @@ TEST(Spawner, PlacesBoughtKindsAcrossTheGroundPulledInByTwo) {
         EXPECT_EQ(a->transform().GetChild(0).gameObject().name, "Buffalo") << "only bought kinds";
     }
     ASSERT_EQ(AnimalGenerator::animalList->size(), 200u);
+    nlohmann::json dumped = Statics::Dump()["AnimalGenerator"]["animalList"];
+    ASSERT_EQ(dumped.size(), 200u) << "the state dump lists the herd";
+    EXPECT_EQ(dumped[0], "Buffalo(Clone)");
     EXPECT_EQ(*xs.begin(), -8);
     EXPECT_EQ(*xs.rbegin(), 7);
 

@@ -21,6 +21,9 @@ struct Mesh {
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
     uint64_t id = NextId();  // the backend keys its buffers on this
+    // A coarser copy drawn instead beyond lodDistance from the camera (null: none).
+    std::shared_ptr<const Mesh> lod;
+    float lodDistance = 0;
     static uint64_t NextId();
 };
 

@@ -166,7 +166,7 @@ Layout LayoutOf(Family f, float s) {
 }
 
 struct KindMeshes {
-    std::shared_ptr<const Mesh> body, head, frontLeg, backLeg, tail;
+    std::shared_ptr<const Mesh> body, head, leg;
 };
 
 // ---- family geometry, in model space (feet at y = 0) --------------------------------------
@@ -175,11 +175,11 @@ void CowBody(MeshBuilder& b, const AnimalLook& k) {
     const float s = k.scale;
     const bool bison = k.pattern == Pattern::Front;
     b.SetTransform({0, 0, 0}, math::Identity(), Vector3(s));
-    b.Ellipsoid({0, 1.3f, -0.05f}, {0.72f, 0.62f, 1.3f}, 14, 14, CoatFn(k, Part::Body), 2);
+    b.Ellipsoid({0, 1.3f, -0.05f}, {0.72f, 0.62f, 1.3f}, 10, 10, CoatFn(k, Part::Body), 2);
     b.Ellipsoid({0, bison ? 1.72f : 1.5f, 0.6f}, bison ? Vector3(0.7f, 0.72f, 0.72f) : Vector3(0.66f, 0.56f, 0.62f),
-                7, 14, CoatFn(k, Part::Body));
-    b.Ellipsoid({0, 1.3f, -0.85f}, {0.66f, 0.58f, 0.5f}, 6, 12, CoatFn(k, Part::Body));
-    b.Frustum({0, 1.45f, 0.9f}, {0, 1.42f, 1.55f}, 0.48f, 0.36f, 10, CoatFn(k, Part::Body), true, 2);
+                5, 9, CoatFn(k, Part::Body));
+    b.Ellipsoid({0, 1.3f, -0.85f}, {0.66f, 0.58f, 0.5f}, 5, 9, CoatFn(k, Part::Body));
+    b.Frustum({0, 1.45f, 0.9f}, {0, 1.42f, 1.55f}, 0.48f, 0.36f, 8, CoatFn(k, Part::Body), false, 1);
     if (k.pattern != Pattern::Patches) return;
     b.Ellipsoid({0, 0.72f, -0.55f}, {0.24f, 0.14f, 0.2f}, 4, 8, Solid(Hex(0xf0a8b0)));  // udder
 }
@@ -213,19 +213,19 @@ void ZebraBody(MeshBuilder& b, const AnimalLook& k) {
     const float s = k.scale;
     b.SetTransform({0, 0, 0}, math::Identity(), Vector3(s));
     auto coat = CoatFn(k, Part::Body);
-    b.Ellipsoid({0, 1.47f, 0}, {0.46f, 0.46f, 1.0f}, 18, 14, coat, 2);
-    b.Ellipsoid({0, 1.52f, 0.62f}, {0.45f, 0.5f, 0.5f}, 9, 14, coat, 2);
-    b.Ellipsoid({0, 1.52f, -0.68f}, {0.48f, 0.5f, 0.45f}, 9, 14, coat, 2);
-    b.Frustum({0, 1.62f, 0.82f}, {0, 2.48f, 1.42f}, 0.3f, 0.19f, 10, coat, true, 7);
+    b.Ellipsoid({0, 1.47f, 0}, {0.46f, 0.46f, 1.0f}, 14, 8, coat, 2);
+    b.Ellipsoid({0, 1.52f, 0.62f}, {0.45f, 0.5f, 0.5f}, 6, 8, coat, 2);
+    b.Ellipsoid({0, 1.52f, -0.68f}, {0.48f, 0.5f, 0.45f}, 6, 8, coat, 2);
+    b.Frustum({0, 1.62f, 0.82f}, {0, 2.48f, 1.42f}, 0.3f, 0.19f, 6, coat, false, 6);
     // Upright mane along the back of the neck.
-    b.Frustum({0, 1.83f, 0.61f}, {0, 2.62f, 1.28f}, 0.09f, 0.07f, 5, Solid(V4(k.dark)));
+    b.Frustum({0, 1.83f, 0.61f}, {0, 2.62f, 1.28f}, 0.09f, 0.07f, 4, Solid(V4(k.dark)));
 }
 
 void ZebraHead(MeshBuilder& b, const AnimalLook& k, Vector3 pivot) {
     const float s = k.scale;
     b.SetTransform(-pivot, math::Identity(), Vector3(s));
     auto coat = CoatFn(k, Part::Head);
-    b.Frustum({0, 2.55f, 1.45f}, {0, 2.12f, 2.0f}, 0.2f, 0.13f, 8, coat, true, 4);
+    b.Frustum({0, 2.55f, 1.45f}, {0, 2.12f, 2.0f}, 0.2f, 0.13f, 6, coat, true, 3);
     b.Ellipsoid({0, 2.1f, 2.02f}, {0.13f, 0.11f, 0.12f}, 4, 8, CoatFn(k, Part::Muzzle));
     for (float side : {1.0f, -1.0f}) {
         b.Frustum({side * 0.1f, 2.62f, 1.45f}, {side * 0.15f, 2.92f, 1.38f}, 0.07f, 0.0f, 5, coat);
@@ -237,17 +237,17 @@ void GiraffeBody(MeshBuilder& b, const AnimalLook& k) {
     const float s = k.scale;
     auto coat = CoatFn(k, Part::Body);
     b.SetTransform({0, 0, 0}, math::Identity(), Vector3(s));
-    b.Ellipsoid({0, 2.22f, -0.1f}, {0.5f, 0.5f, 0.92f}, 14, 14, coat, 2);
-    b.Ellipsoid({0, 2.38f, 0.45f}, {0.52f, 0.6f, 0.55f}, 8, 14, coat);
-    b.Frustum({0, 2.5f, 0.62f}, {0, 4.42f, 1.3f}, 0.3f, 0.14f, 10, coat, true, 12);
-    b.Frustum({0, 2.79f, 0.42f}, {0, 4.37f, 1.13f}, 0.06f, 0.045f, 5, Solid(V4(k.dark)));
+    b.Ellipsoid({0, 2.22f, -0.1f}, {0.5f, 0.5f, 0.92f}, 10, 8, coat, 2);
+    b.Ellipsoid({0, 2.38f, 0.45f}, {0.52f, 0.6f, 0.55f}, 6, 8, coat);
+    b.Frustum({0, 2.5f, 0.62f}, {0, 4.42f, 1.3f}, 0.3f, 0.14f, 6, coat, false, 9);
+    b.Frustum({0, 2.79f, 0.42f}, {0, 4.37f, 1.13f}, 0.06f, 0.045f, 4, Solid(V4(k.dark)));
 }
 
 void GiraffeHead(MeshBuilder& b, const AnimalLook& k, Vector3 pivot) {
     const float s = k.scale;
     b.SetTransform(-pivot, math::Identity(), Vector3(s));
     auto coat = CoatFn(k, Part::Head);
-    b.Frustum({0, 4.5f, 1.28f}, {0, 4.34f, 1.86f}, 0.18f, 0.11f, 8, coat, true, 3);
+    b.Frustum({0, 4.5f, 1.28f}, {0, 4.34f, 1.86f}, 0.18f, 0.11f, 6, coat, true, 2);
     b.Ellipsoid({0, 4.33f, 1.86f}, {0.11f, 0.1f, 0.1f}, 4, 8, CoatFn(k, Part::Muzzle));
     for (float side : {1.0f, -1.0f}) {
         b.Frustum({side * 0.08f, 4.62f, 1.3f}, {side * 0.1f, 4.92f, 1.26f}, 0.04f, 0.035f, 5, CoatFn(k, Part::Horn));
@@ -261,22 +261,22 @@ void ElephantBody(MeshBuilder& b, const AnimalLook& k) {
     const float s = k.scale;
     auto coat = CoatFn(k, Part::Body);
     b.SetTransform({0, 0, 0}, math::Identity(), Vector3(s));
-    b.Ellipsoid({0, 1.95f, -0.1f}, {0.98f, 0.92f, 1.42f}, 14, 18, coat, 2);
-    b.Ellipsoid({0, 2.2f, 0.45f}, {0.9f, 0.8f, 0.85f}, 8, 16, coat);
+    b.Ellipsoid({0, 1.95f, -0.1f}, {0.98f, 0.92f, 1.42f}, 10, 12, coat, 2);
+    b.Ellipsoid({0, 2.2f, 0.45f}, {0.9f, 0.8f, 0.85f}, 6, 10, coat);
 }
 
 void ElephantHead(MeshBuilder& b, const AnimalLook& k, Vector3 pivot) {
     const float s = k.scale;
     b.SetTransform(-pivot, math::Identity(), Vector3(s));
     auto coat = CoatFn(k, Part::Head);
-    b.Ellipsoid({0, 2.35f, 1.5f}, {0.62f, 0.66f, 0.58f}, 8, 14, coat);
+    b.Ellipsoid({0, 2.35f, 1.5f}, {0.62f, 0.66f, 0.58f}, 6, 10, coat);
     // Trunk, hanging and curling forward at the tip.
     const Vector3 t0(0, 2.15f, 1.98f), t1(0, 1.6f, 2.28f), t2(0, 1.05f, 2.35f), t3(0, 0.62f, 2.28f),
         t4(0, 0.45f, 2.45f);
-    b.Frustum(t0, t1, 0.27f, 0.21f, 10, coat, true, 2);
-    b.Frustum(t1, t2, 0.21f, 0.16f, 10, coat, true, 2);
-    b.Frustum(t2, t3, 0.16f, 0.12f, 8, coat);
-    b.Frustum(t3, t4, 0.12f, 0.1f, 8, coat);
+    b.Frustum(t0, t1, 0.27f, 0.21f, 7, coat, false);
+    b.Frustum(t1, t2, 0.21f, 0.16f, 7, coat, false);
+    b.Frustum(t2, t3, 0.16f, 0.12f, 6, coat, false);
+    b.Frustum(t3, t4, 0.12f, 0.1f, 6, coat);
     for (float side : {1.0f, -1.0f}) {
         auto ivory = CoatFn(k, Part::Horn);
         b.Frustum({side * 0.3f, 1.92f, 1.95f}, {side * 0.4f, 1.5f, 2.4f}, 0.08f, 0.06f, 6, ivory);
@@ -284,7 +284,7 @@ void ElephantHead(MeshBuilder& b, const AnimalLook& k, Vector3 pivot) {
         b.Box({side * 0.5f, 2.5f, 1.86f}, {0.04f, 0.05f, 0.05f}, CoatFn(k, Part::Eye));
         // Big flat ears.
         b.SetTransform(Vector3(side * 0.72f, 2.35f, 1.2f) * s - pivot, math::Euler(0, side * -28.0f, side * 6.0f), Vector3(s));
-        b.Ellipsoid({0, 0, 0}, {0.1f, 0.68f, 0.56f}, 6, 12,
+        b.Ellipsoid({0, 0, 0}, {0.1f, 0.68f, 0.56f}, 4, 8,
                     [&k, side](Vector3 p, Vector3 n) { return Coat(k, Part::Ear, p, n * side); });
         b.SetTransform(-pivot, math::Identity(), Vector3(s));
     }
@@ -310,38 +310,56 @@ void Leg(MeshBuilder& b, const AnimalLook& k, float length, Vector3 hip) {
     top *= s;
     bottom *= s;
     hoofH *= s;
-    b.Frustum({0, 0.05f * s, 0}, {0, -(length - hoofH), 0}, top, bottom, 8, coat, true,
-              k.pattern == Pattern::Stripes ? 6 : 2);
-    b.Frustum({0, -(length - hoofH), 0}, {0, -length, 0.02f * s}, bottom * 1.05f, bottom * 1.15f, 8, Solid(hoof));
+    const int segs = k.family == Family::Elephant ? 7 : 5;
+    b.Frustum({0, 0.05f * s, 0}, {0, -(length - hoofH), 0}, top, bottom, segs, coat, false,
+              k.pattern == Pattern::Stripes ? 5 : 1);
+    b.Frustum({0, -(length - hoofH), 0}, {0, -length, 0.02f * s}, bottom * 1.05f, bottom * 1.15f, segs, Solid(hoof));
 }
 
-void Tail(MeshBuilder& b, const AnimalLook& k) {
+// The tail hangs from `root`, swung a little outwards, as part of the body mesh.
+void Tail(MeshBuilder& b, const AnimalLook& k, Vector3 root) {
     const float s = k.scale;
-    b.SetTransform({0, 0, 0});
+    b.SetTransform(root, math::Euler(-22, 0, 8));
     const float len = (k.family == Family::Elephant ? 0.9f : k.family == Family::Giraffe ? 0.85f : 0.8f) * s;
     b.Frustum({0, 0, 0}, {0, -len, -0.22f * s}, 0.06f * s, 0.03f * s, 5, CoatFn(k, Part::Body));
-    b.Ellipsoid({0, -len - 0.08f * s, -0.24f * s}, Vector3(0.08f, 0.16f, 0.08f) * s, 4, 6, CoatFn(k, Part::Dark));
+    b.Ellipsoid({0, -len - 0.08f * s, -0.24f * s}, Vector3(0.08f, 0.16f, 0.08f) * s, 3, 5, CoatFn(k, Part::Dark));
 }
 
-const KindMeshes& MeshesOf(const AnimalLook& k) {
-    static std::map<std::string_view, KindMeshes> cache;
-    auto it = cache.find(k.kind);
-    if (it != cache.end()) return it->second;
+// Animals far from the camera are drawn from coarser copies of their meshes.
+constexpr float kAnimalLodDistance = 38;
+constexpr float kAnimalLodDetail = 0.5f;
+
+KindMeshes BuildKindMeshes(const AnimalLook& k, float detail) {
     const Layout l = LayoutOf(k.family, k.scale);
     const std::string name(k.kind);
-    MeshBuilder body(name + "Body"), head(name + "Head"), front(name + "LegFront"),
-        back(name + "LegBack"), tail(name + "Tail");
+    MeshBuilder body(name + "Body"), head(name + "Head"), leg(name + "Leg");
+    for (MeshBuilder* b : {&body, &head, &leg}) b->SetDetail(detail);
     switch (k.family) {
         case Family::Cow: CowBody(body, k); CowHead(head, k, l.head); break;
         case Family::Zebra: ZebraBody(body, k); ZebraHead(head, k, l.head); break;
         case Family::Giraffe: GiraffeBody(body, k); GiraffeHead(head, k, l.head); break;
         case Family::Elephant: ElephantBody(body, k); ElephantHead(head, k, l.head); break;
     }
-    Leg(front, k, l.legLength[0], l.hips[0]);
-    Leg(back, k, l.legLength[2], l.hips[2]);
-    Tail(tail, k);
-    KindMeshes m{body.Build(), head.Build(), front.Build(), back.Build(), tail.Build()};
-    return cache[k.kind] = m;
+    Tail(body, k, l.tail);
+    // One leg mesh for all four (the back legs are scaled to their length).
+    Leg(leg, k, l.legLength[0], l.hips[0]);
+    return {body.Build(), head.Build(), leg.Build()};
+}
+
+const KindMeshes& MeshesOf(const AnimalLook& k) {
+    static std::map<std::string_view, KindMeshes> cache;
+    auto it = cache.find(k.kind);
+    if (it != cache.end()) return it->second;
+    KindMeshes near = BuildKindMeshes(k, 1), far = BuildKindMeshes(k, kAnimalLodDetail);
+    auto link = [](std::shared_ptr<const Mesh>& a, const std::shared_ptr<const Mesh>& b) {
+        auto m = std::const_pointer_cast<Mesh>(a);
+        m->lod = b;
+        m->lodDistance = kAnimalLodDistance;
+    };
+    link(near.body, far.body);
+    link(near.head, far.head);
+    link(near.leg, far.leg);
+    return cache[k.kind] = near;
 }
 
 std::shared_ptr<const Mesh> ShadowMesh() {
@@ -368,7 +386,7 @@ void Render(GameObject& go, std::shared_ptr<const Mesh> mesh, Material* material
 }
 
 struct AnimalRig {
-    Transform *rig, *body, *head, *tail;
+    Transform *rig, *body, *head;
     Transform* legs[4];
     Vector3 headRest;
     Layout layout;
@@ -422,8 +440,6 @@ void PoseAnimal(const AnimalRig& r, Animator& a) {
     r.body->SetLocalRotation(rot);
     for (int i = 0; i < 4; ++i) r.legs[i]->SetLocalEulerAngles({legAngles[i], 0, 0});
     r.head->SetLocalRotation(math::Euler(headPitch, headYaw, 0));
-    r.tail->SetLocalEulerAngles({dead ? 10.0f : -20 + 12 * std::sin(ph * 0.5f), 0,
-                                 dead ? 0.0f : 10 * std::sin(ph)});
 }
 
 }  // namespace
@@ -464,12 +480,10 @@ GameObject& BuildAnimalModel(GameObject& root, std::string_view kind, float grou
     const char* legNames[4] = {"LegFL", "LegFR", "LegBL", "LegBR"};
     for (int i = 0; i < 4; ++i) {
         GameObject& leg = Child(rig, legNames[i], l.hips[i]);
-        Render(leg, i < 2 ? meshes.frontLeg : meshes.backLeg, parts);
+        Render(leg, meshes.leg, parts);
+        leg.transform().SetLocalScale({1, l.legLength[i] / l.legLength[0], 1});
         r.legs[i] = &leg.transform();
     }
-    GameObject& tail = Child(rig, "Tail", l.tail);
-    Render(tail, meshes.tail, parts);
-    r.tail = &tail.transform();
 
     auto& anim = model.AddComponent<Animator>();
     anim.triggers = {"run", "wild", "dead"};

@@ -21,7 +21,7 @@ const std::array<AnimalLook, 20> kLooks = {{
     {"Amableleph", Family::Elephant, Pattern::Plain, C(0xf0a8bc), C(0xd88098), C(0xf8c8d4), C(0xffffff), C(0x7a3a50), 1.0f},
     {"Bison", Family::Cow, Pattern::Front, C(0x8a5a32), C(0x3a2212), C(0x9a6a40), C(0x2a2420), C(0x1a1008), 1.08f},
     {"Zinata", Family::Zebra, Pattern::Stripes, C(0xf2f6ff), C(0x1e3a96), C(0xffffff), C(0x14286a), C(0x14286a), 1.0f},
-    {"Gipuffy", Family::Giraffe, Pattern::Spots, C(0xb4dcf6), C(0x2c5e96), C(0xe0f0ff), C(0x1c3c64), C(0x1c3c64), 1.0f},
+    {"Gipuffy", Family::Giraffe, Pattern::Spots, C(0xf4f6fa), C(0x3c9ae0), C(0xffffff), C(0x1c3c64), C(0x1c3c64), 1.0f},
     {"Elendia", Family::Elephant, Pattern::Blanket, C(0xc8a070), C(0xc0282c), C(0xd8b488), C(0xfff4dc), C(0x5a4028), 1.05f},
     {"Bupouli", Family::Cow, Pattern::Patches, C(0xf6f4ee), C(0x1c1c1c), C(0xffffff), C(0xd8ccb0), C(0x1a1a1a), 1.0f},
     {"Zepouli", Family::Zebra, Pattern::Stripes, C(0xffc4dc), C(0x8a2a9c), C(0xffe4ee), C(0x5a1a6a), C(0x5a1a6a), 1.0f},

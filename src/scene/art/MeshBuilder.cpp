@@ -15,6 +15,10 @@ void MeshBuilder::SetTransform(Vector3 position, Quaternion rotation, Vector3 sc
                  glm::scale(glm::mat4(1), scale);
 }
 
+int MeshBuilder::Scaled(int count, int least) const {
+    return std::max(least, int(std::lround(float(count) * detail_)));
+}
+
 Vector3 MeshBuilder::Apply(Vector3 p) const { return Vector3(transform_ * glm::vec4(p, 1)); }
 
 void MeshBuilder::Emit(Vector3 a, Vector3 b, Vector3 c, Vector4 colour) {
@@ -54,8 +58,8 @@ void MeshBuilder::Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, const ColourF
 
 void MeshBuilder::Ellipsoid(Vector3 centre, Vector3 radii, int rings, int segments,
                             const ColourFn& colour, int poleAxis) {
-    rings = std::max(rings, 2);
-    segments = std::max(segments, 3);
+    rings = Scaled(rings, 2);
+    segments = Scaled(segments, 4);
     auto P = [&](int r, int s) {
         const float phi = math::kPi * float(r) / float(rings);  // 0 at the bottom
         const float th = 2 * math::kPi * float(s) / float(segments);
@@ -102,21 +106,23 @@ void MeshBuilder::Box(Vector3 c, Vector3 h, const ColourFn& colour, Vector2 topS
 
 void MeshBuilder::Frustum(Vector3 a, Vector3 b, float ra, float rb, int segments,
                           const ColourFn& colour, bool caps, int stacks) {
-    segments = std::max(segments, 3);
-    if (stacks > 1) {
-        // Bands along the axis, so that patterns across it (stripes) show.
-        for (int i = 0; i < stacks; ++i) {
-            const float t0 = float(i) / stacks, t1 = float(i + 1) / stacks;
-            Frustum(glm::mix(a, b, t0), glm::mix(a, b, t1), glm::mix(ra, rb, t0),
-                    glm::mix(ra, rb, t1), segments, colour, caps && (i == 0 || i == stacks - 1), 1);
-        }
-        return;
+    stacks = Scaled(stacks, 1);
+    segments = Scaled(segments, 3);
+    // Bands along the axis, so that patterns across it (stripes) show.
+    for (int i = 0; i < stacks; ++i) {
+        const float t0 = float(i) / stacks, t1 = float(i + 1) / stacks;
+        FrustumBand(glm::mix(a, b, t0), glm::mix(a, b, t1), glm::mix(ra, rb, t0), glm::mix(ra, rb, t1),
+                    segments, colour, caps && i == 0, caps && i == stacks - 1, (a + b) * 0.5f);
     }
+}
+
+void MeshBuilder::FrustumBand(Vector3 a, Vector3 b, float ra, float rb, int segments,
+                              const ColourFn& colour, bool capA, bool capB, Vector3 mid) {
+    segments = std::max(segments, 3);
     const Vector3 axis = glm::normalize(b - a);
     Vector3 u = std::abs(axis.y) < 0.9f ? glm::cross(axis, Vector3(0, 1, 0)) : glm::cross(axis, Vector3(1, 0, 0));
     u = glm::normalize(u);
     const Vector3 w = glm::cross(axis, u);
-    const Vector3 mid = (a + b) * 0.5f;
     auto ringPoint = [&](Vector3 o, float r, int s) {
         const float th = 2 * math::kPi * float(s) / float(segments);
         return o + (u * std::cos(th) + w * std::sin(th)) * r;
@@ -130,15 +136,13 @@ void MeshBuilder::Frustum(Vector3 a, Vector3 b, float ra, float rb, int segments
         // With one radius zero the side is a cone: one triangle per segment.
         if (ra > 1e-5f) Triangle(p0, p1, q1, col, mid);
         if (rb > 1e-5f) Triangle(p0, q1, q0, col, mid);
-        if (caps) {
-            if (ra > 1e-5f) Triangle(a, p0, p1, colour(a, -axis), mid);
-            if (rb > 1e-5f) Triangle(b, q0, q1, colour(b, axis), mid);
-        }
+        if (capA && ra > 1e-5f) Triangle(a, p0, p1, colour(a, -axis), b);
+        if (capB && rb > 1e-5f) Triangle(b, q0, q1, colour(b, axis), a);
     }
 }
 
 void MeshBuilder::Disc(Vector3 c, float radius, int segments, const ColourFn& colour) {
-    segments = std::max(segments, 3);
+    segments = Scaled(segments, 6);
     for (int s = 0; s < segments; ++s) {
         const float t0 = 2 * math::kPi * s / segments, t1 = 2 * math::kPi * (s + 1) / segments;
         const Vector3 a = c + Vector3(std::cos(t0), 0, std::sin(t0)) * radius;
@@ -148,7 +152,7 @@ void MeshBuilder::Disc(Vector3 c, float radius, int segments, const ColourFn& co
 }
 
 void MeshBuilder::Ring(Vector3 c, float inner, float outer, int segments, const ColourFn& colour) {
-    segments = std::max(segments, 3);
+    segments = Scaled(segments, 6);
     for (int s = 0; s < segments; ++s) {
         const float t0 = 2 * math::kPi * s / segments, t1 = 2 * math::kPi * (s + 1) / segments;
         const Vector3 d0(std::cos(t0), 0, std::sin(t0)), d1(std::cos(t1), 0, std::sin(t1));
@@ -159,6 +163,8 @@ void MeshBuilder::Ring(Vector3 c, float inner, float outer, int segments, const 
 
 void MeshBuilder::Torus(Vector3 c, float major, float minor, int segments, int sides,
                         const ColourFn& colour) {
+    segments = Scaled(segments, 6);
+    sides = Scaled(sides, 3);
     auto P = [&](int i, int j) {
         const float u = 2 * math::kPi * i / segments, v = 2 * math::kPi * j / sides;
         const Vector3 dir(std::cos(u), 0, std::sin(u));

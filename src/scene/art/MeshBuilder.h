@@ -26,6 +26,8 @@ public:
     void SetTransform(Vector3 position, Quaternion rotation = math::Identity(),
                       Vector3 scale = {1, 1, 1});
     void ResetTransform() { SetTransform({0, 0, 0}); }
+    // Scales the segment counts of what follows (1: full detail; 0.5 for a far copy).
+    void SetDetail(float detail) { detail_ = detail; }
 
     // An ellipsoid with `rings` bands from pole to pole and `segments` around the pole axis
     // (1: y, the default; 2: z, for bodies banded along their length).
@@ -57,10 +59,14 @@ public:
 
 private:
     void Emit(Vector3 a, Vector3 b, Vector3 c, Vector4 colour);  // already in mesh space
+    void FrustumBand(Vector3 a, Vector3 b, float ra, float rb, int segments, const ColourFn& colour,
+                     bool capA, bool capB, Vector3 mid);
     Vector3 Apply(Vector3 p) const;
     std::string name_;
     Mesh mesh_;
+    int Scaled(int count, int least) const;
     glm::mat4 transform_{1};
+    float detail_ = 1;
 };
 
 }  // namespace vt::art

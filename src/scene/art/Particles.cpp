@@ -10,9 +10,9 @@ ParticleSettings ParticlePreset(std::string_view name) {
     ParticleSettings s;
     if (name == "RunDust") {
         s.burst = 0;
-        s.ratePerSecond = 14;
+        s.ratePerSecond = 9;
         s.loop = true;
-        s.lifetime = 0.9f;
+        s.lifetime = 0.8f;
         s.speed = 1.6f;
         s.spread = 0.6f;
         s.direction = {0, 0.6f, -1};

@@ -1,5 +1,7 @@
 #include "PreviewScenes.h"
 
+#include <algorithm>
+
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "scene/art/AnimalArt.h"
@@ -108,7 +110,7 @@ void SpriteSheet(World& world) {
     }
 }
 
-std::vector<GameObject*> RunScene(World& world, int animals, bool hud) {
+std::vector<GameObject*> RunScene(World& world, int animals, bool hud, int kinds) {
     // Ground: grass tiles, the track down the middle, props along the sides.
     for (int z = -1; z < 8; ++z) {
         for (int x = -1; x <= 1; ++x) art::AddProp(world, nullptr, "ground", "Ground", {x * 40.0f, 0, z * 40.0f});
@@ -134,7 +136,7 @@ std::vector<GameObject*> RunScene(World& world, int animals, bool hud) {
     std::vector<GameObject*> roots;
     for (int i = 0; i < animals; ++i) {
         GameObject& root = world.CreateObject("Animal");
-        art::BuildAnimalModel(root, looks[i % count].kind);
+        art::BuildAnimalModel(root, looks[i % std::clamp(kinds, 1, count)].kind);
         const int row = i / 5, col = i % 5;
         root.transform().SetPosition({(col - 2) * 4.0f + (row % 2) * 1.5f, 0, 8 + row * 5.0f});
         auto& dust = world.CreateObject("ParticleRunDust");

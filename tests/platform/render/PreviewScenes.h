@@ -24,6 +24,7 @@ GameObject& UiElement(World& world, GameObject& parent, const std::string& name,
                       float fontSize = 48);
 // A run as the player sees it: track, props, `animals` herd animals ahead of the rider, a
 // rival, particles and a HUD. Returns the herd roots.
-std::vector<GameObject*> RunScene(World& world, int animals, bool hud = true);
+// `kinds` herd kinds are used in shop order (1 to 20).
+std::vector<GameObject*> RunScene(World& world, int animals, bool hud = true, int kinds = 20);
 
 }  // namespace vt::preview

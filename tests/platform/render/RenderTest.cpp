@@ -187,9 +187,9 @@ TEST_F(Offscreen, AHerdOfOneKindIsAHandfulOfDrawCalls) {
         root.transform().SetPosition({(i % 10 - 4.5f) * 4, 0, (i / 10) * 5.0f});
     }
     Draw(world);
-    // Sky, then body, head, front legs, back legs, tail and shadow: one call each.
+    // Body, head, legs (near and far copies) and shadows, then the sky.
     EXPECT_LE(window->lastStats().drawCalls, 8);
-    EXPECT_EQ(window->lastStats().instances, 100 * 8);
+    EXPECT_EQ(window->lastStats().instances, 100 * 7);
 }
 
 TEST_F(Offscreen, ParticlesAreDrawn) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -20,6 +21,8 @@ namespace vt::gl {
 
 namespace {
 
+// The vertex stage runs on the application's thread in software rasterisers, the fragment
+// stage on all cores: keep vertices lean and light in the fragment stage.
 const char* kMeshVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -81,26 +84,84 @@ void main() {
 }
 )";
 
+// Flat-shaded meshes (every face one normal and one colour) share their corners between
+// faces: each face reads its normal and colour from its last corner, and is lit there, once.
+// That cuts the vertex work (which software rasterisers do on one thread) to a fraction.
+const char* kFlatVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform float uShininess;
+uniform float uUnlit;
+uniform float uVertexColour;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec2 uFog;
+flat out vec4 vLit;
+out float vFog;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPos, 1.0);
+    vec3 n = normalize(mat3(model) * aNormal);
+    vec3 toCam = uCamPos - world.xyz;
+    float dist = length(toCam);
+    vec4 base = mix(vec4(1.0), aColor, uVertexColour) * uColor;
+    vec3 lit = base.rgb;
+    if (uUnlit < 0.5) {
+        float diffuse = max(dot(n, -uSunDir), 0.0);
+        vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+        lit = base.rgb * (uSunColor * diffuse + ambient);
+        if (uShininess > 0.0) {
+            vec3 h = normalize(-uSunDir + toCam / max(dist, 1e-4));
+            lit += uSunColor * pow(max(dot(n, h), 0.0), uShininess) * 0.6;
+        }
+    }
+    vLit = vec4(lit + uEmission, base.a);
+    vFog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kFlatFS = R"(
+flat in vec4 vLit;
+in float vFog;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(mix(vLit.rgb, uFogColor, vFog), vLit.a);
+}
+)";
+
+// The sky is drawn after the opaque scene at the far plane, so only uncovered pixels pay.
 const char* kSkyVS = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec3 vDir;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+    vDir = b.xyz / b.w - a.xyz / a.w;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFS = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 out vec4 fragColor;
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-    float t = smoothstep(-0.02, 0.45, dir.y);
+    float t = smoothstep(-0.02, 0.45, normalize(vDir).y);
     fragColor = vec4(mix(uHorizon, uTop, t), 1.0);
 }
 )";
@@ -138,6 +199,7 @@ struct MeshBuffers {
     std::weak_ptr<const Mesh> mesh;
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    bool flat = false;
     Vector3 centre{0};
     float radius = 0;
     int lastFrame = 0;
@@ -164,6 +226,81 @@ struct ParticleInstance {
     glm::vec4 color;
 };
 
+bool IsFlat(const Mesh& m) {
+    if (m.indices.size() % 3) return false;
+    for (size_t i = 0; i < m.indices.size(); i += 3) {
+        const Vertex& a = m.vertices[m.indices[i]];
+        for (int k = 1; k < 3; ++k) {
+            const Vertex& b = m.vertices[m.indices[i + k]];
+            if (a.normal != b.normal || a.color != b.color) return false;
+        }
+    }
+    return true;
+}
+
+struct PositionHash {
+    size_t operator()(const Vector3& p) const {
+        uint32_t h[3];
+        std::memcpy(h, &p, sizeof h);
+        return (size_t(h[0]) * 73856093u) ^ (size_t(h[1]) * 19349663u) ^ (size_t(h[2]) * 83492791u);
+    }
+};
+
+// Rewrites a flat mesh so that faces share corners, every face keeping its normal and colour
+// on its last corner (the one flat attributes come from). Winding is kept by rotating a
+// face's corners, never swapping them.
+void ShareCorners(const Mesh& in, std::vector<Vertex>& vertices, std::vector<uint32_t>& indices) {
+    std::unordered_map<Vector3, std::vector<uint32_t>, PositionHash> at;
+    std::vector<bool> owned;  // the corner carries some face's attributes
+    vertices.clear();
+    indices.clear();
+    auto add = [&](const Vertex& v, bool own) {
+        vertices.push_back(v);
+        owned.push_back(own);
+        at[v.position].push_back(uint32_t(vertices.size() - 1));
+        return uint32_t(vertices.size() - 1);
+    };
+    for (size_t t = 0; t + 2 < in.indices.size(); t += 3) {
+        const Vertex* c[3] = {&in.vertices[in.indices[t]], &in.vertices[in.indices[t + 1]],
+                              &in.vertices[in.indices[t + 2]]};
+        const Vector3 n = c[0]->normal;
+        const Vector4 col = c[0]->color;
+        int rot = -1;
+        uint32_t last = 0;
+        // A corner already carrying this face's look, else one carrying nothing yet.
+        for (int pass = 0; pass < 2 && rot < 0; ++pass)
+            for (int r = 0; r < 3 && rot < 0; ++r) {
+                auto it = at.find(c[(r + 2) % 3]->position);
+                if (it == at.end()) continue;
+                for (uint32_t v : it->second) {
+                    const bool match = pass == 0 ? owned[v] && vertices[v].normal == n && vertices[v].color == col
+                                                 : !owned[v];
+                    if (!match) continue;
+                    if (pass == 1) {
+                        vertices[v].normal = n;
+                        vertices[v].color = col;
+                        owned[v] = true;
+                    }
+                    rot = r;
+                    last = v;
+                    break;
+                }
+            }
+        if (rot < 0) {
+            rot = 0;
+            last = add(*c[2], true);
+        }
+        uint32_t ids[3];
+        for (int k = 0; k < 2; ++k) {
+            const Vertex& v = *c[(rot + k) % 3];
+            auto it = at.find(v.position);
+            ids[k] = it != at.end() ? it->second.front() : add(v, false);
+        }
+        ids[2] = last;
+        indices.insert(indices.end(), {ids[0], ids[1], ids[2]});
+    }
+}
+
 glm::mat4 Trs(const Transform& t) {
     glm::mat4 m = glm::translate(glm::mat4(1), t.localPosition());
     m *= glm::mat4_cast(t.localRotation());
@@ -172,14 +309,60 @@ glm::mat4 Trs(const Transform& t) {
 
 }  // namespace
 
+struct MeshProgram {
+    GLuint id = 0;
+    GLint viewProj = -1, camPos = -1, color = -1, emission = -1, shininess = -1, unlit = -1,
+          vertexColour = -1, sunDir = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1,
+          fogColor = -1, fog = -1;
+    bool Build(const char* vs, const char* fs, const char* what) {
+        id = BuildProgram(vs, fs, what);
+        if (!id) return false;
+        const Api& gl = Get();
+        auto U = [&](const char* n) { return gl.GetUniformLocation(id, n); };
+        viewProj = U("uViewProj");
+        camPos = U("uCamPos");
+        color = U("uColor");
+        emission = U("uEmission");
+        shininess = U("uShininess");
+        unlit = U("uUnlit");
+        vertexColour = U("uVertexColour");
+        sunDir = U("uSunDir");
+        sunColor = U("uSunColor");
+        skyAmbient = U("uSkyAmbient");
+        groundAmbient = U("uGroundAmbient");
+        fogColor = U("uFogColor");
+        fog = U("uFog");
+        return true;
+    }
+    // What stays the same for the whole frame.
+    void SetFrame(const glm::mat4& vp, glm::vec3 camPos, const Camera& c) const {
+        const Api& gl = Get();
+        gl.UseProgram(id);
+        gl.UniformMatrix4fv(viewProj, 1, GL_FALSE, glm::value_ptr(vp));
+        gl.Uniform3f(this->camPos, camPos.x, camPos.y, camPos.z);
+        const glm::vec3 sun = glm::normalize(glm::vec3(-0.35f, -0.8f, 0.45f));
+        gl.Uniform3f(sunDir, sun.x, sun.y, sun.z);
+        gl.Uniform3f(sunColor, 0.78f, 0.74f, 0.66f);
+        gl.Uniform3f(skyAmbient, 0.52f, 0.58f, 0.66f);
+        gl.Uniform3f(groundAmbient, 0.36f, 0.33f, 0.28f);
+        gl.Uniform3f(fogColor, c.fogColor.r, c.fogColor.g, c.fogColor.b);
+        gl.Uniform2f(fog, c.fogStart, c.fogEnd);
+    }
+    void SetMaterial(const Material& m) const {
+        const Api& gl = Get();
+        gl.Uniform4f(color, m.color.r, m.color.g, m.color.b, m.color.a);
+        gl.Uniform3f(emission, m.emission.r, m.emission.g, m.emission.b);
+        gl.Uniform1f(shininess, m.shininess);
+        gl.Uniform1f(unlit, m.unlit ? 1.0f : 0.0f);
+        gl.Uniform1f(vertexColour, std::clamp(m.vertexColour, 0.0f, 1.0f));
+    }
+};
+
 struct SceneRenderer::Impl {
-    GLuint meshProgram = 0, skyProgram = 0, particleProgram = 0;
+    MeshProgram smooth, flat;
+    GLuint skyProgram = 0, particleProgram = 0;
     GLuint instanceBuffer = 0, particleVao = 0, cornerBuffer = 0, particleBuffer = 0,
            skyVao = 0;
-    struct {
-        GLint viewProj, camPos, color, emission, shininess, unlit, vertexColour, sunDir, sunColor,
-            skyAmbient, groundAmbient, fogColor, fog;
-    } mu{};
     struct {
         GLint viewProj, camRight, camUp;
     } pu{};
@@ -194,6 +377,7 @@ struct SceneRenderer::Impl {
     Material fallback{"Default"};
     int frame = 0;
     glm::vec4 planes[6];
+    glm::vec3 camPos{0};
 
     MeshBuffers* Buffers(const std::shared_ptr<const Mesh>& mesh) {
         auto [it, fresh] = meshes.try_emplace(mesh->id);
@@ -206,9 +390,15 @@ struct SceneRenderer::Impl {
         gl.GenBuffers(1, &b.vbo);
         gl.GenBuffers(1, &b.ibo);
         gl.BindVertexArray(b.vao);
+        b.flat = IsFlat(*mesh);
+        std::vector<Vertex> shared;
+        std::vector<uint32_t> sharedIndices;
+        if (b.flat) ShareCorners(*mesh, shared, sharedIndices);
+        const std::vector<Vertex>& vertices = b.flat ? shared : mesh->vertices;
+        const std::vector<uint32_t>& indices = b.flat ? sharedIndices : mesh->indices;
         gl.BindBuffer(GL_ARRAY_BUFFER, b.vbo);
-        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh->vertices.size() * sizeof(Vertex)),
-                      mesh->vertices.data(), GL_STATIC_DRAW);
+        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
+                      GL_STATIC_DRAW);
         gl.EnableVertexAttribArray(0);
         gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                                reinterpret_cast<void*>(offsetof(Vertex, position)));
@@ -219,15 +409,15 @@ struct SceneRenderer::Impl {
         gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                                reinterpret_cast<void*>(offsetof(Vertex, color)));
         gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
-        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * sizeof(uint32_t)),
-                      mesh->indices.data(), GL_STATIC_DRAW);
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)),
+                      indices.data(), GL_STATIC_DRAW);
         gl.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         for (int i = 0; i < 4; ++i) {
             gl.EnableVertexAttribArray(3 + i);
             gl.VertexAttribDivisor(3 + i, 1);
         }
         gl.BindVertexArray(0);
-        b.count = GLsizei(mesh->indices.size());
+        b.count = GLsizei(indices.size());
         // Bounding sphere for culling.
         Vector3 lo(1e30f), hi(-1e30f);
         for (const Vertex& v : mesh->vertices) {
@@ -273,10 +463,18 @@ struct SceneRenderer::Impl {
             if (!c->enabled) continue;
             if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) {
                 if (!r->mesh || r->mesh->indices.empty()) continue;
-                MeshBuffers* b = Buffers(r->mesh);
+                // Far copies use the mesh's coarser levels.
+                const Mesh* mesh = r->mesh.get();
+                const std::shared_ptr<const Mesh>* chosen = &r->mesh;
+                const float dist2 = glm::dot(glm::vec3(m[3]) - camPos, glm::vec3(m[3]) - camPos);
+                while (mesh->lod && !mesh->lod->indices.empty() && dist2 > mesh->lodDistance * mesh->lodDistance) {
+                    chosen = &mesh->lod;
+                    mesh = mesh->lod.get();
+                }
+                MeshBuffers* b = Buffers(*chosen);
                 if (!Visible(*b, m)) continue;
                 const Material* mat = r->material ? r->material : &fallback;
-                Group& g = groups[GroupKey{r->mesh->id, mat}];
+                Group& g = groups[GroupKey{mesh->id, mat}];
                 g.buffers = b;
                 g.material = mat;
                 g.instances.push_back(m);
@@ -299,7 +497,7 @@ struct SceneRenderer::Impl {
 SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
 
 SceneRenderer::~SceneRenderer() {
-    if (!impl_->meshProgram) return;
+    if (!impl_->smooth.id) return;
     const Api& gl = Get();
     for (auto& [_, b] : impl_->meshes) {
         gl.DeleteVertexArrays(1, &b.vao);
@@ -310,7 +508,8 @@ SceneRenderer::~SceneRenderer() {
     gl.DeleteBuffers(3, buffers);
     GLuint vaos[] = {impl_->particleVao, impl_->skyVao};
     gl.DeleteVertexArrays(2, vaos);
-    gl.DeleteProgram(impl_->meshProgram);
+    gl.DeleteProgram(impl_->smooth.id);
+    gl.DeleteProgram(impl_->flat.id);
     gl.DeleteProgram(impl_->skyProgram);
     gl.DeleteProgram(impl_->particleProgram);
 }
@@ -318,18 +517,11 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::Init() {
     Impl& d = *impl_;
     const Api& gl = Get();
-    d.meshProgram = BuildProgram(kMeshVS, kMeshFS, "mesh");
+    const bool meshes = d.smooth.Build(kMeshVS, kMeshFS, "mesh") && d.flat.Build(kFlatVS, kFlatFS, "flat mesh");
     d.skyProgram = BuildProgram(kSkyVS, kSkyFS, "sky");
     d.particleProgram = BuildProgram(kParticleVS, kParticleFS, "particles");
-    if (!d.meshProgram || !d.skyProgram || !d.particleProgram) return false;
+    if (!meshes || !d.skyProgram || !d.particleProgram) return false;
     auto U = [&](GLuint p, const char* n) { return gl.GetUniformLocation(p, n); };
-    d.mu = {U(d.meshProgram, "uViewProj"),     U(d.meshProgram, "uCamPos"),
-            U(d.meshProgram, "uColor"),        U(d.meshProgram, "uEmission"),
-            U(d.meshProgram, "uShininess"),    U(d.meshProgram, "uUnlit"),
-            U(d.meshProgram, "uVertexColour"),
-            U(d.meshProgram, "uSunDir"),       U(d.meshProgram, "uSunColor"),
-            U(d.meshProgram, "uSkyAmbient"),   U(d.meshProgram, "uGroundAmbient"),
-            U(d.meshProgram, "uFogColor"),     U(d.meshProgram, "uFog")};
     d.pu = {U(d.particleProgram, "uViewProj"), U(d.particleProgram, "uCamRight"),
             U(d.particleProgram, "uCamUp")};
     d.su = {U(d.skyProgram, "uInvViewProj"), U(d.skyProgram, "uTop"),
@@ -372,7 +564,7 @@ void SceneRenderer::Draw(World& world, int width, int height) {
     gl.ClearColor(c.background.r, c.background.g, c.background.b, 1);
     gl.DepthMask(GL_TRUE);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!cam || !d.meshProgram || width <= 0 || height <= 0) return;
+    if (!cam || !d.smooth.id || width <= 0 || height <= 0) return;
 
     // Our frame is left-handed with +z forward, which is what a left-handed projection
     // expects, so the view matrix is the plain inverse of the camera's pose.
@@ -394,6 +586,7 @@ void SceneRenderer::Draw(World& world, int width, int height) {
     for (glm::vec4& p : d.planes) p /= glm::length(glm::vec3(p));
 
     // Collect what is drawn.
+    d.camPos = camPos;
     for (auto& [_, g] : d.groups) g.instances.clear();
     d.particles.clear();
     for (GameObject* go : world.Objects()) {
@@ -401,31 +594,25 @@ void SceneRenderer::Draw(World& world, int width, int height) {
         d.Visit(*go, glm::mat4(1));
     }
 
-    // Sky: fog colour at the horizon, background colour overhead.
-    gl.Disable(GL_BLEND);
-    gl.Disable(GL_CULL_FACE);
-    gl.Disable(GL_DEPTH_TEST);
-    gl.DepthMask(GL_FALSE);
-    gl.UseProgram(d.skyProgram);
-    const glm::mat4 inv = glm::inverse(vp);
-    gl.UniformMatrix4fv(d.su.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
-    gl.Uniform3f(d.su.top, c.background.r, c.background.g, c.background.b);
-    gl.Uniform3f(d.su.horizon, c.fogColor.r, c.fogColor.g, c.fogColor.b);
-    gl.BindVertexArray(d.skyVao);
-    gl.DrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
-
     // Meshes: one instanced call per (mesh, material); opaque first, then see-through.
+    // Opaque groups go small meshes first and each group near to far, so that the big ground
+    // tiles and far copies lose the depth test early instead of being shaded and covered.
     std::vector<Group*> order;
     d.allInstances.clear();
     std::vector<size_t> offsets;
     for (auto& [_, g] : d.groups) {
         if (g.instances.empty()) continue;
         order.push_back(&g);
+        auto dist = [&](const glm::mat4& m) { return glm::dot(glm::vec3(m[3]) - camPos, glm::vec3(m[3]) - camPos); };
+        const bool see = g.material->color.a < 0.999f;
+        std::sort(g.instances.begin(), g.instances.end(), [&](const glm::mat4& x, const glm::mat4& y) {
+            return see ? dist(x) > dist(y) : dist(x) < dist(y);
+        });
     }
     std::sort(order.begin(), order.end(), [](const Group* a, const Group* b) {
         const bool ta = a->material->color.a < 0.999f, tb = b->material->color.a < 0.999f;
         if (ta != tb) return tb;
+        if (a->buffers->radius != b->buffers->radius) return a->buffers->radius < b->buffers->radius;
         return a->buffers->vao < b->buffers->vao;
     });
     for (Group* g : order) {
@@ -436,6 +623,7 @@ void SceneRenderer::Draw(World& world, int width, int height) {
     gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.allInstances.size() * sizeof(glm::mat4)),
                   d.allInstances.data(), GL_STREAM_DRAW);
 
+    gl.Disable(GL_BLEND);
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LEQUAL);
     gl.DepthMask(GL_TRUE);
@@ -444,31 +632,43 @@ void SceneRenderer::Draw(World& world, int width, int height) {
     // Meshes are wound so that (b - a) x (c - a) points out; in our frame that is clockwise
     // on screen.
     gl.FrontFace(GL_CW);
-    gl.UseProgram(d.meshProgram);
-    gl.UniformMatrix4fv(d.mu.viewProj, 1, GL_FALSE, glm::value_ptr(vp));
-    gl.Uniform3f(d.mu.camPos, camPos.x, camPos.y, camPos.z);
-    const glm::vec3 sun = glm::normalize(glm::vec3(-0.35f, -0.8f, 0.45f));
-    gl.Uniform3f(d.mu.sunDir, sun.x, sun.y, sun.z);
-    gl.Uniform3f(d.mu.sunColor, 0.78f, 0.74f, 0.66f);
-    gl.Uniform3f(d.mu.skyAmbient, 0.52f, 0.58f, 0.66f);
-    gl.Uniform3f(d.mu.groundAmbient, 0.36f, 0.33f, 0.28f);
-    gl.Uniform3f(d.mu.fogColor, c.fogColor.r, c.fogColor.g, c.fogColor.b);
-    gl.Uniform2f(d.mu.fog, c.fogStart, c.fogEnd);
-    bool blending = false;
+    d.flat.SetFrame(vp, camPos, c);
+    d.smooth.SetFrame(vp, camPos, c);
+    const MeshProgram* current = nullptr;
+    bool blending = false, skyDrawn = false;
+    auto drawSky = [&] {
+        // Sky: fog colour at the horizon, background colour overhead; only where nothing
+        // opaque was drawn.
+        skyDrawn = true;
+        gl.Disable(GL_CULL_FACE);
+        gl.DepthMask(GL_FALSE);
+        gl.UseProgram(d.skyProgram);
+        const glm::mat4 inv = glm::inverse(vp);
+        gl.UniformMatrix4fv(d.su.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+        gl.Uniform3f(d.su.top, c.background.r, c.background.g, c.background.b);
+        gl.Uniform3f(d.su.horizon, c.fogColor.r, c.fogColor.g, c.fogColor.b);
+        gl.BindVertexArray(d.skyVao);
+        gl.DrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+        gl.Enable(GL_CULL_FACE);
+        current = nullptr;
+    };
     for (size_t i = 0; i < order.size(); ++i) {
         const Group& g = *order[i];
         const Material& m = *g.material;
         if (m.color.a < 0.999f && !blending) {
+            drawSky();
             blending = true;
             gl.Enable(GL_BLEND);
             gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             gl.DepthMask(GL_FALSE);
         }
-        gl.Uniform4f(d.mu.color, m.color.r, m.color.g, m.color.b, m.color.a);
-        gl.Uniform3f(d.mu.emission, m.emission.r, m.emission.g, m.emission.b);
-        gl.Uniform1f(d.mu.shininess, m.shininess);
-        gl.Uniform1f(d.mu.unlit, m.unlit ? 1.0f : 0.0f);
-        gl.Uniform1f(d.mu.vertexColour, std::clamp(m.vertexColour, 0.0f, 1.0f));
+        const MeshProgram* program = g.buffers->flat ? &d.flat : &d.smooth;
+        if (program != current) {
+            current = program;
+            gl.UseProgram(program->id);
+        }
+        program->SetMaterial(m);
         gl.BindVertexArray(g.buffers->vao);
         gl.BindBuffer(GL_ARRAY_BUFFER, d.instanceBuffer);
         const size_t base = offsets[i] * sizeof(glm::mat4);
@@ -480,6 +680,7 @@ void SceneRenderer::Draw(World& world, int width, int height) {
         ++stats_.drawCalls;
         stats_.instances += int(g.instances.size());
     }
+    if (!skyDrawn) drawSky();
 
     // Particles: one call for every system.
     if (!d.particles.empty()) {

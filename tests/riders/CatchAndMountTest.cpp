@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include "support/RideFixture.h"
+
+using namespace vt;
+using vt::test::RideFixture;
+
+namespace {
+
+Material* BodyMaterial(GameObject& animal) {
+    return animal.transform().GetChild(0).GetChild(1).gameObject().GetComponent<MeshRenderer>()->material;
+}
+
+// The rider in flight, `height` above the animal's mount point, as a jump leaves it (held in
+// place, so that only the catch moves it).
+void FlyOver(PlayerController& rider, GameObject& animal, float height) {
+    rider.transform().SetParent(nullptr);
+    rider.transform().SetPosition(MountPointOf(animal)->position() + Vector3(0, height, 0));
+    rider.gameObject().GetComponent<Rigidbody>()->SetKinematic(true);
+    rider.PlayerOnAir = true;
+    rider.isFirstJumped = true;
+}
+
+// Flies over the animal, waits until it is chosen, presses and waits for the mount to end.
+::testing::AssertionResult CatchAndMount(RideFixture& f, PlayerController& rider, GameObject& animal) {
+    FlyOver(rider, animal, 0.8f);
+    if (!f.StepUntil([&] { return rider.animalInCatchZonebool && rider.animalChoosed == &animal; }, 30))
+        return ::testing::AssertionFailure() << "the animal was never chosen";
+    f.Press();
+    f.Frames(1);
+    if (rider.transform().parent() != MountPointOf(animal))
+        return ::testing::AssertionFailure() << "the press caught nothing";
+    if (!f.StepUntil([&] { return !rider.PlayerOnAir; }))
+        return ::testing::AssertionFailure() << "the mount never completed";
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST(CatchZone, TheLastAnimalInIsChosenAndTheOtherGetsItsLookBack) {
+    RideFixture f;
+    f.Ground();
+    PlayerController& rider = f.Rider({0, 3, 0});
+    rider.PlayerOnAir = rider.isFirstJumped = true;
+    f.StartRun();
+    GameObject& first = f.Animal("Zebra", {0, 0.5f, 1});
+    f.Frames(2);
+    ASSERT_TRUE(rider.animalChoosed == &first);
+    EXPECT_EQ(BodyMaterial(first), &f.golden);
+    EXPECT_EQ(Time::timeScale, 0.4f);
+
+    GameObject& second = f.Animal("Giraffe", {2, 0.5f, 1});
+    ASSERT_TRUE(f.StepUntil([&] { return rider.animalChoosed == &second; }, 30));
+    EXPECT_EQ(rider.animalNumberCatch, 2);
+    EXPECT_EQ(BodyMaterial(first), &f.zebra);
+    EXPECT_EQ(BodyMaterial(second), &f.golden);
+
+    f.Press();
+    f.Frames(1);
+    EXPECT_EQ(rider.transform().parent(), MountPointOf(second));
+    EXPECT_TRUE(rider.gameObject().GetComponent<BoxCollider>()->isTrigger);
+    EXPECT_FALSE(rider.ImageCatchZone->gameObject().activeSelf());
+}
+
+TEST(CatchZone, ADestroyedChoiceIsNeitherTouchedNorCaught) {
+    RideFixture f;
+    f.Ground();
+    PlayerController& rider = f.Rider({0, 3, 0});
+    rider.PlayerOnAir = rider.isFirstJumped = true;
+    f.StartRun();
+    GameObject& first = f.Animal("Zebra", {0, 0.5f, 1});
+    f.Frames(2);
+    GameObject& second = f.Animal("Zebra", {2, 0.5f, 1});
+    ASSERT_TRUE(f.StepUntil([&] { return rider.animalChoosed == &second; }, 30));
+    Destroy(second);
+    f.Frames(1);
+    EXPECT_FALSE(rider.animalChoosed);
+    EXPECT_EQ(rider.animalNumberCatch, 1);
+    f.Press();
+    f.Frames(1);
+    EXPECT_EQ(rider.transform().parent(), nullptr) << "nothing to catch";
+
+    Destroy(first);  // the zone empties: the slow motion ends even without a chosen animal
+    f.Frames(1);
+    EXPECT_EQ(rider.animalNumberCatch, 0);
+    EXPECT_FALSE(rider.animalInCatchZonebool);
+    EXPECT_EQ(Time::timeScale, 1.0f);
+}
+
+TEST(Mount, CompletesTakesTheAnimalOverAndCountsTheTutorialOnce) {
+    RideFixture f;
+    f.Ground();
+    f.Managers(true, true);
+    GameManager::GameRunCounter = 2;
+    PlayerController& rider = f.Rider({0, 5, 0});
+    f.StartRun(false);
+    f.Seconds(3.1f);  // voices wait out the first 3 s of game time
+    GameObject& zebra = f.Animal("Zebra", {0, 0.5f, 0});
+    f.Frames(1);
+    ASSERT_TRUE(CatchAndMount(f, rider, zebra));
+
+    AnimalController& ridden = *zebra.GetComponent<AnimalController>();
+    EXPECT_TRUE(ridden.Active);
+    EXPECT_EQ(zebra.tag, "Untagged");
+    EXPECT_EQ(rider.transform().localPosition(), Vector3(0, 0, 0));
+    EXPECT_EQ(rider.distance, 100);
+    EXPECT_FALSE(rider.isFirstJumped);
+    EXPECT_EQ(rider.animalCatchCounter, 1);
+    EXPECT_EQ(BodyMaterial(zebra), &f.zebra);
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    EXPECT_EQ(Time::fixedDeltaTime, 0.02f);
+    EXPECT_EQ(rider.Rope->transform().localScale(), Vector3(1, 1, 1));
+    EXPECT_EQ(f.Plays("catch"), 1);
+    EXPECT_EQ(f.Plays("Zebra"), 1);
+    EXPECT_EQ(GameManager::GameRunCounter, 3);
+    EXPECT_EQ(Device::Prefs().GetInt("gameRunCounter"), 3);
+    EXPECT_TRUE(GameManager::TutorialPlayedAndEnd);
+
+    GameObject& next = f.Animal("Bison", {10, 0.5f, rider.transform().position().z});
+    f.Frames(1);
+    ASSERT_TRUE(CatchAndMount(f, rider, next));
+    EXPECT_EQ(GameManager::GameRunCounter, 3) << "only the first mount of a tutorial run counts";
+    EXPECT_EQ(rider.animalCatchCounter, 2);
+}
+
+struct VoiceCase {
+    const char* secondKind;
+    float wait;  // game seconds between the first mount and the second flight
+    int zebraVoices, giraffeVoices;
+};
+void PrintTo(const VoiceCase& c, std::ostream* os) { *os << c.secondKind << " after " << c.wait << " s"; }
+
+class MountVoice : public ::testing::TestWithParam<VoiceCase> {};
+
+TEST_P(MountVoice, EachVoiceRestsThreeSecondsAfterItPlays) {
+    const VoiceCase c = GetParam();
+    RideFixture f;
+    f.Ground();
+    f.Managers(true, true);
+    PlayerController& rider = f.Rider({0, 5, 0});
+    f.StartRun();
+    f.Seconds(3.1f);
+    GameObject& zebra = f.Animal("Zebra", {0, 0.5f, 0});
+    f.Frames(1);
+    ASSERT_TRUE(CatchAndMount(f, rider, zebra));
+    f.Seconds(c.wait);
+    GameObject& second = f.Animal(c.secondKind, {10, 0.5f, rider.transform().position().z});
+    f.Frames(1);
+    ASSERT_TRUE(CatchAndMount(f, rider, second));
+    EXPECT_EQ(f.Plays("Zebra"), c.zebraVoices);
+    EXPECT_EQ(f.Plays("Giraffe"), c.giraffeVoices);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MountVoice,
+                         ::testing::Values(VoiceCase{"Zepouli", 0, 1, 0},   // same voice: held back
+                                           VoiceCase{"Giraffe", 0, 1, 1},   // other voice: plays
+                                           VoiceCase{"Zepouli", 3.5f, 2, 0}));
+
+TEST(Mount, ARivalCompletingFirstDropsTheRider) {
+    RideFixture f;
+    f.Ground();
+    PlayerController& rider = f.Rider({0, 5, 0});
+    f.StartRun();
+    GameObject& zebra = f.Animal("Zebra", {0, 0.5f, 0});
+    f.Frames(1);
+    FlyOver(rider, zebra, 0.8f);
+    ASSERT_TRUE(f.StepUntil([&] { return rider.animalChoosed == &zebra; }, 30));
+    f.Press();
+    f.Frames(2);
+    ASSERT_TRUE(rider.transform().parent());
+    ASSERT_GT(rider.distance, 0.1f) << "still sliding onto the mount point";
+
+    RivalController& rival = f.Rival(MountPointOf(zebra)->position() + Vector3(1, 0, 0));
+    f.Frames(1);
+    rival.animalChoosed = &zebra;
+    rival.delayCatch();
+    ASSERT_EQ(zebra.tag, "Untagged");
+    EXPECT_TRUE(zebra.GetComponent<AnimalController>()->RivalRide);
+
+    f.Frames(1);
+    EXPECT_EQ(rider.transform().parent(), nullptr);
+    EXPECT_FALSE(rider.gameObject().GetComponent<Rigidbody>()->isKinematic());
+    EXPECT_FALSE(rider.gameObject().GetComponent<BoxCollider>()->isTrigger);
+    EXPECT_FALSE(rider.CatchZonePos->activeSelf());
+    EXPECT_FALSE(rider.animalInCatchZonebool);
+    EXPECT_EQ(BodyMaterial(zebra), &f.zebra);
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    EXPECT_FALSE(zebra.GetComponent<AnimalController>()->Active) << "the rider took nothing over";
+    f.Frames(5);
+    EXPECT_EQ(rider.transform().parent(), nullptr);
+}
+
+TEST(Mount, TheShockwaveSparesElephantsAndBodiesOutOfReach) {
+    RideFixture f;
+    f.Ground();
+    PlayerController& rider = f.Rider({0, 1, 0});
+    auto body = [&](const char* model, Vector3 at) -> Rigidbody& {
+        GameObject& g = GameObject::Create("Body");
+        g.transform().SetPosition(at);
+        auto& rb = g.AddComponent<Rigidbody>();
+        g.AddComponent<BoxCollider>();
+        GameObject& child = GameObject::Create(model);
+        child.transform().SetParent(&g.transform(), false);
+        return rb;
+    };
+    Rigidbody& elephant = body("Eflamma", {0, 0.5f, 4});
+    Rigidbody& buffalo = body("Buffalo", {2, 0.5f, 2});
+    Rigidbody& nameless = body("Cow", {-2, 0.5f, 2});
+    Rigidbody& far = body("Zebra", {0, 0.5f, 9});
+    f.StartRun();
+    f.Frames(10);
+    rider.ExplosionWork({0, 0.5f, 0});
+    f.Frames(3);
+    auto flat = [](Rigidbody& r) { return glm::length(Vector3(r.velocity().x, 0, r.velocity().z)); };
+    EXPECT_LT(flat(elephant), 0.05f);
+    EXPECT_GT(flat(buffalo), 1);
+    EXPECT_GT(flat(nameless), 1) << "a name that is no kind gives no shelter";
+    EXPECT_LT(flat(far), 0.05f);
+}

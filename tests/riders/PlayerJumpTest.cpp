@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "progression/BigIntegerFormatter.h"
+#include "progression/ModelRecords.h"
+#include "support/RideFixture.h"
+
+using namespace vt;
+using vt::test::RideFixture;
+
+struct JumpCase {
+    const char* modelName;
+    int64_t zebraValue;
+    int64_t reward;
+};
+void PrintTo(const JumpCase& c, std::ostream* os) { *os << c.modelName << " worth " << c.zebraValue; }
+
+class PlayerJump : public ::testing::TestWithParam<JumpCase> {};
+
+TEST_P(PlayerJump, ReleasePaysTheKindsValueAndPushesTheRiderOff) {
+    const JumpCase c = GetParam();
+    RideFixture f;
+    f.Ground();
+    f.Managers(true, true);
+    ModelZebra::zebraValue = BigInteger(c.zebraValue);
+    GameObject& animal = f.Animal(c.modelName, {0, 0.5f, 0});
+    PlayerController& rider = f.Rider();
+    f.Mount(rider, animal);
+    f.StartRun();
+    f.Press();
+    f.Frames(1);
+    f.Release();
+    f.Frames(1);
+
+    EXPECT_EQ(GameManager::Coin, BigInteger(c.reward));
+    const std::string shown = f.ui->CatchCoinAnimText->GetComponent<Text>()->text;
+    EXPECT_EQ(shown, "+" + BigIntegerFormatter::FormatWithSuffix(BigInteger(c.reward)));
+    EXPECT_EQ(f.Plays("jump"), 1);
+    EXPECT_EQ(f.Plays("Coin"), 1);
+    EXPECT_FALSE(animal.GetComponent<AnimalController>()->Active);
+    EXPECT_EQ(rider.transform().parent(), nullptr);
+    EXPECT_TRUE(rider.PlayerOnAir);
+    EXPECT_TRUE(rider.isFirstJumped);
+    EXPECT_EQ(Time::fixedDeltaTime, 0.005f);
+    auto* rb = rider.gameObject().GetComponent<Rigidbody>();
+    EXPECT_FALSE(rb->isKinematic());
+    // One 0.005 s step of (2.4 f + u) 1500 on a body of mass 1: 18 forward, 7.5 up.
+    f.Frames(1);
+    EXPECT_NEAR(rb->velocity().z, 18, 0.05f);
+    EXPECT_NEAR(rb->velocity().y, 7.5f, 0.5f);
+
+    f.Release();  // in flight a release does nothing
+    f.Frames(1);
+    EXPECT_EQ(f.Plays("jump"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlayerJump,
+                         ::testing::Values(JumpCase{"Zebra", 1500, 1500},
+                                           JumpCase{"Zebra", 123456789, 123456789},
+                                           JumpCase{"zebra", 1500, 0}));  // no kind: pays nothing
+
+TEST(PlayerJumpTutorial, TheTutorialBuffaloIsCatchableAgainHalfASecondLater) {
+    RideFixture f;
+    f.Ground();
+    f.Managers(true, true);
+    GameObject& buffalo = f.TutorialBuffalo({0, 0.5f, 0});
+    PlayerController& rider = f.Rider();
+    f.Mount(rider, buffalo);
+    f.StartRun(false);
+    f.Release();
+    f.Frames(1);
+    EXPECT_EQ(GameManager::Coin, ModelBuffalo::buffaloValue);
+    EXPECT_FALSE(buffalo.GetComponent<BuffaloController>()->Active);
+    EXPECT_EQ(buffalo.tag, "Untagged");
+    f.Seconds(0.6f);
+    EXPECT_EQ(buffalo.tag, "animal");
+}
