@@ -83,7 +83,9 @@ void BuildGameScene(World& world) {
     cameraObject.AddComponent<AudioLowPassFilter>().enabled = false;
     auto& follow = cameraObject.AddComponent<CameraFollow>();
     follow.Target = &player.gameObject();
-    follow.offset = {4, 13, -10};
+    // Along the running angle, far enough to see the herd ahead; the easing lags the rider by
+    // about 6 units at full speed, so the camera sits that much forward.
+    follow.offset = {5, 17, -7};
     cameraObject.transform().SetPosition(player.transform().position() + follow.offset);
     cameraObject.transform().SetRotation(math::LookRotation(-follow.offset));
 
