@@ -95,8 +95,7 @@ void BuildShop(GameObject& shop, UIManager& ui, GameManager& game) {
         ++index;                                                                                   \
         Vector2 at{(col - 1.5f) * 262, -560 + row * 285.0f};                                       \
         GameObject& card = Picture(#Name "Card", shop, at, {cw, ch}, "Card");                      \
-        Label(#Name "Name", card, {0, -128}, {cw, 40}, 30, #Name, kInk);                           \
-        ui.Name##LVL = &Label(#Name "LVL", card, {0, 18}, {cw, 40}, 26, "LVL 1", kInk);            \
+        ui.Name##LVL = &Label(#Name "LVL", card, {0, 18}, {cw, 40}, 23, "LVL 1", kInk);            \
         GameObject& tag = Picture(#Name "CostImage", card, {0, 92}, {200, 76}, "UpgradeDeactive"); \
         ui.Name##CostImage = &tag;                                                                 \
         ui.Name##Cost = &Label(#Name "Cost", tag, {14, -2}, {170, 60}, 34, "0");                   \
@@ -104,6 +103,7 @@ void BuildShop(GameObject& shop, UIManager& ui, GameManager& game) {
                                       [&game] { game.Buy##Name(); });                              \
         ui.Name##Button->GetComponent<Image>()->color = {1, 1, 1, 0}; /* the tag shows through */  \
         ui.Name##MaskImage = &Picture(#Name "MaskImage", card, {0, -40}, {cw, ch - 90}, "Mask");   \
+        Label(#Name "Name", card, {0, -112}, {cw, 44}, 32, #Name, kWhite);                         \
         GameObject& burst = Picture(#Name "LVLUPImage", card, {0, 0}, {cw, ch}, "LevelUp");        \
         UiAnimator(burst, art::LevelUpPose());                                                                      \
         ui.Name##LVLUPImage = &burst;                                                              \
@@ -136,14 +136,18 @@ GameObject& BuildUi(UIManager& ui, GameManager& game) {
     CoinLine("MainMenuCoin", main, {-20, -860}, ui.MainMenuCoin);
     MakeButton("StartButton", main, {0, 520}, {560, 190}, "ButtonGreen", [&game] { game.StartGame(); },
                "START", 90);
-    // Below the coin line, so the balance stays in view while shopping.
-    GameObject& shop = Panel("Shop", main, false, {0.08f, 0.1f, 0.14f, 0.94f}, {0, 110}, {1080, 1700});
+    auto shopPanel = std::make_shared<Ref<GameObject>>();  // made last, to cover the buttons
     MakeButton("ShopButton", main, {0, 730}, {420, 140}, "ButtonYellow",
-               [s = Ref<GameObject>(&shop)] { if (s) s->SetActive(true); }, "SHOP", 70);
+               [shopPanel] { if (*shopPanel) (*shopPanel)->SetActive(true); }, "SHOP", 70);
     ui.MainMenuSound = &MakeButton("MainMenuSound", main, {-420, 860}, {130, 130}, "SoundOn",
                                    [&ui] { ui.SoundsSwitch(); });
     ui.MainMenuVibrate = &MakeButton("MainMenuVibrate", main, {420, 860}, {130, 130}, "VibrationOn",
                                      [&ui] { ui.VibrateSwitch(); });
+    // Below the coin line, so the balance stays in view while shopping; it takes the presses
+    // meant for the menu underneath.
+    GameObject& shop = Panel("Shop", main, false, {0.08f, 0.1f, 0.14f, 1}, {0, 110}, {1080, 1700});
+    shop.GetComponent<Image>()->raycastTarget = true;
+    *shopPanel = &shop;
     Label("ShopTitle", shop, {0, -750}, {800, 110}, 90, "SHOP", kGold);
     BuildShop(shop, ui, game);
     MakeButton("ShopCloseButton", shop, {0, 790}, {400, 110}, "ButtonGreen",
