@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "bot/AutoPlayer.h"
 #include "platform/app/App.h"
 #include "platform/core/Log.h"
 #include "platform/device/Commands.h"
@@ -53,5 +54,6 @@ int main(int argc, char** argv) {
     vt::GameHooks hooks;
     hooks.registerScenes = [](vt::World& world) { vt::scene::RegisterGameScene(world); };
     hooks.dumpExtras = [](vt::World& world, nlohmann::json& dump) { vt::scene::AddGameState(world, dump); };
+    hooks.makeAutopilot = [](const vt::AppOptions& o) { return vt::bot::AutoPlayer::Make(o); };
     return vt::RunApp(*options, hooks);
 }

@@ -98,7 +98,7 @@ struct Track {
         if (!agents.empty() && frame % 5 == 0) {
             NavMeshAgent* a = agents[(frame / 5) % agents.size()];
             Vector3 p = a->transform().position();
-            a->SetDestination({(frame / 5) % 2 ? 25.0f : -25.0f, 0, p.z});
+            a->SetDestination({(frame / 300) % 2 ? 25.0f : -25.0f, 0, p.z});
         }
         ++frame;
         for (int s = 0; s < 4; ++s) physics->FixedStep(kStep);

@@ -1,200 +1,41 @@
 #include "herd/BuffaloController.h"
 
-#include <cmath>
-
 #include "game/GameManager.h"
-#include "herd/Steering.h"
-#include "platform/core/Random.h"
-#include "platform/core/Time.h"
 #include "platform/core/World.h"
-#include "platform/device/Device.h"
-#include "platform/input/Input.h"
 #include "platform/navigation/NavMeshAgent.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/render/Animator.h"
-#include "platform/render/ParticleSystem.h"
 #include "presentation/AudioManager.h"
-#include "presentation/CameraFollow.h"
 #include "riders/PlayerController.h"
 
 namespace vt {
-namespace {
 
-AudioManager* Audio() { return FindObjectOfType<AudioManager>(); }
-PlayerController* Player() { return FindObjectOfType<PlayerController>(); }
+void BuffaloController::Start() { StartRunning(2.73f, 14); }
 
-}  // namespace
-
-void BuffaloController::Start() {
-    rb = gameObject().GetComponent<Rigidbody>();
-    anim = gameObject().GetComponentInChildren<Animator>();
-    Swip = 0;
-    InvokeRepeating(&BuffaloController::DestroyOutOfScreen, 0, 2.73f);
-    agent = gameObject().GetComponent<NavMeshAgent>();
-    randomSpeed = 14;
-    agent->speed = 14;
-    agent->stoppingDistance = 1;
-    if (anim) anim->speed = 14.0f / 15;
-}
-
-void BuffaloController::Update() {
-    if (Input::GetMouseButtonUp(0) && GameManager::IsStart) {
-        firstTochFlag = false;
-        wildMode = false;
-        isNavmeshON = false;
-    }
-    Controls();
-}
-
-void BuffaloController::Controls() {
-    if (Active)
-        animalRide();
-    else
-        animalRunAI();
-}
-
-void BuffaloController::animalRide() {
-    if (!GameManager::IsStart) return;
-    valleyChecker();
-    if (agent->enabled) {
-        if (anim) anim->speed = activeSpeed / 15;
-        agent->enabled = false;
-    }
-    float now = Time::time;
-    if (!wildMode) {
-        if (fall || smash) return;
-        if (GameManager::IsPause) return;
-        rb->SetVelocity(transform().forward() * activeSpeed);
-        if (!firstTochFlag) {
-            firstTochFlag = true;
-            wildModeTimer = now;
-        }
-        if (now > wildModeTimer + 5 && !alertPlayed) {
-            if (Alert) {
-                Alert->SetActive(true);
-                if (auto* alertAnim = Alert->GetComponentInChildren<Animator>())
-                    alertAnim->SetTrigger("alert");
-            }
-            if (auto* audio = Audio()) audio->Play("Alert");
-            alertPlayed = true;
-        }
-        if (now > wildModeTimer + 8) {
-            if (anim) {
-                anim->speed = wildSpeed / 20;
-                anim->SetTrigger("wild");
-            }
-            wildMode = true;
-            if (GameManager::Vibrate) Device::Vibrator().Vibrate(40);
-        }
-    } else {
-        if (fall || smash) return;
-        rb->SetVelocity(transform().forward() * wildSpeed);
-    }
-    // The buffalo steers during the tutorial too.
-    Swip = SteerSwip(Swip, a, Time::deltaTime);
-    transform().SetLocalRotation(math::Euler(0, Swip, 0));
-}
+Vector3 BuffaloController::WildHeading(float) { return transform().forward(); }
 
 void BuffaloController::animalRunAI() {
     // The animator keeps the pace the ride left it.
-    if (!agent->enabled) {
-        agent->enabled = true;
-        if (anim) anim->SetTrigger("run");
-        if (Alert) Alert->SetActive(false);
-        if (GameManager::Sounds)
-            if (auto* audio = Audio()) audio->Stop("Alert");
-        agent->isStopped = true;
-        Invoke(&BuffaloController::agentResume, 2);
-        if (ParticleCoin) {
-            ParticleCoin->Play();
-            ParticleCoin->transform().SetRotation(math::Identity());
-        }
-    }
+    TakeBackAgent(2);
     if (!isNavmeshON) {
         InvokeRepeating(&BuffaloController::SetNewDistance, 0, 5);
         isNavmeshON = true;
     }
 }
 
-void BuffaloController::valleyChecker() {
-    if (!Physics::Raycast(transform().position(), -math::Up(), myHit)) return;
-    float yaw;
-    if (myHit.collider->gameObject().CompareTag("rightValley"))
-        yaw = 50;
-    else if (myHit.collider->gameObject().CompareTag("leftValley"))
-        yaw = -50;
-    else
-        return;
-    // The manager still applies the stored sound setting.
-    if (auto* audio = Audio()) audio->Play("Cow");
-    fall = true;
-    CameraFollow::Following = false;
-    CameraFollow::LookAt = false;
-    if (auto* player = Player()) player->lose();
-    if (auto* capsule = gameObject().GetComponent<CapsuleCollider>()) capsule->enabled = false;
-    transform().SetRotation(math::Euler(40, yaw, 0));
-    rb->SetVelocity(transform().forward() * activeSpeed);
+// The manager still applies the stored sound setting.
+void BuffaloController::ValleyVoice() {
+    if (auto* audio = FindObjectOfType<AudioManager>()) audio->Play("Cow");
 }
+
+void BuffaloController::ValleyLose(PlayerController& player) { player.lose(); }
 
 void BuffaloController::SetNewDistance() {
-    Vector3 p = transform().position();
     if (GameManager::GameRunCounter > 5) {
-        MaxMinSet();
-        int side = Random::Range(0, 2);
-        if (agent->isActiveAndEnabled())
-            agent->SetDestination({float(side == 1 ? maxX : minX), 0, p.z + 75});
+        Vector3 edge = EdgeAhead();
+        if (agent->isActiveAndEnabled()) agent->SetDestination(edge);
     } else if (agent->isActiveAndEnabled()) {
+        Vector3 p = transform().position();
         agent->SetDestination({p.x, 0, p.z + 100});  // the tutorial runs straight ahead
     }
-}
-
-void BuffaloController::MaxMinSet() {
-    Vector3 p = transform().position();
-    for (int i = 0; i < 30; ++i)
-        if (Physics::Raycast({p.x + i, p.y + 10, p.z + 75}, -math::Up(), myHit) &&
-            myHit.collider->gameObject().CompareTag("ground"))
-            maxX = int(std::trunc(myHit.point.x));
-    for (int i = 0; i > -30; --i)
-        if (Physics::Raycast({p.x + i, p.y + 10, p.z + 75}, -math::Up(), myHit) &&
-            myHit.collider->gameObject().CompareTag("ground"))
-            minX = int(std::trunc(myHit.point.x));
-}
-
-void BuffaloController::OnCollisionEnter(const Collision& collision) {
-    const GameObject& other = *collision.gameObject;
-    bool counts = other.CompareTag("obstacle") || other.CompareTag("animal") ||
-                  (other.CompareTag("wall") && Active);
-    if (!counts || collision.relativeVelocity.z >= -15) return;
-    rb->SetKinematic(true);
-    if (auto* capsule = gameObject().GetComponent<CapsuleCollider>()) capsule->enabled = false;
-    smash = true;
-    rb->SetVelocity({0, 0, 0});
-    Transform& root = transform().root();
-    if (root.childCount() > 1) root.GetChild(1).gameObject().SetActive(false);
-    if (anim) anim->SetTrigger("dead");
-    if (auto* player = Player()) {
-        player->DeadInRide();
-        player->lose();
-    }
-    if (ParticleRunDust) ParticleRunDust->Stop();
-}
-
-void BuffaloController::OnTriggerEnter(Collider& other) {
-    if (!other.gameObject().CompareTag("coinBox")) return;
-    if (auto* player = Player())
-        player->ExplosionWorkCoinBox(other.transform().position() + Vector3(0, -2, -4));
-}
-
-void BuffaloController::agentResume() {
-    if (agent->enabled && agent->isActiveAndEnabled() && !smash) agent->isStopped = false;
-}
-
-void BuffaloController::DestroyOutOfScreen() {
-    auto* player = Player();
-    if (!player) return;
-    float pz = player->GetPlayerZPos(), z = transform().position().z;
-    if (pz - z > 50 || z - pz > 100) Destroy(gameObject());
 }
 
 }  // namespace vt

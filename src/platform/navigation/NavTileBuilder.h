@@ -15,8 +15,8 @@ struct NavBox {
 };
 
 struct NavBuildSettings {
-    float tileSize = 16;      // world units per tile side
-    float cellSize = 0.25f;   // horizontal voxel
+    float tileSize = 8;       // world units per tile side: one tile is a small slice of a frame
+    float cellSize = 0.4f;    // horizontal voxel: coarse enough to build a tile in a frame
     float cellHeight = 0.2f;  // vertical voxel
     float agentRadius = 0.8f;
     float agentHeight = 2;

@@ -6,6 +6,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/core/Log.h"
@@ -36,7 +37,7 @@ float Distance(const float* a, const float* b) { return std::sqrt(dtVdistSqr(a, 
 
 // How far an agent looks for others to steer round: far enough to go round a standing
 // rider in good time at a herd's speeds.
-float QueryRange(float radius) { return std::max(radius * 12, 2 * kMaxAgentRadius + 4); }
+float QueryRange(float radius) { return std::max(radius * 10, 7.0f); }
 
 }  // namespace
 
@@ -97,7 +98,7 @@ NavigationWorld::Impl::Impl() {
     oa.velBias = 0.5f;
     oa.adaptiveDivs = 5;
     oa.adaptiveRings = 2;
-    oa.adaptiveDepth = 2;
+    oa.adaptiveDepth = 1;
     crowd->setObstacleAvoidanceParams(0, &oa);
     filter = crowd->getFilter(0);
 }
@@ -177,7 +178,8 @@ void NavigationWorld::Impl::MarkDirty(Vector3 lo, Vector3 hi) {
     }
 }
 
-void NavigationWorld::Impl::UpdateSources() {
+bool NavigationWorld::Impl::UpdateSources() {
+    bool changed = false;
     std::vector<NavSource> now;
     GatherSources(now);
     auto same = [](const NavSource& a, const NavSource& b) {
@@ -188,14 +190,17 @@ void NavigationWorld::Impl::UpdateSources() {
     while (i < now.size() || j < sources.size()) {
         if (j == sources.size() || (i < now.size() && now[i].seq < sources[j].seq)) {
             MarkDirty(now[i].box.lo, now[i].box.hi);
+            changed = true;
             ++i;
         } else if (i == now.size() || sources[j].seq < now[i].seq) {
             MarkDirty(sources[j].box.lo, sources[j].box.hi);
+            changed = true;
             ++j;
         } else {
             if (!same(now[i], sources[j])) {
                 MarkDirty(now[i].box.lo, now[i].box.hi);
                 MarkDirty(sources[j].box.lo, sources[j].box.hi);
+                changed = true;
             }
             ++i;
             ++j;
@@ -205,14 +210,24 @@ void NavigationWorld::Impl::UpdateSources() {
     if (allDirty) {
         for (auto& [coord, tile] : tiles) tile.dirty = true;
         allDirty = false;
+        changed = true;
     }
+    return changed;
 }
 
 void NavigationWorld::Impl::UpdateTiles(int budget) {
-    UpdateSources();
+    bool changed = UpdateSources();
     GameObject* f = focus.get();
     Vector3 centre = f ? f->transform().position() : Vector3{0, 0, 0};
     const float T = settings.tileSize;
+    // Nothing moved, the window covers the same tiles and nothing is waiting: no work.
+    std::array<int, 5> window{f != nullptr, int(std::floor((centre.z - behind) / T)),
+                              int(std::floor((centre.z + ahead) / T)),
+                              int(std::floor((centre.x - ahead) / T)),
+                              int(std::floor((centre.x + ahead) / T))};
+    builtThisFrame = 0;
+    if (!changed && !pendingWork && window == lastWindow) return;
+    lastWindow = window;
 
     // Tiles that hold ground inside the window around the focus.
     std::vector<std::pair<int, int>> needed;
@@ -281,6 +296,7 @@ void NavigationWorld::Impl::UpdateTiles(int budget) {
         ++built;
     }
     builtThisFrame = built;
+    pendingWork = size_t(built) < todo.size();
     if (built > 0 || removed > 0) {
         // The mesh changed: agents heading for the nearest point to an unreachable
         // destination look again.

@@ -1,6 +1,7 @@
 #pragma once
 // Internals of the navigation system, shared by the navigation sources only. No library
 // headers: the Detour types are forward-declared and used through pointers.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -74,6 +75,8 @@ struct NavigationWorld::Impl {
     std::map<std::pair<int, int>, Tile> tiles;
     std::vector<NavSource> sources;  // last seen, sorted by seq
     bool allDirty = true;
+    bool pendingWork = true;  // tiles wait to be built
+    std::array<int, 5> lastWindow{};
     int builtThisFrame = 0;
 
     void Register(NavMeshAgent& a);
@@ -83,7 +86,7 @@ struct NavigationWorld::Impl {
 
     // Tiles
     void GatherSources(std::vector<NavSource>& out) const;
-    void UpdateSources();
+    bool UpdateSources();  // true when the ground or the cut-outs changed
     void MarkDirty(Vector3 lo, Vector3 hi);
     bool Needed(int tx, int tz, Vector3 focusPos) const;
     void UpdateTiles(int budget);

@@ -468,7 +468,9 @@ void PhysicsWorld::Impl::MakeBody(Rigidbody& rb) {
     n->body = new btRigidBody(info);
     n->body->setUserIndex(int(PhysicsObjectKind::Body));
     n->body->setUserPointer(n);
-    n->body->setFlags(n->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    // Gravity is set per body; herd bodies do not tumble, so skip the gyroscopic term.
+    n->body->setFlags((n->body->getFlags() | BT_DISABLE_WORLD_GRAVITY) &
+                      ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     n->lastPos = rb.transform().position();
     n->lastRot = rb.transform().rotation();
     btTransform t = ToBt(n->lastPos, n->lastRot);

@@ -175,7 +175,7 @@ void CowBody(MeshBuilder& b, const AnimalLook& k) {
     const float s = k.scale;
     const bool bison = k.pattern == Pattern::Front;
     b.SetTransform({0, 0, 0}, math::Identity(), Vector3(s));
-    b.Ellipsoid({0, 1.3f, -0.05f}, {0.72f, 0.62f, 1.3f}, 10, 10, CoatFn(k, Part::Body), 2);
+    b.Ellipsoid({0, 1.3f, -0.05f}, {0.72f, 0.62f, 1.3f}, 12, 12, CoatFn(k, Part::Body), 2);
     b.Ellipsoid({0, bison ? 1.72f : 1.5f, 0.6f}, bison ? Vector3(0.7f, 0.72f, 0.72f) : Vector3(0.66f, 0.56f, 0.62f),
                 5, 9, CoatFn(k, Part::Body));
     b.Ellipsoid({0, 1.3f, -0.85f}, {0.66f, 0.58f, 0.5f}, 5, 9, CoatFn(k, Part::Body));
@@ -213,10 +213,10 @@ void ZebraBody(MeshBuilder& b, const AnimalLook& k) {
     const float s = k.scale;
     b.SetTransform({0, 0, 0}, math::Identity(), Vector3(s));
     auto coat = CoatFn(k, Part::Body);
-    b.Ellipsoid({0, 1.47f, 0}, {0.46f, 0.46f, 1.0f}, 14, 8, coat, 2);
-    b.Ellipsoid({0, 1.52f, 0.62f}, {0.45f, 0.5f, 0.5f}, 6, 8, coat, 2);
-    b.Ellipsoid({0, 1.52f, -0.68f}, {0.48f, 0.5f, 0.45f}, 6, 8, coat, 2);
-    b.Frustum({0, 1.62f, 0.82f}, {0, 2.48f, 1.42f}, 0.3f, 0.19f, 6, coat, false, 6);
+    b.Ellipsoid({0, 1.47f, 0}, {0.46f, 0.46f, 1.0f}, 18, 10, coat, 2);
+    b.Ellipsoid({0, 1.52f, 0.62f}, {0.45f, 0.5f, 0.5f}, 8, 10, coat, 2);
+    b.Ellipsoid({0, 1.52f, -0.68f}, {0.48f, 0.5f, 0.45f}, 8, 10, coat, 2);
+    b.Frustum({0, 1.62f, 0.82f}, {0, 2.48f, 1.42f}, 0.3f, 0.19f, 8, coat, false, 7);
     // Upright mane along the back of the neck.
     b.Frustum({0, 1.83f, 0.61f}, {0, 2.62f, 1.28f}, 0.09f, 0.07f, 4, Solid(V4(k.dark)));
 }
@@ -237,9 +237,9 @@ void GiraffeBody(MeshBuilder& b, const AnimalLook& k) {
     const float s = k.scale;
     auto coat = CoatFn(k, Part::Body);
     b.SetTransform({0, 0, 0}, math::Identity(), Vector3(s));
-    b.Ellipsoid({0, 2.22f, -0.1f}, {0.5f, 0.5f, 0.92f}, 10, 8, coat, 2);
-    b.Ellipsoid({0, 2.38f, 0.45f}, {0.52f, 0.6f, 0.55f}, 6, 8, coat);
-    b.Frustum({0, 2.5f, 0.62f}, {0, 4.42f, 1.3f}, 0.3f, 0.14f, 6, coat, false, 9);
+    b.Ellipsoid({0, 2.22f, -0.1f}, {0.5f, 0.5f, 0.92f}, 12, 10, coat, 2);
+    b.Ellipsoid({0, 2.38f, 0.45f}, {0.52f, 0.6f, 0.55f}, 7, 10, coat);
+    b.Frustum({0, 2.5f, 0.62f}, {0, 4.42f, 1.3f}, 0.3f, 0.14f, 8, coat, false, 11);
     b.Frustum({0, 2.79f, 0.42f}, {0, 4.37f, 1.13f}, 0.06f, 0.045f, 4, Solid(V4(k.dark)));
 }
 
@@ -261,15 +261,15 @@ void ElephantBody(MeshBuilder& b, const AnimalLook& k) {
     const float s = k.scale;
     auto coat = CoatFn(k, Part::Body);
     b.SetTransform({0, 0, 0}, math::Identity(), Vector3(s));
-    b.Ellipsoid({0, 1.95f, -0.1f}, {0.98f, 0.92f, 1.42f}, 10, 12, coat, 2);
-    b.Ellipsoid({0, 2.2f, 0.45f}, {0.9f, 0.8f, 0.85f}, 6, 10, coat);
+    b.Ellipsoid({0, 1.95f, -0.1f}, {0.98f, 0.92f, 1.42f}, 12, 14, coat, 2);
+    b.Ellipsoid({0, 2.2f, 0.45f}, {0.9f, 0.8f, 0.85f}, 7, 12, coat);
 }
 
 void ElephantHead(MeshBuilder& b, const AnimalLook& k, Vector3 pivot) {
     const float s = k.scale;
     b.SetTransform(-pivot, math::Identity(), Vector3(s));
     auto coat = CoatFn(k, Part::Head);
-    b.Ellipsoid({0, 2.35f, 1.5f}, {0.62f, 0.66f, 0.58f}, 6, 10, coat);
+    b.Ellipsoid({0, 2.35f, 1.5f}, {0.62f, 0.66f, 0.58f}, 7, 12, coat);
     // Trunk, hanging and curling forward at the tip.
     const Vector3 t0(0, 2.15f, 1.98f), t1(0, 1.6f, 2.28f), t2(0, 1.05f, 2.35f), t3(0, 0.62f, 2.28f),
         t4(0, 0.45f, 2.45f);
@@ -325,9 +325,10 @@ void Tail(MeshBuilder& b, const AnimalLook& k, Vector3 root) {
     b.Ellipsoid({0, -len - 0.08f * s, -0.24f * s}, Vector3(0.08f, 0.16f, 0.08f) * s, 3, 5, CoatFn(k, Part::Dark));
 }
 
-// Animals far from the camera are drawn from coarser copies of their meshes.
-constexpr float kAnimalLodDistance = 38;
-constexpr float kAnimalLodDetail = 0.5f;
+// Animals far from the camera are drawn from coarser copies of their meshes: full detail up
+// close, about half beyond the first distance, a rough shape beyond the second.
+constexpr float kAnimalLodDistances[2] = {28, 60};
+constexpr float kAnimalLodDetails[2] = {0.55f, 0.3f};
 
 KindMeshes BuildKindMeshes(const AnimalLook& k, float detail) {
     const Layout l = LayoutOf(k.family, k.scale);
@@ -350,23 +351,26 @@ const KindMeshes& MeshesOf(const AnimalLook& k) {
     static std::map<std::string_view, KindMeshes> cache;
     auto it = cache.find(k.kind);
     if (it != cache.end()) return it->second;
-    KindMeshes near = BuildKindMeshes(k, 1), far = BuildKindMeshes(k, kAnimalLodDetail);
-    auto link = [](std::shared_ptr<const Mesh>& a, const std::shared_ptr<const Mesh>& b) {
+    KindMeshes near = BuildKindMeshes(k, 1);
+    KindMeshes levels[2] = {BuildKindMeshes(k, kAnimalLodDetails[0]), BuildKindMeshes(k, kAnimalLodDetails[1])};
+    auto link = [](const std::shared_ptr<const Mesh>& a, const std::shared_ptr<const Mesh>& b, float distance) {
         auto m = std::const_pointer_cast<Mesh>(a);
         m->lod = b;
-        m->lodDistance = kAnimalLodDistance;
+        m->lodDistance = distance;
     };
-    link(near.body, far.body);
-    link(near.head, far.head);
-    link(near.leg, far.leg);
+    const KindMeshes* chain[3] = {&near, &levels[0], &levels[1]};
+    for (int i = 0; i < 2; ++i) {
+        link(chain[i]->body, chain[i + 1]->body, kAnimalLodDistances[i]);
+        link(chain[i]->head, chain[i + 1]->head, kAnimalLodDistances[i]);
+        link(chain[i]->leg, chain[i + 1]->leg, kAnimalLodDistances[i]);
+    }
     return cache[k.kind] = near;
 }
 
 std::shared_ptr<const Mesh> ShadowMesh() {
     static std::shared_ptr<const Mesh> mesh = [] {
         MeshBuilder b("Shadow");
-        b.Disc({0, 0, 0}, 1, 20, Solid({1, 1, 1, 1}));
-        b.Disc({0, 0.002f, 0}, 0.7f, 20, Solid({1, 1, 1, 1}));
+        b.Disc({0, 0, 0}, 1, 16, Solid({1, 1, 1, 1}));
         return b.Build();
     }();
     return mesh;

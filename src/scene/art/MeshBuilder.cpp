@@ -156,8 +156,10 @@ void MeshBuilder::Ring(Vector3 c, float inner, float outer, int segments, const 
     for (int s = 0; s < segments; ++s) {
         const float t0 = 2 * math::kPi * s / segments, t1 = 2 * math::kPi * (s + 1) / segments;
         const Vector3 d0(std::cos(t0), 0, std::sin(t0)), d1(std::cos(t1), 0, std::sin(t1));
-        Quad(c + d0 * inner, c + d0 * outer, c + d1 * outer, c + d1 * inner,
-             [&](Vector3 p, Vector3 n) { return colour(p, n); });
+        const Vector3 a = c + d0 * inner, b = c + d0 * outer, e = c + d1 * outer, f = c + d1 * inner;
+        const Vector4 col = colour((a + b + e + f) * 0.25f, {0, 1, 0});
+        TriangleFacing(a, b, e, col, {0, 1, 0});
+        TriangleFacing(a, e, f, col, {0, 1, 0});
     }
 }
 

@@ -10,15 +10,15 @@ ParticleSettings ParticlePreset(std::string_view name) {
     ParticleSettings s;
     if (name == "RunDust") {
         s.burst = 0;
-        s.ratePerSecond = 9;
+        s.ratePerSecond = 7;
         s.loop = true;
-        s.lifetime = 0.8f;
+        s.lifetime = 0.7f;
         s.speed = 1.6f;
         s.spread = 0.6f;
         s.direction = {0, 0.6f, -1};
         s.gravity = -0.4f;  // drifts up a little
-        s.size = 0.7f;
-        s.color = {0.82f, 0.7f, 0.52f, 0.45f};
+        s.size = 0.55f;
+        s.color = {0.82f, 0.7f, 0.52f, 0.5f};
     } else if (name == "CoinBurst") {
         s.burst = 26;
         s.lifetime = 0.8f;

@@ -17,7 +17,7 @@ namespace vt::art {
 
 namespace {
 
-const Vector4 kGrassA = Hex(0x86bf4e), kGrassB = Hex(0x6eaa3c), kGrassC = Hex(0x9ccc5a);
+const Vector4 kGrassA = Hex(0x7cb444), kGrassB = Hex(0x649c36), kGrassC = Hex(0x94c656);
 const Vector4 kDirt = Hex(0xc9a06a), kDirtDark = Hex(0xa88050), kDirtLight = Hex(0xdcb882);
 const Vector4 kBark = Hex(0x7a5232), kBarkDark = Hex(0x5a3a20), kWood = Hex(0xc89858);
 const Vector4 kLeaf = Hex(0x4f9a3a), kLeafLight = Hex(0x6cb848), kLeafDark = Hex(0x3c7a2c);
@@ -81,23 +81,24 @@ std::shared_ptr<const Mesh> Make(std::string_view name) {
     if (name == "ground") {
         Field(b, -20, 20, -20, 20, 10, 10, [](float, float) { return 0.0f; },
               [](Vector3 p, Vector3) {
-                  const float v = ValueNoise(p * 0.18f) * 0.7f + Hash(p) * 0.3f;
-                  return v < 0.38f ? kGrassB : (v > 0.66f ? kGrassC : kGrassA);
+                  const float v = ValueNoise(p * 0.12f);
+                  const Vector4 c = v < 0.5f ? glm::mix(kGrassB, kGrassA, v * 2) : glm::mix(kGrassA, kGrassC, (v - 0.5f) * 2);
+                  return Jitter(c, p, 0.06f);
               });
         b.Box({0, -0.6f, 0}, {20, 0.58f, 20}, Solid(Hex(0x6a5030)));
     } else if (name == "track") {
         // Ragged edges: the outer cells dip under the grass where the noise says so.
-        Field(b, -7, 7, -20, 20, 14, 20,
+        Field(b, -7, 7, -20, 20, 10, 14,
               [](float x, float z) {
                   const float edge = std::abs(x) - 5.5f - 1.5f * ValueNoise({z * 0.4f, 1.7f, x});
                   return edge > 0 ? -0.05f : 0.03f;
               },
               [](Vector3 p, Vector3) {
-                  const float v = Hash(p * 1.3f);
-                  Vector4 c = v < 0.25f ? kDirtDark : (v > 0.8f ? kDirtLight : kDirt);
-                  // Hoof-beaten furrows along the running direction.
-                  if (std::abs(std::fmod(std::abs(p.x) + 0.6f, 2.4f) - 1.2f) < 0.25f) c = glm::mix(c, kDirtDark, 0.5f);
-                  return c;
+                  // Broad light and dark patches of trodden earth, and hoof-beaten lanes.
+                  const float v = ValueNoise(p * 0.22f + Vector3(4.1f));
+                  Vector4 c = glm::mix(kDirt, v > 0.5f ? kDirtLight : kDirtDark, std::abs(v - 0.5f) * 1.2f);
+                  if (std::abs(std::fmod(std::abs(p.x) + 0.7f, 2.8f) - 1.4f) < 0.3f) c = glm::mix(c, kDirtDark, 0.25f);
+                  return Jitter(c, p, 0.05f);
               });
     } else if (name == "grass") {
         for (int i = 0; i < 7; ++i) {
@@ -218,7 +219,9 @@ std::shared_ptr<const Mesh> Make(std::string_view name) {
             for (int k = 0; k < 3; ++k) {
                 const float t0 = glm::mix(a0, a1, k / 3.0f), t1 = glm::mix(a0, a1, (k + 1) / 3.0f);
                 const Vector3 d0(std::cos(t0), 0, std::sin(t0)), d1(std::cos(t1), 0, std::sin(t1));
-                b.Quad(d0 * 2.45f, d0 * 2.7f, d1 * 2.7f, d1 * 2.45f, Solid(Hex(0xffe040)));
+                const Vector4 dash = Hex(0xffe040);
+                b.TriangleFacing(d0 * 2.4f, d0 * 2.75f, d1 * 2.75f, dash, {0, 1, 0});
+                b.TriangleFacing(d0 * 2.4f, d1 * 2.75f, d1 * 2.4f, dash, {0, 1, 0});
             }
         }
         b.Disc({0, -0.01f, 0}, 2.45f, 24, Solid(Hex(0xfff4a0, 0.35f)));

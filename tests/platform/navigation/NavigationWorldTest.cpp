@@ -94,18 +94,18 @@ INSTANTIATE_TEST_SUITE_P(OnAndOff, GoesAround, ::testing::Bool());
 
 TEST_F(NavigationTest, ObstaclesAndWallsAreCutOut) {
     Ground(60, 400, 100);
-    Box("Wall", {0, 1, 30}, {40, 2, 1}, "wall");  // leaves a gap at x > 20
+    Box("Wall", {0, 1, 30}, {40, 2, 1}, "wall");  // leaves gaps at both ends
     auto& agent = Animal("Zebra", {0, 0, 0});
     nav->BuildAllNow();
     Frames(2);
     agent.SetDestination({0, 0, 60});
-    float maxX = 0;
+    float widest = 0;
     for (int i = 0; i < 60 * 14; ++i) {
         Frames(1);
-        maxX = std::max(maxX, agent.transform().position().x);
+        widest = std::max(widest, std::abs(agent.transform().position().x));
     }
     EXPECT_NEAR(agent.transform().position().z, 59, 0.6f);
-    EXPECT_GT(maxX, 20);  // went round the end of the wall
+    EXPECT_GT(widest, 20);  // went round an end of the wall
 }
 
 TEST_F(NavigationTest, MovedGroundBlockIsWalkableAtItsNewPlace) {
@@ -210,7 +210,7 @@ TEST_F(NavigationTest, TilesAroundTheFocusAreBuiltAFewPerFrame) {
     Frames(1);
     EXPECT_LE(nav->impl().builtThisFrame, 1);
     auto& agent = Animal("Zebra", {0, 0, 1150}, false);  // near the far end of the window
-    for (int i = 0; i < 200 && !agent.isOnNavMesh(); ++i) Frames(1);
+    for (int i = 0; i < 600 && !agent.isOnNavMesh(); ++i) Frames(1);
     EXPECT_TRUE(agent.isOnNavMesh());
     // The window moves with the player; tiles left far behind go.
     player.transform().SetPosition({0, 0, 3000});

@@ -46,7 +46,9 @@ TEST_F(PhysicsTest, OverlapSphereListsSolidCollidersInCreationOrder) {
     std::vector<GameObject*> made;
     for (int i = 0; i < 6; ++i) {
         // Created in one order, placed in another.
-        auto& g = Box("B" + std::to_string(i), {float((i * 7) % 6) - 2.5f, 0, 0}, {0.5f, 0.5f, 0.5f});
+        std::string name = "B";
+        name += std::to_string(i);
+        auto& g = Box(name, {float((i * 7) % 6) - 2.5f, 0, 0}, {0.5f, 0.5f, 0.5f});
         if (i % 2) Body(g).useGravity = false;
         made.push_back(&g);
     }

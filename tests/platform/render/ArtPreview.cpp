@@ -1,5 +1,5 @@
 // Writes pictures of the generated art: art_preview <scene> <out.png> [width height]
-// Scenes: animals.
+// Scenes: animals, families, families2, golden, riders, props, sprites, run.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -7,7 +7,9 @@
 #include "PreviewScenes.h"
 #include "platform/core/Time.h"
 #include "platform/render/AnimationSystem.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/Window.h"
+#include "scene/art/Materials.h"
 
 int main(int argc, char** argv) {
     using namespace vt;
@@ -29,8 +31,18 @@ int main(int argc, char** argv) {
         preview::AnimalLineup(world);
     } else if (scene == "families") {
         preview::FamilyCloseUp(world, {"Buffalo", "Zebra", "Giraffe", "Elephant"});
+    } else if (scene == "golden") {
+        // The catch highlight on the second animal of each pair.
+        auto roots = preview::FamilyCloseUp(world, {"Buffalo", "Buffalo", "Zebra", "Zebra"});
+        for (int i : {1, 3})
+            roots[i]->transform().GetChild(0).GetChild(1).gameObject().GetComponent<MeshRenderer>()->material =
+                art::GetMaterial("Golden");
     } else if (scene == "families2") {
         preview::FamilyCloseUp(world, {"Bison", "Gratiszeb", "Gipuffy", "Elendia"});
+    } else if (scene == "riders") {
+        preview::RiderPoses(world);
+    } else if (scene == "props") {
+        preview::PropLineup(world);
     } else if (scene == "sprites") {
         preview::SpriteSheet(world);
     } else if (scene == "run") {

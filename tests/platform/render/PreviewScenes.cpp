@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "scene/art/AnimalArt.h"
@@ -53,7 +54,7 @@ std::vector<GameObject*> AnimalLineup(World& world) {
         root.transform().SetRotation(math::Euler(0, -60, 0));
         roots.push_back(&root);
     }
-    AddCamera(world, {-14, 14, -22}, {0, 1.5f, 0}, 42);
+    AddCamera(world, {-11, 11, -16}, {0, 1.5f, 0}, 55);
     return roots;
 }
 
@@ -69,6 +70,52 @@ std::vector<GameObject*> FamilyCloseUp(World& world, const std::vector<std::stri
     }
     AddCamera(world, {-7, 4.0f, 8}, {0, 2.0f, 0}, 50);
     return roots;
+}
+
+std::vector<GameObject*> RiderPoses(World& world) {
+    Ground(world);
+    const char* states[] = {"", "fly", "catch", "dead", "fall1", "fall2", "fall3", "fall4", "fall5"};
+    std::vector<GameObject*> riders;
+    for (int i = 0; i < 9; ++i) {
+        GameObject& r = world.CreateObject("Rider");
+        r.transform().SetPosition({(i - 4) * 1.6f, i == 1 ? 1.6f : (i == 0 || i == 2 ? 0.95f : 0.5f), 0});
+        r.transform().SetRotation(math::Euler(0, -150, 0));
+        GameObject& model = art::BuildRider(r, i % 2 ? art::RivalShirt(i) : art::PlayerShirt());
+        if (i == 0 || i == 2) {
+            // Riders sit: show them on a little saddle stand.
+            GameObject& stand = world.CreateObject("Stand");
+            stand.transform().SetPosition(r.transform().position() - Vector3(0, 0.5f, 0));
+            auto& mr = stand.AddComponent<MeshRenderer>();
+            static auto mesh = [] {
+                art::MeshBuilder b("Stand");
+                b.Box({0, 0, 0}, {0.2f, 0.45f, 0.35f}, art::Solid(art::Hex(0x8a5a32)));
+                return b.Build();
+            }();
+            mr.mesh = mesh;
+            mr.material = art::GetMaterial("Props");
+        }
+        auto* a = model.GetComponent<Animator>();
+        if (*states[i]) a->SetTrigger(states[i]);
+        riders.push_back(&model);
+    }
+    AddCamera(world, {0, 2.6f, -9.5f}, {0, 0.8f, 0}, 55);
+    return riders;
+}
+
+void PropLineup(World& world) {
+    const char* props[] = {"rock", "rockLarge", "boulder", "tree", "acacia", "bush", "log", "wall",
+                           "coinBox", "coin", "grass", "flowers"};
+    for (int x = -1; x <= 1; ++x)
+        for (int z = -1; z <= 1; ++z) art::AddProp(world, nullptr, "ground", "Ground", {x * 40.0f, 0, z * 40.0f});
+    art::AddProp(world, nullptr, "track", "Track", {0, 0.01f, 0});
+    art::AddProp(world, nullptr, "water", "Water", {-12, 0.05f, 8});
+    art::AddProp(world, nullptr, "valleyRight", "Valley", {16, 0.02f, 0});
+    art::AddProp(world, nullptr, "catchZone", "CatchZone", {0, 0.1f, -6});
+    for (int i = 0; i < 12; ++i)
+        art::AddProp(world, nullptr, props[i], props[i], {-10.0f + (i % 6) * 4.2f, i == 9 ? 0.6f : 0, (i / 6) * 7.0f});
+    GameObject& alert = art::BuildAlertSign(*world.Find("coinBox"), 2.6f);
+    alert.SetActive(true);
+    AddCamera(world, {0, 9, -17}, {0, 1, 4}, 55);
 }
 
 GameObject& UiElement(World& world, GameObject& parent, const std::string& name, Vector2 position,

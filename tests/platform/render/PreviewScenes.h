@@ -16,6 +16,11 @@ std::vector<GameObject*> AnimalLineup(World& world);
 // One animal of each family side by side, close up.
 std::vector<GameObject*> FamilyCloseUp(World& world, const std::vector<std::string>& kinds);
 
+// The rider in each of its poses (riding, fly, catch, dead, fall1 ... fall5), after
+// `seconds` of animation; returns the animators in that order.
+std::vector<GameObject*> RiderPoses(World& world);
+// The props side by side.
+void PropLineup(World& world);
 // Every UI picture on a plain background, with its name under it.
 void SpriteSheet(World& world);
 // A UI element under `parent` (a canvas or another element).

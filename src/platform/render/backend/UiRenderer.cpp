@@ -81,7 +81,7 @@ GLuint Upload(const unsigned char* rgba, int w, int h) {
 struct UiRenderer::Impl {
     GLuint program = 0, vao = 0, vbo = 0, white = 0;
     GLint uScreen = -1, uTex = -1;
-    bool ttfReady = false, fontWarned = false;
+    bool ttfReady = false, ttfOwned = false, fontWarned = false;
     std::map<std::pair<int, bool>, TTF_Font*> fonts;
     std::unordered_map<const Sprite*, Texture> sprites;
     std::map<std::tuple<std::string, int, bool>, Texture> texts;
@@ -101,7 +101,7 @@ struct UiRenderer::Impl {
             gl.DeleteProgram(program);
         }
         for (auto& [_, f] : fonts) TTF_CloseFont(f);
-        if (ttfReady) TTF_Quit();
+        if (ttfOwned) TTF_Quit();
     }
 
     TTF_Font* Font(int px, bool bold) {
@@ -270,7 +270,8 @@ int UiRenderer::drawCalls() const { return impl_->drawCalls; }
 bool UiRenderer::Init() {
     Impl& d = *impl_;
     const Api& gl = Get();
-    d.ttfReady = TTF_WasInit() > 0 || TTF_Init() == 0;
+    d.ttfOwned = TTF_Init() == 0;  // counted: every Init has its Quit
+    d.ttfReady = d.ttfOwned;
     if (!d.ttfReady) Log::Warning(std::string("Drawing: SDL_ttf does not start: ") + TTF_GetError());
     d.program = BuildProgram(kUiVS, kUiFS, "ui");
     if (!d.program) return false;
