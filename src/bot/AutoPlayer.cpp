@@ -1,0 +1,355 @@
+#include "bot/AutoPlayer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "bot/CoinWriteLog.h"
+#include "bot/FlightPlanner.h"
+#include "bot/RidePlanner.h"
+#include "bot/ShopPlanner.h"
+#include "game/GameManager.h"
+#include "herd/AnimalController.h"
+#include "herd/BuffaloController.h"
+#include "platform/app/InputScript.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Ui.h"
+#include "presentation/UIManager.h"
+#include "progression/ModelRecords.h"
+#include "riders/PlayerController.h"
+
+namespace vt::bot {
+namespace {
+
+constexpr int kMenuSettleFrames = 30;  // the settings load 0.1 s after the scene starts
+constexpr int kRetryDelayFrames = 40;  // let the retry menu be seen
+constexpr float kSwipDegreesPerPixel = 0.3f;  // 0.1 axis per pixel x 30 / (1080 / 100)
+
+bool Shown(const char* name) { return GameObject::Find(name) != nullptr; }
+
+float YawOf(const Transform& t) {
+    Vector3 f = t.forward();
+    return std::atan2(f.x, f.z);
+}
+
+// The ride state both kinds of mount keep.
+struct MountState {
+    float swip = 0;
+    bool clockRunning = false;
+    float clockStart = 0;
+    bool wild = false;
+    float speed = 18;
+};
+
+std::optional<MountState> ReadMount(GameObject* mount) {
+    if (!mount) return std::nullopt;
+    if (auto* a = mount->GetComponent<AnimalController>())
+        return MountState{a->Swip, a->firstTochFlag, a->wildModeTimer, a->wildMode,
+                          a->wildMode ? a->wildSpeed : a->activeSpeed};
+    if (auto* b = mount->GetComponent<BuffaloController>())
+        return MountState{b->Swip, b->firstTochFlag, b->wildModeTimer, b->wildMode,
+                          b->wildMode ? b->wildSpeed : b->activeSpeed};
+    return std::nullopt;
+}
+
+nlohmann::json MemoryJson(const MemorySample& m) {
+    return {{"heapBytes", m.heapBytes}, {"residentBytes", m.residentBytes}};
+}
+
+}  // namespace
+
+AutoPlayer::AutoPlayer(const AppOptions& options) : runsWanted_(options.autoplayRuns) {
+    const char* trace = std::getenv("VANTOOLA_BOT_TRACE");
+    trace_ = trace && std::string_view(trace) == "1";
+}
+
+std::unique_ptr<FrameDriver> AutoPlayer::Make(const AppOptions& options) {
+    CoinWriteLog::InstallIfAsked(options.dataDir);
+    return std::make_unique<AutoPlayer>(options);
+}
+
+bool AutoPlayer::finished() const { return runsWanted_ > 0 && int(runs_.size()) >= runsWanted_; }
+
+void AutoPlayer::Press() {
+    Input::QueuePress(Input::mousePosition());
+    held_ = true;
+}
+
+void AutoPlayer::Release() {
+    Input::QueueRelease(Input::mousePosition());
+    held_ = false;
+}
+
+void AutoPlayer::Click(const std::string& target, int frame, int settleFrames) {
+    auto at = ScreenCentreOf(target);
+    if (!at) return;
+    Input::QueuePress(*at);
+    clickAt_ = *at;
+    pendingClickRelease_ = frame + 1;
+    held_ = false;
+    waitUntil_ = frame + 1 + settleFrames;
+}
+
+void AutoPlayer::BeforeFrame(World& world, int frame) {
+    if (pendingClickRelease_ >= 0 && frame >= pendingClickRelease_) {
+        Input::QueueRelease(clickAt_);
+        pendingClickRelease_ = -1;
+        return;
+    }
+    if (world.sceneLoads() != sceneLoads_) {
+        sceneLoads_ = world.sceneLoads();
+        if (phase_ == Phase::Ended) {
+            current_.memory = MemoryProbe::Take();
+            runs_.push_back(current_);
+            if (trace_) {
+                const RunRecord& r = runs_.back();
+                std::fprintf(stderr, "autoplay run %zu: %d m, +%s coins, %d jumps, %d catches, ended %s, heap %llu\n",
+                             runs_.size(), r.distance, r.coinsEarned.ToString().c_str(), r.jumps,
+                             r.catches, r.endedWhile.c_str(), (unsigned long long)r.memory.heapBytes);
+            }
+        }
+        view_.Rescan(world);
+        phase_ = Phase::Menu;
+        phaseFrames_ = 0;
+        waitUntil_ = frame + kMenuSettleFrames;
+        menuPurchases_ = 0;
+        shopStalled_ = false;
+        retryClicks_ = 0;
+    }
+    if (finished()) return;
+    ++phaseFrames_;
+    switch (phase_) {
+        case Phase::Menu: Menu(world, frame); break;
+        case Phase::Shopping: Shop(frame); break;
+        case Phase::Starting:
+            if (GameManager::IsStart) {
+                current_ = RunRecord{};
+                current_.purchases = menuPurchases_;
+                startBalance_ = GameManager::Coin;
+                startTime_ = Time::time;
+                wasFlying_ = wasMounting_ = false;
+                phase_ = Phase::Running;
+                Press();  // hold on
+            } else if (phaseFrames_ > 120 && Shown("MainMenu")) {
+                phase_ = Phase::Menu;  // the start click went astray
+            }
+            break;
+        case Phase::Running: Run(world, frame); break;
+        case Phase::Ended: Ended(world, frame); break;
+    }
+}
+
+void AutoPlayer::Menu(World&, int frame) {
+    if (Waiting(frame) || !Shown("MainMenu")) return;
+    phase_ = Phase::Shopping;
+    phaseFrames_ = 0;
+    coinsBeforeClick_ = GameManager::Coin;
+    Shop(frame);
+}
+
+void AutoPlayer::Shop(int frame) {
+    if (Waiting(frame)) return;
+    // A purchase click that left the balance alone means the shop will not sell: stop trying.
+    if (menuPurchases_ > 0 && GameManager::Coin == coinsBeforeClick_ && !shopStalled_) {
+        shopStalled_ = true;
+        --menuPurchases_;
+    }
+    auto choice = shopStalled_ ? std::nullopt : ShopPlanner::Choose(GameManager::Coin);
+    bool open = Shown("Shop");
+    if (choice && menuPurchases_ < 1000) {
+        if (!open) {
+            Click("ShopButton", frame);
+            return;
+        }
+        coinsBeforeClick_ = GameManager::Coin;
+        ++menuPurchases_;
+        Click(std::string(InfoOf(*choice).name) + "Button", frame);
+        return;
+    }
+    if (open) {
+        Click("ShopCloseButton", frame);
+        return;
+    }
+    Click("StartButton", frame);
+    phase_ = Phase::Starting;
+    phaseFrames_ = 0;
+}
+
+void AutoPlayer::Run(World& world, int frame) {
+    view_.Refresh(world);
+    PlayerController* player = view_.player();
+    if (!GameManager::IsStart || !player) {
+        EndRun();
+        return;
+    }
+    bool attached = player->transform().parent() != nullptr;
+    bool flying = player->PlayerOnAir && !attached;
+    bool mounting = player->PlayerOnAir && attached;
+    if (wasMounting_ && !player->PlayerOnAir && attached) ++current_.catches;
+    wasFlying_ = flying;
+    wasMounting_ = mounting;
+    if (GameManager::IsPause) return;
+    if (mounting) {
+        // Keep the finger down: a rider who let go while mounting jumps on by itself.
+        if (!held_) Press();
+        return;
+    }
+    if (flying) {
+        Fly(frame);
+        return;
+    }
+    if (attached) Ride(frame);
+}
+
+void AutoPlayer::Ride(int frame) {
+    PlayerController& player = *view_.player();
+    GameObject* mount = view_.mount();
+    auto state = ReadMount(mount);
+    if (!state) return;
+    if (!held_) {
+        Press();
+        return;
+    }
+    const float now = Time::time;
+    const float age = state->clockRunning ? now - state->clockStart : 0;
+    const Vector3 riderAt = player.transform().position();
+    const Vector3 mountAt = mount->transform().position();
+    const float yaw = YawOf(mount->transform());
+    float radius = 0.6f;
+    if (auto* capsule = mount->GetComponent<CapsuleCollider>()) radius = capsule->radius;
+
+    if (frame - lastPlanFrame_ >= 3) {
+        lastPlanFrame_ = frame;
+        steerYaw_ = RidePlanner::Choose(view_, mountAt, riderAt, yaw, state->speed, radius, state->wild).yaw;
+    }
+    if (GameManager::TutorialPlayedAndEnd) {
+        float dx = (steerYaw_ * math::kRad2Deg - state->swip) / kSwipDegreesPerPixel;
+        dx = std::clamp(dx, -150.0f, 150.0f);
+        if (std::abs(dx) > 0.5f) Input::QueueMoveBy(dx, 0);
+    }
+
+    if (player.isFirstJumped || player.PlayerOnAir) return;
+    const float clear = RidePlanner::ClearTime(view_, mountAt, yaw, state->speed, radius, state->wild);
+    auto plan = FlightPlanner::Best(view_, riderAt, yaw, 0.66f);
+    BigInteger bestAhead(0);
+    for (const AnimalSighting& a : view_.animals()) {
+        float dz = a.position.z - riderAt.z;
+        if (!a.rival && dz > 5 && dz < 80 && std::abs(a.position.x - riderAt.x) < 40 && bestAhead < a.value)
+            bestAhead = a.value;
+    }
+    bool go = plan && (!(plan->value < bestAhead) || age > 6.2f || clear < 0.6f || state->wild);
+    if (!go && !plan && (clear < 0.15f || age > 7.6f || state->wild)) {
+        // Trouble close, or wild soon: take a long shot rather than none.
+        plan = FlightPlanner::Best(view_, riderAt, yaw, 0.3f);
+        go = plan.has_value();
+    }
+    if (!go) return;
+    aimTarget_ = plan->target;
+    ++current_.jumps;
+    if (trace_ && std::getenv("VANTOOLA_BOT_JUMPS"))
+        std::fprintf(stderr, "  jump t=%.2f age=%.2f clear=%.2f at (%.1f, %.1f) yaw=%.0f -> %s p=%.2f in %.2f s, best ahead %s\n",
+                     now, age, clear, riderAt.x, riderAt.z, yaw * math::kRad2Deg,
+                     std::string(InfoOf(*KindOfRoot(*plan->target)).name).c_str(), plan->probability,
+                     plan->catchTime, bestAhead.ToString().c_str());
+    Release();
+}
+
+void AutoPlayer::Fly(int) {
+    PlayerController& player = *view_.player();
+    if (held_) {
+        Release();  // a press that caught nothing: be ready to press again
+        return;
+    }
+    if (std::getenv("VANTOOLA_BOT_FLIGHT")) {
+        Vector3 at = player.transform().position();
+        Vector3 zone = player.CatchZonePos ? player.CatchZonePos->transform().position() : at;
+        std::fprintf(stderr, "    fly t=%.3f ts=%.1f rider (%.2f %.2f %.2f) zone (%.2f %.2f) r=%.2f in=%d n=%d chosen=%s\n", Time::time,
+                     Time::timeScale, at.x, at.y, at.z, zone.x, zone.z, view_.catchRadius(),
+                     int(player.animalInCatchZonebool), player.animalNumberCatch,
+                     player.animalChoosed ? player.animalChoosed->name.c_str() : "-");
+        if (aimTarget_) {
+            Vector3 p = aimTarget_->transform().position();
+            std::fprintf(stderr, "      target %s (%.2f %.2f) tag %s d=%.2f\n", aimTarget_->name.c_str(), p.x, p.z,
+                         aimTarget_->tag.c_str(), std::hypot(p.x - zone.x, p.z - zone.z));
+        }
+    }
+    bool glowing = player.animalInCatchZonebool && player.animalChoosed && Time::timeScale < 0.5f &&
+                   !EventSystem::IsPointerOverGameObject();
+    if (!glowing) return;
+    GameObject& chosen = *player.animalChoosed;
+    auto kind = KindOfRoot(chosen);
+    BigInteger chosenValue = kind ? KindValue(*kind) : BigInteger(0);
+    bool wait = false;
+    if (!(aimTarget_ == &chosen)) {
+        Vector3 at = player.transform().position();
+        Vector3 velocity = player.rb ? player.rb->velocity() : Vector3(0, 0, FlightPlanner::kForwardSpeed);
+        float yaw = std::atan2(velocity.x, velocity.z);
+        // Seconds left in the air, and until the flight meets a solid.
+        float vy = velocity.y, g = FlightPlanner::kGravity;
+        float left = (vy + std::sqrt(std::max(0.0f, vy * vy + 2 * g * std::max(0.0f, at.y)))) / g;
+        float hit = FlightPlanner::FirstSolidHit(view_, at, yaw);
+        float deadline = std::min(left - 0.12f, hit - 0.08f);
+        for (const AnimalSighting& a : view_.animals()) {
+            if (a.rival || !(chosenValue < a.value)) continue;
+            auto t = FlightPlanner::MeetsInFlight(view_, a, at, velocity);
+            if (t && *t < deadline) {
+                wait = true;
+                break;
+            }
+        }
+    }
+    if (!wait) Press();
+}
+
+void AutoPlayer::EndRun() {
+    current_.distance = UIManager::Distance;
+    current_.balance = GameManager::Coin;
+    current_.coinsEarned = GameManager::Coin - startBalance_;
+    current_.gameSeconds = Time::time - startTime_;
+    current_.endedWhile = wasFlying_ ? "flying" : wasMounting_ ? "mounting" : "riding";
+    phase_ = Phase::Ended;
+    phaseFrames_ = 0;
+    if (held_) Release();
+}
+
+void AutoPlayer::Ended(World&, int frame) {
+    if (phaseFrames_ < kRetryDelayFrames || Waiting(frame)) return;
+    if (!Shown("RetryButton")) return;
+    // Clicked again now and then, in case a click was lost; the reload ends this phase.
+    Click("RetryButton", frame, 30);
+    ++retryClicks_;
+}
+
+void AutoPlayer::Report(nlohmann::json& dump) const {
+    nlohmann::json runs = nlohmann::json::array();
+    double distance = 0, coins = 0;
+    BigInteger total(0);
+    for (const RunRecord& r : runs_) {
+        runs.push_back({{"distance", r.distance},
+                        {"coinsEarned", r.coinsEarned.ToString()},
+                        {"balance", r.balance.ToString()},
+                        {"jumps", r.jumps},
+                        {"catches", r.catches},
+                        {"purchases", r.purchases},
+                        {"gameSeconds", r.gameSeconds},
+                        {"endedWhile", r.endedWhile},
+                        {"memory", MemoryJson(r.memory)}});
+        distance += r.distance;
+        coins += std::exp(r.coinsEarned.Sign() > 0 ? r.coinsEarned.Log() : -1e9);
+        total += r.coinsEarned;
+    }
+    size_t n = runs_.size();
+    dump["autoplay"] = {{"runs", runs},
+                        {"summary",
+                         {{"runs", n},
+                          {"averageDistance", n ? distance / double(n) : 0.0},
+                          {"averageCoins", n ? coins / double(n) : 0.0},
+                          {"totalCoins", total.ToString()},
+                          {"heapSource", MemoryProbe::heapSource()}}}};
+}
+
+}  // namespace vt::bot

@@ -1,0 +1,41 @@
+#include "bot/CoinWriteLog.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/device/DataFolder.h"
+#include "platform/device/Device.h"
+#include "platform/device/SqlitePreferenceStore.h"
+
+namespace vt::bot {
+namespace {
+
+// One write(2) per line, unbuffered, so that a line is out before a kill can come.
+void Say(const char* what, std::string_view value) {
+    std::string line = std::string(what) + " " + std::string(value) + "\n";
+    [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
+}
+
+}  // namespace
+
+void CoinWriteLog::SetString(std::string_view key, std::string_view value) {
+    if (key != "coin") {
+        inner_->SetString(key, value);
+        return;
+    }
+    Say("coin-write", value);
+    inner_->SetString(key, value);
+    Say("coin-written", value);
+}
+
+void CoinWriteLog::InstallIfAsked(const std::optional<std::string>& dataDir) {
+    const char* flag = std::getenv("VANTOOLA_LOG_COIN_WRITES");
+    if (!flag || std::string_view(flag) != "1") return;
+    // A second connection to the same file, which then replaces the game's: SQLite serialises
+    // the two, and every write so far is already in the file.
+    Device::SetPrefs(std::make_unique<CoinWriteLog>(OpenPreferenceStore(ResolveDataFolder(dataDir))));
+}
+
+}  // namespace vt::bot

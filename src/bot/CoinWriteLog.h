@@ -1,0 +1,33 @@
+#pragma once
+// A store that tells standard error about every write of the coin balance, before and after
+// it reaches the store underneath: "coin-write V" then "coin-written V". A test that kills the
+// game at a random moment then knows which value the store must hold. Debugging aid, switched
+// on with VANTOOLA_LOG_COIN_WRITES=1.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/device/PreferenceStore.h"
+
+namespace vt::bot {
+
+class CoinWriteLog : public PreferenceStore {
+public:
+    explicit CoinWriteLog(std::unique_ptr<PreferenceStore> inner) : inner_(std::move(inner)) {}
+
+    bool HasKey(std::string_view key) override { return inner_->HasKey(key); }
+    int32_t GetInt(std::string_view key) override { return inner_->GetInt(key); }
+    void SetInt(std::string_view key, int32_t value) override { inner_->SetInt(key, value); }
+    std::string GetString(std::string_view key) override { return inner_->GetString(key); }
+    void SetString(std::string_view key, std::string_view value) override;
+    void Checkpoint() override { inner_->Checkpoint(); }
+    std::map<std::string, Value> All() override { return inner_->All(); }
+
+    // Puts a logging store over the game's, on the same data folder, when the variable is set.
+    static void InstallIfAsked(const std::optional<std::string>& dataDir);
+
+private:
+    std::unique_ptr<PreferenceStore> inner_;
+};
+
+}  // namespace vt::bot

@@ -1,0 +1,125 @@
+#include "bot/TrackView.h"
+
+#include <cmath>
+
+#include "herd/AnimalController.h"
+#include "herd/BuffaloController.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "progression/ModelRecords.h"
+#include "riders/PlayerController.h"
+
+namespace vt::bot {
+namespace {
+
+float YawOf(const Transform& t) {
+    Vector3 f = t.forward();
+    return std::atan2(f.x, f.z);
+}
+
+bool IsSolidTag(const GameObject& g) { return g.CompareTag("obstacle") || g.CompareTag("wall"); }
+
+}  // namespace
+
+bool Solid::ContainsXZ(float x, float z, float margin) const {
+    float dx = x - centre.x, dz = z - centre.z;
+    float c = std::cos(yaw), s = std::sin(yaw);
+    // Into the box's own frame: its local x is (cos, -sin) in world x/z for a turn about y.
+    float lx = dx * c - dz * s, lz = dx * s + dz * c;
+    return std::abs(lx) <= half.x + margin && std::abs(lz) <= half.z + margin;
+}
+
+bool Solid::Contains(Vector3 p, float margin, float riderHeight) const {
+    if (p.y > centre.y + half.y || p.y + riderHeight < centre.y - half.y) return false;
+    return ContainsXZ(p.x, p.z, margin);
+}
+
+void TrackView::Rescan(World& world) {
+    solids_.clear();
+    grounds_.clear();
+    for (GameObject* g : world.Objects()) {
+        if (g->destroyed()) continue;
+        auto* box = g->GetComponent<BoxCollider>();
+        if (!box || box->isTrigger) continue;
+        if (IsSolidTag(*g))
+            solids_.push_back({g, box});
+        else if (g->CompareTag("ground"))
+            grounds_.push_back({g, box});
+    }
+}
+
+std::vector<Solid> TrackView::SolidsBetween(float z0, float z1) const {
+    std::vector<Solid> out;
+    for (const Piece& p : solids_) {
+        if (!p.object || !p.object->activeInHierarchy()) continue;
+        const Transform& t = p.object->transform();
+        Vector3 scale = t.lossyScale();
+        Solid s;
+        s.centre = t.TransformPoint(p.box->center);
+        s.half = p.box->size * 0.5f * scale;
+        s.yaw = YawOf(t);
+        float reach = std::max(s.half.x, s.half.z) * 1.42f;
+        if (s.centre.z + reach < z0 || s.centre.z - reach > z1) continue;
+        out.push_back(s);
+    }
+    return out;
+}
+
+float TrackView::HalfWidthAt(float z) const {
+    float best = 0;
+    for (const Piece& p : grounds_) {
+        if (!p.object || !p.object->activeInHierarchy()) continue;
+        Vector3 c = p.object->transform().TransformPoint(p.box->center);
+        float halfLength = p.box->size.z * 0.5f;
+        if (z < c.z - halfLength || z > c.z + halfLength) continue;
+        // Segments overlap by a hair at their joins: the narrower one is the safe answer there.
+        float half = p.box->size.x * 0.5f;
+        best = best == 0 ? half : std::min(best, half);
+    }
+    return best;
+}
+
+void TrackView::Refresh(World& world) {
+    player_ = world.FindObjectOfType<PlayerController>();
+    mount_ = nullptr;
+    animals_.clear();
+    if (!player_) return;
+    Transform& rider = player_->transform();
+    if (rider.parent()) mount_ = &rider.root().gameObject();
+    if (player_->CatchZonePos) {
+        catchOffset_ = player_->CatchZonePos->transform().localPosition();
+        if (auto* zone = player_->CatchZonePos->GetComponent<CapsuleCollider>()) catchRadius_ = zone->radius;
+    }
+    for (Behaviour* b : world.behaviours()) {
+        if (!b) continue;
+        auto* herd = dynamic_cast<AnimalController*>(b);
+        auto* tutorial = herd ? nullptr : dynamic_cast<BuffaloController*>(b);
+        if (!herd && !tutorial) continue;
+        GameObject& g = b->gameObject();
+        if (g.destroyed() || !g.activeInHierarchy() || &g == mount_) continue;
+        bool rival = herd && herd->RivalRide;
+        if (!g.CompareTag("animal") && !rival) continue;
+        if (herd && (herd->fall || herd->smash)) continue;
+        auto kind = KindOfRoot(g);
+        if (!kind) continue;
+        AnimalSighting s;
+        s.object = &g;
+        s.kind = *kind;
+        s.value = KindValue(*kind);
+        s.position = g.transform().position();
+        s.forward = g.transform().forward();
+        s.rival = rival || !g.CompareTag("animal");
+        if (auto* rb = g.GetComponent<Rigidbody>()) {
+            Vector3 v = rb->velocity();
+            s.velocity = {v.x, 0, v.z};
+        }
+        if (auto* capsule = g.GetComponent<CapsuleCollider>()) {
+            s.radius = capsule->radius;
+            s.halfLength = std::max(0.0f, capsule->height * 0.5f - capsule->radius);
+        }
+        animals_.push_back(std::move(s));
+    }
+}
+
+}  // namespace vt::bot
