@@ -116,3 +116,39 @@ TEST(AppOptions, ParsesAndRejects) {
         EXPECT_FALSE(error.empty());
     }
 }
+
+TEST(InputRecorder, WritesWhatThePlayerDidAsAScriptThatReplays) {
+    Input::Reset();
+    InputRecorder recorder(1.0 / 60);
+    int frame = 0;
+    Input::SetTap([&](int kind, Vector2 at, float dx) {
+        InputEvent e{};
+        e.t = frame / 60.0;
+        e.type = kind == 0 ? InputEvent::Type::Press
+                 : kind == 1 ? InputEvent::Type::Release : InputEvent::Type::Move;
+        if (kind == 2) e.dx = dx;
+        else e.at = at;
+        recorder.Add(e);
+    });
+    frame = 6;
+    Input::QueuePress({100, 200});
+    Input::BeginFrame();
+    frame = 9;
+    Input::QueueMoveTo({160, 200});  // a drag of 60 pixels
+    Input::BeginFrame();
+    frame = 12;
+    Input::QueueRelease({160, 200});
+    Input::BeginFrame();
+    Input::SetTap(nullptr);
+
+    std::string path = testing::TempDir() + "/recorded.json", error;
+    ASSERT_TRUE(recorder.Save(path, error)) << error;
+    auto replay = InputScript::Load(path, error);
+    ASSERT_TRUE(replay) << error;
+    ASSERT_EQ(replay->events.size(), 3u);
+    EXPECT_EQ(replay->FrameOf(replay->events[0]), 6);
+    EXPECT_EQ(replay->events[0].at, Vector2(100, 200));
+    EXPECT_EQ(replay->events[1].type, InputEvent::Type::Move);
+    EXPECT_FLOAT_EQ(replay->events[1].dx, 60);
+    EXPECT_EQ(replay->FrameOf(replay->events[2]), 12);
+}
