@@ -18,7 +18,7 @@ namespace vt {
 
 void AnimalController::Start() {
     delayForward = transform().forward();
-    StartRunning(1, Random::Range(4.0f, 13.0f));
+    StartRunning(Random::Range(4.0f, 13.0f));
     animalList = std::make_shared<std::vector<Ref<GameObject>>>();
     animalTargetList.clear();
 }
@@ -31,12 +31,10 @@ Vector3 AnimalController::WildHeading(float now) {
     return delayForward;
 }
 
-bool AnimalController::SwipesTurn() const { return GameManager::TutorialPlayedAndEnd; }
-
 void AnimalController::animalRunAI() {
     if (anim) anim->speed = agent->speed / 15;
     if (!RivalRide || !GameManager::IsStart) {
-        TakeBackAgent(1);
+        TakeBackAgent();
         if (!isNavmeshON) {
             // Earlier repeating schedules are kept: each release adds one more.
             agent->speed = Random::Range(4.0f, 13.0f);

@@ -37,11 +37,13 @@ public:
 
 private:
     friend class HerdAnimal<AnimalController>;
-    static constexpr float kValleySpeed = 1.2f;
-    static constexpr float kDestroyAhead = 140;
+    static constexpr HerdAnimalTuning kTuning{.destroyEvery = 1,
+                                              .destroyAhead = 140,
+                                              .resumeDelay = 1,
+                                              .valleySpeed = 1.2f,
+                                              .steersInTutorial = false};
     // Wild, the heading follows the body only every 0.25 s.
     Vector3 WildHeading(float now);
-    bool SwipesTurn() const;
     void ValleyVoice() { AnimalsVoiceInFallVally(); }
     void ValleyLose(PlayerController& player);
 };

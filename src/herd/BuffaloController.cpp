@@ -8,20 +8,19 @@
 
 namespace vt {
 
-void BuffaloController::Start() { StartRunning(2.73f, 14); }
+void BuffaloController::Start() { StartRunning(14); }
 
 Vector3 BuffaloController::WildHeading(float) { return transform().forward(); }
 
 void BuffaloController::animalRunAI() {
     // The animator keeps the pace the ride left it.
-    TakeBackAgent(2);
+    TakeBackAgent();
     if (!isNavmeshON) {
         InvokeRepeating(&BuffaloController::SetNewDistance, 0, 5);
         isNavmeshON = true;
     }
 }
 
-// The manager still applies the stored sound setting.
 void BuffaloController::ValleyVoice() {
     if (auto* audio = FindObjectOfType<AudioManager>()) audio->Play("Cow");
 }

@@ -16,12 +16,14 @@ public:
 
 private:
     friend class HerdAnimal<BuffaloController>;
-    static constexpr float kValleySpeed = 1;
-    static constexpr float kDestroyAhead = 100;
+    static constexpr HerdAnimalTuning kTuning{.destroyEvery = 2.73f,
+                                              .destroyAhead = 100,
+                                              .resumeDelay = 2,
+                                              .valleySpeed = 1,
+                                              .steersInTutorial = true};
     // No re-aim: the heading follows the body at once.
     Vector3 WildHeading(float now);
-    // The buffalo steers during the tutorial too.
-    bool SwipesTurn() const { return true; }
+    // "Cow" whatever the sound flag says; the manager still applies the stored setting.
     void ValleyVoice();
     void ValleyLose(PlayerController& player);
 };

@@ -26,15 +26,20 @@ namespace {
 AudioManager* Audio() { return FindObjectOfType<AudioManager>(); }
 PlayerController* Player() { return FindObjectOfType<PlayerController>(); }
 
+void DisableCapsule(GameObject& animal) {
+    if (auto* capsule = animal.GetComponent<CapsuleCollider>()) capsule->enabled = false;
+}
+
 }  // namespace
 
 template <class Script>
-void HerdAnimal<Script>::StartRunning(float destroyEvery, float speed) {
-    rb = gameObject().GetComponent<Rigidbody>();
-    anim = gameObject().GetComponentInChildren<Animator>();
+void HerdAnimal<Script>::StartRunning(float speed) {
+    GameObject& animal = gameObject();
+    rb = animal.GetComponent<Rigidbody>();
+    anim = animal.GetComponentInChildren<Animator>();
     Swip = 0;
-    InvokeRepeating(&HerdAnimal::DestroyOutOfScreen, 0, destroyEvery);
-    agent = gameObject().GetComponent<NavMeshAgent>();
+    InvokeRepeating(&HerdAnimal::DestroyOutOfScreen, 0, Script::kTuning.destroyEvery);
+    agent = animal.GetComponent<NavMeshAgent>();
     randomSpeed = speed;
     agent->speed = speed;
     agent->stoppingDistance = 1;
@@ -100,11 +105,12 @@ void HerdAnimal<Script>::animalRide() {
         rb->SetVelocity(self().WildHeading(now) * wildSpeed);
     }
     Swip = SteerSwip(Swip, a, Time::deltaTime);
-    if (self().SwipesTurn()) transform().SetLocalRotation(math::Euler(0, Swip, 0));
+    if (Script::kTuning.steersInTutorial || GameManager::TutorialPlayedAndEnd)
+        transform().SetLocalRotation(math::Euler(0, Swip, 0));
 }
 
 template <class Script>
-void HerdAnimal<Script>::TakeBackAgent(float resumeDelay) {
+void HerdAnimal<Script>::TakeBackAgent() {
     if (agent->enabled) return;
     agent->enabled = true;
     if (anim) anim->SetTrigger("run");
@@ -112,7 +118,7 @@ void HerdAnimal<Script>::TakeBackAgent(float resumeDelay) {
     if (GameManager::Sounds)
         if (auto* audio = Audio()) audio->Stop("Alert");
     agent->isStopped = true;
-    Invoke(&HerdAnimal::agentResume, resumeDelay);
+    Invoke(&HerdAnimal::agentResume, Script::kTuning.resumeDelay);
     if (ParticleCoin) {
         ParticleCoin->Play();
         ParticleCoin->transform().SetRotation(math::Identity());
@@ -134,9 +140,9 @@ void HerdAnimal<Script>::valleyChecker() {
     CameraFollow::Following = false;
     CameraFollow::LookAt = false;
     if (auto* player = Player()) self().ValleyLose(*player);
-    if (auto* capsule = gameObject().GetComponent<CapsuleCollider>()) capsule->enabled = false;
+    DisableCapsule(gameObject());
     transform().SetRotation(math::Euler(40, yaw, 0));
-    rb->SetVelocity(transform().forward() * activeSpeed * Script::kValleySpeed);
+    rb->SetVelocity(transform().forward() * activeSpeed * Script::kTuning.valleySpeed);
 }
 
 template <class Script>
@@ -166,7 +172,7 @@ void HerdAnimal<Script>::OnCollisionEnter(const Collision& collision) {
                   (other.CompareTag("wall") && Active);
     if (!counts || collision.relativeVelocity.z >= -15) return;
     rb->SetKinematic(true);
-    if (auto* capsule = gameObject().GetComponent<CapsuleCollider>()) capsule->enabled = false;
+    DisableCapsule(gameObject());
     smash = true;
     rb->SetVelocity({0, 0, 0});
     Transform& root = transform().root();
@@ -196,7 +202,7 @@ void HerdAnimal<Script>::DestroyOutOfScreen() {
     auto* player = Player();
     if (!player) return;
     float pz = player->GetPlayerZPos(), z = transform().position().z;
-    if (pz - z > 50 || z - pz > Script::kDestroyAhead) Destroy(gameObject());
+    if (pz - z > 50 || z - pz > Script::kTuning.destroyAhead) Destroy(gameObject());
 }
 
 template class HerdAnimal<AnimalController>;

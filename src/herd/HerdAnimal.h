@@ -4,14 +4,11 @@
 // valley fall, the crash, the coin box, the ground edges ahead, the agent taking over after a
 // ride, and the removal far from the player.
 //
-// `Script` supplies what tells the two apart:
-//   void Start(); void animalRunAI(); void SetNewDistance();
-//   Vector3 WildHeading(float now);   // where a wild ridden animal is driven this frame
-//   bool SwipesTurn() const;          // whether the steering yaw turns the animal now
-//   void ValleyVoice();               // the sound of the valley fall
+// `Script` supplies what tells the two apart: its Start, animalRunAI and SetNewDistance, its
+// numbers in `kTuning`, and three hooks:
+//   Vector3 WildHeading(float now);      // where a wild ridden animal is driven this frame
+//   void ValleyVoice();                  // the sound of the valley fall
 //   void ValleyLose(PlayerController&);  // how the valley fall ends the run
-//   static constexpr float kValleySpeed;    // factor on activeSpeed over the valley edge
-//   static constexpr float kDestroyAhead;   // units ahead of the player it is removed at
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
@@ -25,6 +22,15 @@ class NavMeshAgent;
 class ParticleSystem;
 class PlayerController;
 class Rigidbody;
+
+// The numbers that tell the herd script and the tutorial buffalo apart.
+struct HerdAnimalTuning {
+    float destroyEvery;     // s between checks for removal
+    float destroyAhead;     // removed when more than this many units ahead of the player
+    float resumeDelay;      // s the agent waits after the player has jumped off
+    float valleySpeed;      // factor on activeSpeed over a valley edge
+    bool steersInTutorial;  // swipes turn it before the tutorial is over
+};
 
 template <class Script>
 class HerdAnimal : public Behaviour {
@@ -64,12 +70,12 @@ public:
 protected:
     bool isNavmeshON = false;  // the set-up of the current free-running or rival role is done
 
-    // The start step both share: the parts, the repeating removal check every `destroyEvery`
-    // seconds, and the agent at `speed` (the animator's pace follows it).
-    void StartRunning(float destroyEvery, float speed);
-    // When the agent is still off, the player has just jumped off: the agent takes over
-    // again, held for `resumeDelay` s.
-    void TakeBackAgent(float resumeDelay);
+    // The start step both share: the parts, the repeating removal check, and the agent at
+    // `speed` (the animator's pace follows it).
+    void StartRunning(float speed);
+    // When the agent is still off, the player has just jumped off: the agent takes over again
+    // after a short hold.
+    void TakeBackAgent();
     // One of the ground's two edges 75 units ahead, picked at random.
     Vector3 EdgeAhead();
 

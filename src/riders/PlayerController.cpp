@@ -29,7 +29,6 @@
 #include "presentation/UIManager.h"
 #include "progression/BigIntegerFormatter.h"
 #include "progression/ModelRecords.h"
-#include "riders/RiderMaterials.h"
 
 namespace vt {
 namespace {
@@ -311,7 +310,7 @@ Routine PlayerController::movePlayerToAnimal() {
 }
 
 void PlayerController::matSets() {
-    if (animalChoosed) RestoreBodyMaterial(*this, *animalChoosed);
+    if (animalChoosed) RestoreBodyMaterial(*animalChoosed);
 }
 
 void PlayerController::runParticleCatch() {

@@ -9,6 +9,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/math/Math.h"
+#include "riders/RiderMaterials.h"
 
 namespace vt {
 
@@ -20,7 +21,8 @@ class Rigidbody;
 class UIManager;
 struct Material;
 
-class PlayerController : public Behaviour {
+// The eleven body-material slots (GlobalMaterial, ZebraMaterial, …) come from RiderMaterials.
+class PlayerController : public Behaviour, public RiderMaterials {
 public:
     Ref<Rigidbody> rb;
     Ref<Animator> anim;  // "fly", "catch", "dead", "fall1".."fall5"
@@ -31,17 +33,6 @@ public:
     float distance = 100;           // to the mount point while mounting; 100 otherwise
     Ref<Image> ImageCatchZone;      // marker drawn on the ground
     Ref<GameObject> CatchZonePos;   // carries the catch zone's capsule trigger
-    Material* GlobalMaterial = nullptr;
-    Material* ZebraMaterial = nullptr;
-    Material* GratiszebMaterial = nullptr;
-    Material* ZinataMaterial = nullptr;
-    Material* ZepouliMaterial = nullptr;
-    Material* ZepriscusMaterial = nullptr;
-    Material* GiraffeMaterial = nullptr;
-    Material* GanasraffeMaterial = nullptr;
-    Material* GipuffyMaterial = nullptr;
-    Material* GipouliMaterial = nullptr;
-    Material* GispiculusMaterial = nullptr;
     Material* Golden = nullptr;  // highlight of the animal in the catch zone
     std::vector<Collider*> hitColliders;
     int animalNumberCatch = 0;  // "animal" colliders inside the catch zone

@@ -10,7 +10,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Animator.h"
 #include "platform/render/ParticleSystem.h"
-#include "riders/RiderMaterials.h"
 
 namespace vt {
 namespace {
@@ -93,7 +92,7 @@ Routine RivalController::movePlayerToAnimal() {
 }
 
 void RivalController::matSets() {
-    if (animalChoosed) RestoreBodyMaterial(*this, *animalChoosed);
+    if (animalChoosed) RestoreBodyMaterial(*animalChoosed);
 }
 
 void RivalController::OnCollisionEnter(const Collision& collision) {

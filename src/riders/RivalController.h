@@ -6,15 +6,16 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
+#include "riders/RiderMaterials.h"
 
 namespace vt {
 
 class Animator;
 class ParticleSystem;
 class Rigidbody;
-struct Material;
 
-class RivalController : public Behaviour {
+// The eleven body-material slots (GlobalMaterial, ZebraMaterial, …) come from RiderMaterials.
+class RivalController : public Behaviour, public RiderMaterials {
 public:
     Ref<Rigidbody> rb;
     Ref<Animator> anim;  // "fly", "catch", "dead"
@@ -24,17 +25,6 @@ public:
     Ref<ParticleSystem> ParticleCatch;
     Ref<ParticleSystem> CollisionDust;
     Ref<ParticleSystem> CollisionWater;
-    Material* GlobalMaterial = nullptr;
-    Material* ZebraMaterial = nullptr;
-    Material* GratiszebMaterial = nullptr;
-    Material* ZinataMaterial = nullptr;
-    Material* ZepouliMaterial = nullptr;
-    Material* ZepriscusMaterial = nullptr;
-    Material* GiraffeMaterial = nullptr;
-    Material* GanasraffeMaterial = nullptr;
-    Material* GipuffyMaterial = nullptr;
-    Material* GipouliMaterial = nullptr;
-    Material* GispiculusMaterial = nullptr;
 
     void Start() override;
     void OnTriggerEnter(Collider& other) override;

@@ -40,6 +40,11 @@ GameObject& BuildAnimalRoot(std::string name, std::string_view kind) {
     GameObject& root = GameObject::Create(std::move(name));
     root.tag = "animal";
     art::BuildAnimalModel(root, kind);
+    // The mount routine slides the rider at 0.5 of the mount point's units per second; at this
+    // scale that is 20 world units a second, so a catch settles in well under a second.
+    Transform& seat = *MountPointOf(root);
+    Vector3 above = seat.parent()->lossyScale();
+    seat.SetLocalScale(Vector3(kMountPointScale) / above);
     art::AnimalSize size = SizeOfKind(kind);
     auto& rb = root.AddComponent<Rigidbody>();
     rb.SetMass(2);
@@ -53,7 +58,7 @@ GameObject& BuildAnimalRoot(std::string name, std::string_view kind) {
     auto& agent = root.AddComponent<NavMeshAgent>();
     agent.radius = capsule.radius;
     agent.height = size.top;
-    agent.acceleration = 30;
+    agent.acceleration = 60;  // up to speed in a quarter of a second
     agent.angularSpeed = 240;
     return root;
 }

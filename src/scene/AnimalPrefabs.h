@@ -10,6 +10,9 @@
 
 namespace vt::scene {
 
+// World scale of every mount point (see BuildAnimalRoot).
+constexpr float kMountPointScale = 40;
+
 Prefab AnimalPrefab(std::string_view kind);
 // A herd animal of `kind` with `RivalRide` set, tagged as taken, and a rival rider in `shirt`
 // colour at its mount point.

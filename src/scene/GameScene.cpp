@@ -59,7 +59,8 @@ void BuildGameScene(World& world) {
     first.tag = "Untagged";
     first.GetComponent<AnimalController>()->Active = true;
     PlayerController& player = BuildPlayerRider(*MountPointOf(first));
-    game.TutorialBuffalo = &BuildTutorialBuffalo({3, 0, 16});
+    // Far enough ahead that it comes into the catch zone during a first jump, not before it.
+    game.TutorialBuffalo = &BuildTutorialBuffalo({2, 0, 24});
 
     // A few animals already on the track, so a first jump has somewhere to land.
     const float starters[][2] = {{-8, 24}, {7, 34}, {-3, 46}, {10, 58}, {-12, 70}};
@@ -94,7 +95,12 @@ void BuildGameScene(World& world) {
     ui.Player = &player.gameObject();
     BuildUi(ui, game);
 
-    if (auto* nav = world.GetSubsystem<NavigationWorld>()) nav->SetFocus(&player.transform());
+    if (auto* nav = world.GetSubsystem<NavigationWorld>()) {
+        nav->SetFocus(&player.transform());
+        // The ground under the first animals, so that they run from the first frame; the
+        // rest follows a tile a frame.
+        nav->BuildNearestNow(40);
+    }
 }
 
 void RegisterGameScene(World& world) {

@@ -1,6 +1,8 @@
 #include "scene/GameStateDump.h"
 
+#include "herd/AnimalController.h"
 #include "herd/AnimalKind.h"
+#include "herd/BuffaloController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
@@ -26,6 +28,20 @@ void AddGameState(World& world, nlohmann::json& dump) {
         }
     }
     dump["sounds"] = sounds;
+
+    // Every animal on the track, the tutorial buffalo included while it runs.
+    nlohmann::json herd = nlohmann::json::array();
+    for (Behaviour* b : world.behaviours()) {
+        if (!b || (!dynamic_cast<AnimalController*>(b) && !dynamic_cast<BuffaloController*>(b))) continue;
+        GameObject& a = b->gameObject();
+        if (!a.activeInHierarchy() || a.destroyed()) continue;
+        auto kind = KindOfRoot(a);
+        herd.push_back({{"name", a.name},
+                        {"kind", kind ? std::string(InfoOf(*kind).name) : ""},
+                        {"tag", a.tag},
+                        {"position", Vec(a.transform().position())}});
+    }
+    dump["herd"] = herd;
 
     auto* player = world.FindObjectOfType<PlayerController>();
     if (!player) return;

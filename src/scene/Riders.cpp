@@ -54,8 +54,9 @@ GameObject& BuildRiderBody(const char* name, Transform& mountPoint, Vector3 shir
     capsule.isTrigger = true;
     capsule.radius = catchRadius;
     capsule.height = 10;
-    rider.transform().SetParent(&mountPoint, false);
+    rider.transform().SetParent(&mountPoint);  // keeps its own size on the scaled seat
     rider.transform().SetLocalPosition({0, 0, 0});
+    rider.transform().SetLocalRotation(math::Identity());
     return rider;
 }
 

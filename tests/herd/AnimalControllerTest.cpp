@@ -17,14 +17,22 @@ bool Fired(GameObject& animal, const char* trigger) {
     return std::find(fired.begin(), fired.end(), trigger) != fired.end();
 }
 
+// A herd buffalo on flat ground that the player rides from the start of the run; the managers
+// (sound and vibration on) come first when `managers`.
+GameObject& RiddenFromTheStart(RideFixture& f, bool managers, bool tutorialOver = true) {
+    f.Ground();
+    if (managers) f.Managers(true, true);
+    GameObject& animal = f.Animal("Buffalo", {0, 0.5f, 0});
+    Script(animal).Active = true;
+    f.StartRun(tutorialOver);
+    return animal;
+}
+
 }  // namespace
 
 TEST(AnimalRide, WithoutSwipesRunsStraightAheadAt18) {
     RideFixture f;
-    f.Ground();
-    GameObject& animal = f.Animal("Buffalo", {0, 0.5f, 0});
-    Script(animal).Active = true;
-    f.StartRun();
+    GameObject& animal = RiddenFromTheStart(f, false);
     f.Frames(2);
     float z0 = animal.transform().position().z;
     f.Seconds(1);
@@ -51,11 +59,8 @@ class AnimalSteering : public ::testing::TestWithParam<SteerCase> {};
 TEST_P(AnimalSteering, SwipeTurnsByThirtyDegreesPerAxisUnitPerHundredPixels) {
     const SteerCase c = GetParam();
     RideFixture f;
-    f.Ground();
     Screen::width = c.screenWidth;
-    GameObject& animal = f.Animal("Buffalo", {0, 0.5f, 0});
-    Script(animal).Active = true;
-    f.StartRun(c.tutorialOver);
+    GameObject& animal = RiddenFromTheStart(f, false, c.tutorialOver);
     f.Frames(1);
     f.Move(c.dx);
     f.Frames(1);
@@ -75,12 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AnimalSteering,
 
 TEST(AnimalRide, AlertAtFiveSecondsWildAtEight) {
     RideFixture f;
-    f.Ground();
-    f.Managers(true, true);
-    GameObject& animal = f.Animal("Buffalo", {0, 0.5f, 0});
+    GameObject& animal = RiddenFromTheStart(f, true);
     AnimalController& c = Script(animal);
-    c.Active = true;
-    f.StartRun();
     f.Seconds(4.9f);
     EXPECT_FALSE(c.Alert->activeSelf());
     f.Seconds(0.2f);
@@ -100,12 +101,7 @@ TEST(AnimalRide, AlertAtFiveSecondsWildAtEight) {
 
 TEST(AnimalRide, ReleaseBeforeEightSecondsRestartsTheClock) {
     RideFixture f;
-    f.Ground();
-    f.Managers(true, true);
-    GameObject& animal = f.Animal("Buffalo", {0, 0.5f, 0});
-    AnimalController& c = Script(animal);
-    c.Active = true;
-    f.StartRun();
+    AnimalController& c = Script(RiddenFromTheStart(f, true));
     f.Seconds(6);
     f.Press();
     f.Frames(1);

@@ -21,6 +21,18 @@ void FlyOver(PlayerController& rider, GameObject& animal, float height) {
     rider.isFirstJumped = true;
 }
 
+// A started run with the rider in flight 3 above the ground (f.player) and a zebra walked into
+// its catch zone; returns the zebra.
+GameObject& ZebraUnderTheFlyingRider(RideFixture& f) {
+    f.Ground();
+    PlayerController& rider = f.Rider({0, 3, 0});
+    rider.PlayerOnAir = rider.isFirstJumped = true;
+    f.StartRun();
+    GameObject& first = f.Animal("Zebra", {0, 0.5f, 1});
+    f.Frames(2);
+    return first;
+}
+
 // Flies over the animal, waits until it is chosen, presses and waits for the mount to end.
 ::testing::AssertionResult CatchAndMount(RideFixture& f, PlayerController& rider, GameObject& animal) {
     FlyOver(rider, animal, 0.8f);
@@ -39,12 +51,8 @@ void FlyOver(PlayerController& rider, GameObject& animal, float height) {
 
 TEST(CatchZone, TheLastAnimalInIsChosenAndTheOtherGetsItsLookBack) {
     RideFixture f;
-    f.Ground();
-    PlayerController& rider = f.Rider({0, 3, 0});
-    rider.PlayerOnAir = rider.isFirstJumped = true;
-    f.StartRun();
-    GameObject& first = f.Animal("Zebra", {0, 0.5f, 1});
-    f.Frames(2);
+    GameObject& first = ZebraUnderTheFlyingRider(f);
+    PlayerController& rider = *f.player;
     ASSERT_TRUE(rider.animalChoosed == &first);
     EXPECT_EQ(BodyMaterial(first), &f.golden);
     EXPECT_EQ(Time::timeScale, 0.4f);
@@ -64,12 +72,8 @@ TEST(CatchZone, TheLastAnimalInIsChosenAndTheOtherGetsItsLookBack) {
 
 TEST(CatchZone, ADestroyedChoiceIsNeitherTouchedNorCaught) {
     RideFixture f;
-    f.Ground();
-    PlayerController& rider = f.Rider({0, 3, 0});
-    rider.PlayerOnAir = rider.isFirstJumped = true;
-    f.StartRun();
-    GameObject& first = f.Animal("Zebra", {0, 0.5f, 1});
-    f.Frames(2);
+    GameObject& first = ZebraUnderTheFlyingRider(f);
+    PlayerController& rider = *f.player;
     GameObject& second = f.Animal("Zebra", {2, 0.5f, 1});
     ASSERT_TRUE(f.StepUntil([&] { return rider.animalChoosed == &second; }, 30));
     Destroy(second);

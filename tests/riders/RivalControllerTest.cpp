@@ -11,14 +11,24 @@ Material* BodyMaterial(GameObject& animal) {
     return animal.transform().GetChild(0).GetChild(1).gameObject().GetComponent<MeshRenderer>()->material;
 }
 
-}  // namespace
-
-TEST(Rival, MountWaitsOutAFrameWithoutGameTime) {
-    RideFixture f;
+// A started run with a zebra on the ground and a rival standing free behind and above it.
+struct ZebraAndRival {
+    GameObject& zebra;
+    RivalController& rival;
+};
+ZebraAndRival ZebraWithARival(RideFixture& f) {
     f.Ground();
     GameObject& zebra = f.Animal("Zebra", {0, 0.5f, 0});
     RivalController& rival = f.Rival({0, 4, -1});
     f.StartRun();
+    return {zebra, rival};
+}
+
+}  // namespace
+
+TEST(Rival, MountWaitsOutAFrameWithoutGameTime) {
+    RideFixture f;
+    auto [zebra, rival] = ZebraWithARival(f);
     rival.animalChoosed = &zebra;
     Time::timeScale = 0;  // paused: this frame has no game time
     f.Frames(1);
@@ -37,10 +47,7 @@ TEST(Rival, MountWaitsOutAFrameWithoutGameTime) {
 
 TEST(Rival, AbandonsAnAnimalSomeoneElseTook) {
     RideFixture f;
-    f.Ground();
-    GameObject& zebra = f.Animal("Zebra", {0, 0.5f, 0});
-    RivalController& rival = f.Rival({0, 4, -1});
-    f.StartRun();
+    auto [zebra, rival] = ZebraWithARival(f);
     zebra.tag = "Untagged";
     zebra.transform().GetChild(0).GetChild(1).gameObject().GetComponent<MeshRenderer>()->material = &f.golden;
     rival.animalChoosed = &zebra;
@@ -55,10 +62,7 @@ TEST(Rival, AbandonsAnAnimalSomeoneElseTook) {
 
 TEST(Rival, AfterTheRunHasEndedNeitherLosesNorMounts) {
     RideFixture f;
-    f.Ground();
-    GameObject& zebra = f.Animal("Zebra", {0, 0.5f, 0});
-    RivalController& rival = f.Rival({0, 4, -1});
-    f.StartRun();
+    auto [zebra, rival] = ZebraWithARival(f);
     GameManager::IsStart = false;
     rival.lose();
     EXPECT_FALSE(rival.gameObject().GetComponent<NavMeshObstacle>()->enabled);

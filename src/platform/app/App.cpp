@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <fstream>
 #include <random>
@@ -147,6 +149,8 @@ int RunApp(const AppOptions& o, const GameHooks& hooks) {
                         : script    ? script->LastFrame() + 1
                         : bot       ? std::numeric_limits<int>::max()
                                     : int(std::llround(10.0 / frameTime));
+        // Restart timing for the benchmark scripts; off by default so dumps stay reproducible.
+        const bool timeLoads = std::getenv("VANTOOLA_TIME_LOADS") != nullptr;
         int screenshotFrame = o.screenshot.empty() ? -1 : std::max(0, maxFrames - 1);
         int loads = world.sceneLoads();
         auto last = std::chrono::steady_clock::now();
@@ -163,10 +167,15 @@ int RunApp(const AppOptions& o, const GameHooks& hooks) {
             auto now = std::chrono::steady_clock::now();
             double real = std::chrono::duration<double>(now - last).count();
             last = now;
+            auto stepStart = std::chrono::steady_clock::now();
             world.Step(float(windowed && !recorder && !player ? real : frameTime));
             if (world.quitRequested()) break;
             if (world.sceneLoads() != loads) {
                 loads = world.sceneLoads();
+                if (timeLoads)
+                    std::fprintf(stderr, "vantoola: frame with a scene load: %.2f ms\n",
+                                 std::chrono::duration<double, std::milli>(
+                                     std::chrono::steady_clock::now() - stepStart).count());
                 Device::Prefs().Checkpoint();  // off the frame path: a load is a hitch anyway
             }
             if (window && (windowed || frame == screenshotFrame)) {

@@ -48,6 +48,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_ || parent == this) return;
     Vector3 worldPos = position();
     Quaternion worldRot = rotation();
+    Vector3 worldScale = lossyScale();
     if (parent_) {
         auto& c = parent_->children_;
         c.erase(std::remove(c.begin(), c.end(), this), c.end());
@@ -55,6 +56,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
+        // The whole world pose stays, size included (exact for parents without skew).
+        Vector3 parentScale = parent_ ? parent_->lossyScale() : Vector3(1);
+        auto safe = [](float v) { return v == 0 ? 1.0f : v; };
+        localScale_ = worldScale / Vector3(safe(parentScale.x), safe(parentScale.y), safe(parentScale.z));
         SetPosition(worldPos);
         SetRotation(worldRot);
     }

@@ -41,7 +41,7 @@ public:
     Vector3 InverseTransformPoint(Vector3 world) const;
 
     Transform* parent() const { return parent_; }
-    // worldPositionStays keeps the world pose (position and rotation) across the change.
+    // worldPositionStays keeps the world pose (position, rotation and scale) across the change.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     Transform& root();
     int childCount() const { return static_cast<int>(children_.size()); }

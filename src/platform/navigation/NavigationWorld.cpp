@@ -17,7 +17,7 @@
 namespace vt {
 namespace {
 
-constexpr int kMaxTiles = 512;       // 9 tile bits
+constexpr int kMaxTiles = 1024;  // 10 tile bits + 9 polygon bits leave 13 salt bits of 32
 constexpr int kMaxCrowd = 256;       // agents and obstacles together
 constexpr float kMaxAgentRadius = 3;
 // An agent whose object moved further than this since the last frame is placed anew.
@@ -27,7 +27,9 @@ constexpr float kRetargetDistance = 0.5f;
 const float kPlaceExtents[3] = {2, 4, 2};
 const float kTargetExtents[3] = {6, 10, 6};
 // A destination off the mesh leads to the nearest point on it within this reach.
-const float kFarTargetExtents[3] = {64, 20, 64};
+// Destinations up to 160 ahead (where tiles may not be built yet) lead to the nearest built
+// ground meanwhile.
+const float kFarTargetExtents[3] = {64, 20, 160};
 
 bool Overlaps(Vector3 alo, Vector3 ahi, Vector3 blo, Vector3 bhi) {
     return alo.x <= bhi.x && ahi.x >= blo.x && alo.z <= bhi.z && ahi.z >= blo.z;
@@ -72,8 +74,11 @@ void NavigationWorld::SetFocus(Transform* focus) {
 }
 
 void NavigationWorld::BuildAllNow() { impl_->UpdateTiles(-1); }
+void NavigationWorld::BuildNearestNow(int count) { impl_->UpdateTiles(count); }
 
-void NavigationWorld::MarkDirty() { impl_->allDirty = true; }
+// Moves of the ground are found by comparing it frame to frame; this only makes sure the
+// next frame looks at once.
+void NavigationWorld::MarkDirty() { impl_->pendingWork = true; }
 
 NavigationWorld* NavigationWorld::Current() {
     return World::HasCurrent() ? World::Current().GetSubsystem<NavigationWorld>() : nullptr;
@@ -226,7 +231,20 @@ void NavigationWorld::Impl::UpdateTiles(int budget) {
                               int(std::floor((centre.x - ahead) / T)),
                               int(std::floor((centre.x + ahead) / T))};
     builtThisFrame = 0;
-    if (!changed && !pendingWork && window == lastWindow) return;
+    if (!changed && window == lastWindow && !pendingWork) {
+        // The queue worked out earlier still holds: take the next tiles off it.
+        int built = 0;
+        while (queueNext < queue.size() && (budget < 0 || built < budget)) {
+            auto c = queue[queueNext++];
+            BuildTile(c.first, c.second);
+            tiles[c] = Tile{true, false};
+            ++built;
+        }
+        builtThisFrame = built;
+        if (built > 0) RetargetPartial();
+        return;
+    }
+    pendingWork = false;
     lastWindow = window;
 
     // Tiles that hold ground inside the window around the focus.
@@ -287,25 +305,33 @@ void NavigationWorld::Impl::UpdateTiles(int budget) {
         auto it = tiles.find(c);
         if (it == tiles.end() || !it->second.built || it->second.dirty) todo.push_back(c);
     }
-    std::sort(todo.begin(), todo.end(), [&](auto& a, auto& b) { return distance(a) < distance(b); });
+    // The herd runs forward: ground ahead is wanted sooner than ground behind.
+    auto urgency = [&](const std::pair<int, int>& c) {
+        float dz = (c.second + 0.5f) * T - centre.z;
+        return distance(c) * (dz < 0 ? 4.0f : 0.5f);
+    };
+    std::sort(todo.begin(), todo.end(), [&](auto& a, auto& b) { return urgency(a) < urgency(b); });
+    queue = std::move(todo);
+    queueNext = 0;
     int built = 0;
-    for (auto& c : todo) {
-        if (budget >= 0 && built >= budget) break;
+    while (queueNext < queue.size() && (budget < 0 || built < budget)) {
+        auto c = queue[queueNext++];
         BuildTile(c.first, c.second);
         tiles[c] = Tile{true, false};
         ++built;
     }
     builtThisFrame = built;
-    pendingWork = size_t(built) < todo.size();
-    if (built > 0 || removed > 0) {
-        // The mesh changed: agents heading for the nearest point to an unreachable
-        // destination look again.
-        for (NavMeshAgent* a : agents) {
-            auto* n = a->native_;
-            if (!n->partial || !a->hasDestination_) continue;
-            n->targetDirty = true;
-            n->requested = Vector3{1e30f, 1e30f, 1e30f};
-        }
+    if (built > 0 || removed > 0) RetargetPartial();
+}
+
+void NavigationWorld::Impl::RetargetPartial() {
+    // The mesh changed: agents heading for the nearest point to an unreachable destination
+    // look again.
+    for (NavMeshAgent* a : agents) {
+        auto* n = a->native_;
+        if (!n->partial || !a->hasDestination_) continue;
+        n->targetDirty = true;
+        n->requested = Vector3{1e30f, 1e30f, 1e30f};
     }
 }
 
@@ -358,7 +384,12 @@ bool NavigationWorld::Impl::AddToCrowd(NavMeshAgent& a) {
     prm.separationWeight = 1;
     prm.queryFilterType = 0;
     int idx = crowd->addAgent(nearest, &prm);
-    if (idx < 0) return false;
+    if (idx < 0) {
+        static bool warned = false;
+        if (!warned) Log::Warning("Navigation: the crowd is full; an agent stays put");
+        warned = true;
+        return false;
+    }
     n->crowdIndex = idx;
     n->paramSpeed = prm.maxSpeed;
     n->paramAccel = prm.maxAcceleration;

@@ -20,8 +20,10 @@ public:
 
     // Tiles are kept built within this distance of the focus (the player's rider).
     void SetFocus(Transform* focus);
-    // Builds every tile needed now, without the per-frame bound (scene start, tests).
+    // Builds every tile needed now, without the per-frame bound (tests).
     void BuildAllNow();
+    // Builds the `count` tiles nearest the focus now (scene start: the ground under the herd).
+    void BuildNearestNow(int count);
     // Ground blocks moved or switched: their tiles are rebuilt.
     void MarkDirty();
 

@@ -65,7 +65,7 @@ struct NavigationWorld::Impl {
     Ref<GameObject> focus;
     bool hasFocus = false;
     float behind = 60, ahead = 160;           // tiles kept built around the focus
-    float dropBehind = 90, dropAhead = 200;   // built tiles further out are removed
+    float dropBehind = 80, dropAhead = 190;   // built tiles further out are removed
     int tilesPerFrame = 1;
 
     struct Tile {
@@ -75,7 +75,9 @@ struct NavigationWorld::Impl {
     std::map<std::pair<int, int>, Tile> tiles;
     std::vector<NavSource> sources;  // last seen, sorted by seq
     bool allDirty = true;
-    bool pendingWork = true;  // tiles wait to be built
+    bool pendingWork = true;  // look at everything again next frame
+    std::vector<std::pair<int, int>> queue;  // tiles to build, nearest the focus first
+    size_t queueNext = 0;
     std::array<int, 5> lastWindow{};
     int builtThisFrame = 0;
 
@@ -91,6 +93,7 @@ struct NavigationWorld::Impl {
     bool Needed(int tx, int tz, Vector3 focusPos) const;
     void UpdateTiles(int budget);
     bool BuildTile(int tx, int tz);
+    void RetargetPartial();
     void RemoveTile(int tx, int tz);
 
     // Agents

@@ -85,10 +85,12 @@ TEST(Transforms, ParentsScaleAndWorldPoseStays) {
     EXPECT_NEAR(glm::length(child.transform().localPosition()), std::sqrt(26.0f) / 2, 1e-4);
     parent.transform().SetPosition({0, 0, 20});
     EXPECT_NEAR(child.transform().position().z, 20, 1e-4);
+    EXPECT_NEAR(child.transform().lossyScale().x, 1, 1e-6) << "its size stays too";
     EXPECT_EQ(&child.transform().root(), &parent.transform());
     EXPECT_EQ(&parent.transform().GetChild(0), &child.transform());
     child.transform().SetParent(nullptr);
     EXPECT_EQ(parent.transform().childCount(), 0);
+    EXPECT_NEAR(child.transform().localScale().x, 1, 1e-6);
 }
 
 TEST(Random, SeededAndInRange) {
