@@ -121,15 +121,14 @@ void BM_HerdPhysicsOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_HerdPhysicsOnly)->Unit(benchmark::kMicrosecond);
 
-// The block ahead is switched on: its tiles come one per frame. Each iteration times the
-// worst of those frames.
-void BM_WorstFrameWhileBlockTilesBuild(benchmark::State& state) {
+// The block ahead is switched on: its tiles come one per frame. Each iteration is one
+// block's worth of such frames; the counters give the spread of their times.
+void BM_FramesWhileBlockTilesBuild(benchmark::State& state) {
     Track track(60, 0);
-    double worst = 0, sum = 0;
-    int frames = 0, tiles = 0;
+    std::vector<double> frames;
+    int tiles = 0;
     for (auto _ : state) {
         track.nextBlock->SetActive(true);
-        double iterationWorst = 0;
         for (int i = 0; i < 400; ++i) {
             auto t0 = std::chrono::steady_clock::now();
             track.Frame();
@@ -137,26 +136,25 @@ void BM_WorstFrameWhileBlockTilesBuild(benchmark::State& state) {
             int built = track.nav->impl().builtThisFrame;
             if (built == 0) break;
             tiles += built;
-            iterationWorst = std::max(iterationWorst, ms);
-            sum += ms;
-            ++frames;
+            frames.push_back(ms);
         }
-        if (iterationWorst == 0) {
-            state.SkipWithError("no tiles were built");
-            break;
-        }
-        worst = std::max(worst, iterationWorst);
-        state.SetIterationTime(iterationWorst / 1000);
         state.PauseTiming();
         track.nextBlock->SetActive(false);
         track.Frame();  // its tiles go
         state.ResumeTiming();
     }
-    state.counters["worst_ms"] = worst;
-    state.counters["mean_build_frame_ms"] = frames ? sum / frames : 0;
-    state.counters["tiles_per_block"] = double(tiles) / std::max<int64_t>(1, state.iterations());
+    if (frames.empty()) {
+        state.SkipWithError("no tiles were built");
+        return;
+    }
+    std::sort(frames.begin(), frames.end());
+    auto at = [&](double q) { return frames[size_t(q * double(frames.size() - 1))]; };
+    state.counters["p50_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["max_ms"] = frames.back();
+    state.counters["tiles_per_block"] = double(tiles) / double(state.iterations());
 }
-BENCHMARK(BM_WorstFrameWhileBlockTilesBuild)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramesWhileBlockTilesBuild)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -63,8 +63,8 @@ nlohmann::json MemoryJson(const MemorySample& m) {
 }  // namespace
 
 AutoPlayer::AutoPlayer(const AppOptions& options) : runsWanted_(options.autoplayRuns) {
-    const char* trace = std::getenv("VANTOOLA_BOT_TRACE");
-    trace_ = trace && std::string_view(trace) == "1";
+    if (const char* trace = std::getenv("VANTOOLA_BOT_TRACE")) trace_ = std::atoi(trace);
+    runs_.reserve(size_t(std::max(runsWanted_, 256)));  // no growth between memory samples
 }
 
 std::unique_ptr<FrameDriver> AutoPlayer::Make(const AppOptions& options) {
@@ -95,6 +95,7 @@ void AutoPlayer::Click(const std::string& target, int frame, int settleFrames) {
 }
 
 void AutoPlayer::BeforeFrame(World& world, int frame) {
+    clock_.Tick(world.sceneLoads() != sceneLoads_ && sceneLoads_ >= 0);
     if (pendingClickRelease_ >= 0 && frame >= pendingClickRelease_) {
         Input::QueueRelease(clickAt_);
         pendingClickRelease_ = -1;
@@ -189,7 +190,24 @@ void AutoPlayer::Run(World& world, int frame) {
     bool attached = player->transform().parent() != nullptr;
     bool flying = player->PlayerOnAir && !attached;
     bool mounting = player->PlayerOnAir && attached;
-    if (wasMounting_ && !player->PlayerOnAir && attached) ++current_.catches;
+    if (wasMounting_ && !player->PlayerOnAir && attached) {
+        ++current_.catches;
+        if (trace_ >= 2)
+            std::fprintf(stderr, "  caught %s (aimed %s) in %.2f s\n", view_.mount() ? view_.mount()->name.c_str() : "?",
+                         aimTarget_ && view_.mount() == aimTarget_.get() ? "yes" : "no", Time::time - mountStart_);
+    }
+    if (mounting && !wasMounting_) mountStart_ = Time::time;
+    if (trace_ >= 2 && wasMounting_ && !attached)
+        std::fprintf(stderr, "  dropped after %.2f s\n", Time::time - mountStart_);
+    if (trace_ >= 3 && (flying || mounting)) {
+        Vector3 at = player->transform().position();
+        Vector3 v = player->rb ? player->rb->velocity() : Vector3(0);
+        auto* box = player->gameObject().GetComponent<BoxCollider>();
+        std::fprintf(stderr, "    t=%.3f %s (%.2f %.2f %.2f) v (%.1f %.1f %.1f) kin=%d trig=%d on=%d zone=%d\n", Time::time,
+                     flying ? "fly" : "mount", at.x, at.y, at.z, v.x, v.y, v.z,
+                     int(player->rb && player->rb->isKinematic()), int(box && box->isTrigger), int(box && box->enabled),
+                     int(player->CatchZonePos && player->CatchZonePos->activeSelf()));
+    }
     wasFlying_ = flying;
     wasMounting_ = mounting;
     if (GameManager::IsPause) return;
@@ -234,23 +252,31 @@ void AutoPlayer::Ride(int frame) {
 
     if (player.isFirstJumped || player.PlayerOnAir) return;
     const float clear = RidePlanner::ClearTime(view_, mountAt, yaw, state->speed, radius, state->wild);
-    auto plan = FlightPlanner::Best(view_, riderAt, yaw, 0.66f);
     BigInteger bestAhead(0);
     for (const AnimalSighting& a : view_.animals()) {
         float dz = a.position.z - riderAt.z;
         if (!a.rival && dz > 5 && dz < 80 && std::abs(a.position.x - riderAt.x) < 40 && bestAhead < a.value)
             bestAhead = a.value;
     }
-    bool go = plan && (!(plan->value < bestAhead) || age > 6.2f || clear < 0.6f || state->wild);
-    if (!go && !plan && (clear < 0.15f || age > 7.6f || state->wild)) {
-        // Trouble close, or wild soon: take a long shot rather than none.
+    // A sure catch of the best kind in sight is taken at once; a sure catch of a lesser kind
+    // once the ride is getting old; a likely one only under pressure; a long shot only when
+    // trouble is about to end the run anyway.
+    const bool pressed = age > 6.2f || clear < 0.6f || state->wild;
+    auto plan = FlightPlanner::Best(view_, riderAt, yaw, 0.99f);
+    bool go = plan && (!(plan->value < bestAhead) || age > 4.0f || pressed);
+    if (!go && pressed) {
+        plan = FlightPlanner::Best(view_, riderAt, yaw, 0.66f);
+        go = plan.has_value();
+    }
+    if (!go && (clear < 0.15f || age > 7.6f || state->wild)) {
         plan = FlightPlanner::Best(view_, riderAt, yaw, 0.3f);
         go = plan.has_value();
     }
     if (!go) return;
     aimTarget_ = plan->target;
+    glowedThisFlight_ = false;
     ++current_.jumps;
-    if (trace_ && std::getenv("VANTOOLA_BOT_JUMPS"))
+    if (trace_ >= 2)
         std::fprintf(stderr, "  jump t=%.2f age=%.2f clear=%.2f at (%.1f, %.1f) yaw=%.0f -> %s p=%.2f in %.2f s, best ahead %s\n",
                      now, age, clear, riderAt.x, riderAt.z, yaw * math::kRad2Deg,
                      std::string(InfoOf(*KindOfRoot(*plan->target)).name).c_str(), plan->probability,
@@ -264,22 +290,10 @@ void AutoPlayer::Fly(int) {
         Release();  // a press that caught nothing: be ready to press again
         return;
     }
-    if (std::getenv("VANTOOLA_BOT_FLIGHT")) {
-        Vector3 at = player.transform().position();
-        Vector3 zone = player.CatchZonePos ? player.CatchZonePos->transform().position() : at;
-        std::fprintf(stderr, "    fly t=%.3f ts=%.1f rider (%.2f %.2f %.2f) zone (%.2f %.2f) r=%.2f in=%d n=%d chosen=%s\n", Time::time,
-                     Time::timeScale, at.x, at.y, at.z, zone.x, zone.z, view_.catchRadius(),
-                     int(player.animalInCatchZonebool), player.animalNumberCatch,
-                     player.animalChoosed ? player.animalChoosed->name.c_str() : "-");
-        if (aimTarget_) {
-            Vector3 p = aimTarget_->transform().position();
-            std::fprintf(stderr, "      target %s (%.2f %.2f) tag %s d=%.2f\n", aimTarget_->name.c_str(), p.x, p.z,
-                         aimTarget_->tag.c_str(), std::hypot(p.x - zone.x, p.z - zone.z));
-        }
-    }
     bool glowing = player.animalInCatchZonebool && player.animalChoosed && Time::timeScale < 0.5f &&
                    !EventSystem::IsPointerOverGameObject();
     if (!glowing) return;
+    glowedThisFlight_ = true;
     GameObject& chosen = *player.animalChoosed;
     auto kind = KindOfRoot(chosen);
     BigInteger chosenValue = kind ? KindValue(*kind) : BigInteger(0);
@@ -302,7 +316,17 @@ void AutoPlayer::Fly(int) {
             }
         }
     }
-    if (!wait) Press();
+    if (wait) return;
+    // Wait for the spot nearest the mount point, if it is still ahead.
+    for (const AnimalSighting& a : view_.animals()) {
+        if (!(a.object == &chosen)) continue;
+        Transform* mountPoint = MountPointOf(chosen);
+        Vector3 at = player.transform().position();
+        Vector3 velocity = player.rb ? player.rb->velocity() : Vector3(0, 0, FlightPlanner::kForwardSpeed);
+        float delay = mountPoint ? FlightPlanner::PressDelay(view_, a, mountPoint->position(), at, velocity) : 0;
+        if (delay > 0.004f) return;
+    }
+    Press();
 }
 
 void AutoPlayer::EndRun() {
@@ -310,6 +334,24 @@ void AutoPlayer::EndRun() {
     current_.balance = GameManager::Coin;
     current_.coinsEarned = GameManager::Coin - startBalance_;
     current_.gameSeconds = Time::time - startTime_;
+    if (trace_ >= 2) {
+        if (wasMounting_) std::fprintf(stderr, "  run ended %.2f s into a mount\n", Time::time - mountStart_);
+        if (PlayerController* p = view_.player(); p && wasFlying_) {
+            Vector3 at = p->transform().position();
+            std::fprintf(stderr, "  fell at (%.1f %.2f %.1f) glowed=%d target=%s", at.x, at.y, at.z, int(glowedThisFlight_),
+                         aimTarget_ ? aimTarget_->name.c_str() : "gone");
+            if (aimTarget_) {
+                Vector3 q = aimTarget_->transform().position();
+                std::fprintf(stderr, " at (%.1f %.1f) tag %s", q.x, q.z, aimTarget_->tag.c_str());
+            }
+            std::fprintf(stderr, "\n");
+        }
+        for (Behaviour* b : World::Current().behaviours())
+            if (auto* a = dynamic_cast<AnimalController*>(b); a && (a->smash || a->fall))
+                std::fprintf(stderr, "  %s %s at (%.1f %.1f), active=%d rival=%d\n", a->gameObject().name.c_str(),
+                             a->smash ? "smashed" : "fell", a->transform().position().x,
+                             a->transform().position().z, int(a->Active), int(a->RivalRide));
+    }
     current_.endedWhile = wasFlying_ ? "flying" : wasMounting_ ? "mounting" : "riding";
     phase_ = Phase::Ended;
     phaseFrames_ = 0;
@@ -349,7 +391,10 @@ void AutoPlayer::Report(nlohmann::json& dump) const {
                           {"averageDistance", n ? distance / double(n) : 0.0},
                           {"averageCoins", n ? coins / double(n) : 0.0},
                           {"totalCoins", total.ToString()},
-                          {"heapSource", MemoryProbe::heapSource()}}}};
+                          {"heapSource", MemoryProbe::heapSource()}}},
+                        {"frames", clock_.frames().ToJson()},
+                        {"sceneLoadFrames", clock_.loads().ToJson()},
+                        {"peakResidentBytes", MemoryProbe::PeakResidentBytes()}};
 }
 
 }  // namespace vt::bot

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bot/FrameClock.h"
 #include "bot/MemoryProbe.h"
 #include "bot/TrackView.h"
 #include "platform/app/App.h"
@@ -56,7 +57,8 @@ private:
     bool Waiting(int frame) const { return frame < waitUntil_; }
 
     int runsWanted_ = 0;
-    bool trace_ = false;
+    int trace_ = 0;  // VANTOOLA_BOT_TRACE: 1 a line per run, 2 also every jump and catch
+    FrameClock clock_;
     Phase phase_ = Phase::Menu;
     TrackView view_;
     int sceneLoads_ = -1;
@@ -75,6 +77,8 @@ private:
     bool shopStalled_ = false;
     bool wasFlying_ = false;
     bool wasMounting_ = false;
+    float mountStart_ = 0;
+    bool glowedThisFlight_ = false;
     int lastPlanFrame_ = -100;
     float steerYaw_ = 0;  // radians
     Ref<GameObject> aimTarget_;

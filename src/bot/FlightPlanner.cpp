@@ -56,7 +56,8 @@ int MovesOf(const TrackView& view, const AnimalSighting& a, Move* out) {
 
 Vector3 AnimalAt(const AnimalSighting& a, Vector3 newVelocity, float t) {
     // The crowd turns and speeds up within about a fifth of a second.
-    const float blend = 0.2f;
+    // A standing animal (one that has not been given a move yet) takes longer to get going.
+    const float blend = glm::length(a.velocity) < 1 ? 0.45f : 0.2f;
     float t0 = std::min(t, blend);
     return a.position + a.velocity * t0 + newVelocity * (t - t0);
 }
@@ -106,10 +107,16 @@ std::optional<FlightPlan> FlightPlanner::Best(const TrackView& view, Vector3 fro
         if (std::abs(a.position.x - from.x) > 45) continue;
         // An animal already inside the zone at the jump is forgotten by it: only one that
         // comes in afterwards can be caught.
+        // The release is seen a frame later and the zone is tested on physics steps, so the
+        // animal must stay out for a few frames of riding on.
         Vector2 fwd0 = FlatForward(a, a.velocity);
-        if (FlatDistanceToAnimal(Flat(from) + zone, Flat(a.position), fwd0, a.halfLength) <
-            radius + a.radius + 0.3f)
-            continue;
+        bool inside = false;
+        for (float t = 0; t <= 3 * kStep && !inside; t += kStep) {
+            Vector2 c = Flat(from) + Vector2(std::sin(yaw), std::cos(yaw)) * (kForwardSpeed * t) + zone;
+            inside = FlatDistanceToAnimal(c, Flat(a.position + a.velocity * t), fwd0, a.halfLength) <
+                     radius + a.radius + 0.4f;
+        }
+        if (inside) continue;
         Move moves[6];
         int n = MovesOf(view, a, moves);
         if (n == 0) continue;
@@ -128,6 +135,7 @@ std::optional<FlightPlan> FlightPlanner::Best(const TrackView& view, Vector3 fro
             }
         }
         float probability = float(caught) / float(n);
+        if (a.chased) probability *= 0.6f;
         if (probability < minProbability || caught == 0) continue;
         FlightPlan plan{a.object, a.value, probability, firstSure};
         if (!best || plan.BetterThan(*best)) best = plan;
@@ -152,6 +160,39 @@ std::optional<float> FlightPlanner::MeetsInFlight(const TrackView& view, const A
         if (FlatDistanceToAnimal(c, p, fwd, a.halfLength) < radius + a.radius - kMargin) return t;
     }
     return std::nullopt;
+}
+
+float FlightPlanner::PressDelay(const TrackView& view, const AnimalSighting& chosen, Vector3 mountPoint,
+                               Vector3 rider, Vector3 riderVelocity) {
+    const float yaw = std::atan2(riderVelocity.x, riderVelocity.z);
+    const Vector2 zone = ZoneOffset(view, yaw);
+    const float radius = view.catchRadius();
+    const Vector2 fwd = FlatForward(chosen, chosen.velocity);
+    float limit = std::min(2.5f, FirstSolidHit(view, rider, yaw) - 0.05f);
+    for (const AnimalSighting& other : view.animals()) {
+        if (other.rival || other.object == chosen.object) continue;
+        if (auto t = MeetsInFlight(view, other, rider, riderVelocity)) limit = std::min(limit, *t - kStep);
+    }
+    float best = 0, nearest = kInf;
+    bool wellInside = false;
+    for (float t = 0; t < limit; t += kStep * 0.5f) {
+        Vector3 r = rider + riderVelocity * t + Vector3(0, -0.5f * kGravity * t * t, 0);
+        if (r.y < 0.3f) break;
+        Vector2 c = Flat(r) + zone;
+        Vector2 p = Flat(chosen.position) + Flat(chosen.velocity) * t;
+        // Past the rim the choice may be lost; keep a margin inside it.
+        if (FlatDistanceToAnimal(c, p, fwd, chosen.halfLength) > radius + chosen.radius - 0.6f) {
+            if (wellInside) break;
+            continue;
+        }
+        wellInside = true;
+        float d = glm::length(r - (mountPoint + chosen.velocity * t));
+        if (d < nearest) {
+            nearest = d;
+            best = t;
+        }
+    }
+    return best;
 }
 
 }  // namespace vt::bot

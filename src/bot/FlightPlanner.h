@@ -39,6 +39,12 @@ public:
     // the zone of a rider now at `rider` moving with `riderVelocity`? Seconds until it does.
     static std::optional<float> MeetsInFlight(const TrackView& view, const AnimalSighting& animal,
                                               Vector3 rider, Vector3 riderVelocity);
+    // The chosen animal glows: how long to wait before pressing. The rider then slides from
+    // where it is onto the mount point at half a unit a second, so the press is best made when
+    // the two are nearest, while the animal is still in the zone, before the rider comes down
+    // or meets a solid, and before another animal comes in and takes the choice.
+    static float PressDelay(const TrackView& view, const AnimalSighting& chosen, Vector3 mountPoint,
+                            Vector3 rider, Vector3 riderVelocity);
 };
 
 }  // namespace vt::bot

@@ -1,6 +1,7 @@
 #include "bot/MemoryProbe.h"
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -32,6 +33,12 @@ MemorySample MemoryProbe::Take() {
         std::fclose(f);
     }
     return m;
+}
+
+uint64_t MemoryProbe::PeakResidentBytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return uint64_t(usage.ru_maxrss) * 1024;
 }
 
 const char* MemoryProbe::heapSource() {

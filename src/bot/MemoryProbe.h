@@ -15,6 +15,7 @@ class MemoryProbe {
 public:
     static MemorySample Take();
     static const char* heapSource();  // "mallinfo2" or "asan"
+    static uint64_t PeakResidentBytes();  // the most the process has held resident so far
 };
 
 }  // namespace vt::bot

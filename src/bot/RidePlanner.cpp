@@ -36,6 +36,21 @@ float RidePlanner::ClearTime(const TrackView& view, Vector3 from, float yaw, flo
 
 HeadingChoice RidePlanner::Choose(const TrackView& view, Vector3 animalPosition, Vector3 riderPosition,
                                   float currentYaw, float speed, float bodyRadius, bool wild) {
+    // With nothing to catch along any heading, head for the best animal ahead, so that it
+    // comes into reach, and keep off the edges where few animals run.
+    const AnimalSighting* lure = nullptr;
+    for (const AnimalSighting& a : view.animals()) {
+        float dz = a.position.z - riderPosition.z;
+        if (a.rival || dz < 12 || dz > 70) continue;
+        if (!lure || lure->value < a.value ||
+            (lure->value == a.value && dz < lure->position.z - riderPosition.z))
+            lure = &a;
+    }
+    float lureYaw = 0;
+    if (lure) {
+        Vector3 soon = lure->position + lure->velocity * 1.0f;
+        lureYaw = std::atan2(soon.x - animalPosition.x, std::max(4.0f, soon.z - animalPosition.z));
+    }
     HeadingChoice best;
     bool have = false;
     float bestScore = -1e30f;
@@ -49,8 +64,11 @@ HeadingChoice RidePlanner::Choose(const TrackView& view, Vector3 animalPosition,
         // Safety dominates; among safe headings the catch's value (in orders of magnitude),
         // then its odds, then staying near the current heading.
         float score = clear * 1000;
-        if (aim) score += 10 + float(aim->value.Log()) * 4 + aim->probability * 2;
+        if (aim) score += 10 + float(aim->value.Log()) * 4 + aim->probability * 6;
         score -= std::abs(yaw - currentYaw) / step * 0.3f;
+        if (lure) score -= std::abs(yaw - lureYaw) / step * 1.5f;
+        float endX = animalPosition.x + std::sin(yaw) * speed * kHorizon;
+        score -= std::max(0.0f, std::abs(endX) - 12) * 0.5f;
         if (!have || score > bestScore) {
             have = true;
             bestScore = score;

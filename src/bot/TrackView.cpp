@@ -120,6 +120,13 @@ void TrackView::Refresh(World& world) {
         }
         animals_.push_back(std::move(s));
     }
+    // An animal a living rival mount is running after may be taken from under the rider.
+    for (Behaviour* b : world.behaviours()) {
+        auto* herd = b ? dynamic_cast<AnimalController*>(b) : nullptr;
+        if (!herd || !herd->RivalRide || !herd->target || herd->gameObject().destroyed()) continue;
+        for (AnimalSighting& s : animals_)
+            if (s.object == herd->target.get()) s.chased = true;
+    }
 }
 
 }  // namespace vt::bot

@@ -28,6 +28,7 @@ struct AnimalSighting {
     float radius = 0.5f;      // of its capsule
     float halfLength = 1;     // of its capsule, along forward
     bool rival = false;       // carries a rival rider (not catchable)
+    bool chased = false;      // a rival mount is running after it to jump over
 };
 
 // A solid the ridden animal or the flying rider must not touch, as a box turned about y.

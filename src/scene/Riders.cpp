@@ -39,10 +39,13 @@ GameObject& BuildRiderBody(const char* name, Transform& mountPoint, Vector3 shir
     auto& rb = rider.AddComponent<Rigidbody>();
     rb.SetMass(1);
     rb.SetConstraints(kFreezeRotation);  // scripts set the rider's heading
+    rb.friction = 2;  // a fallen rider skids to a stop instead of sliding down the track
     rb.SetKinematic(true);
     auto& box = rider.AddComponent<BoxCollider>();
-    box.size = {0.7f, 1.5f, 0.7f};
-    box.center = {0, 0.75f, 0};
+    // The rider's origin is its seat: the body reaches down to where the feet stand, so that a
+    // rider on the ground lies on it rather than in it.
+    box.size = {0.7f, 1.6f, 0.7f};
+    box.center = {0, -0.1f, 0};
     box.isTrigger = true;
     auto& obstacle = rider.AddComponent<NavMeshObstacle>();
     obstacle.size = {1.2f, 2, 1.2f};

@@ -596,6 +596,10 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody& rb, float dt) {
         b->setGravity(ToBt(g));
         if (!kinematic) b->activate(true);
     }
+    if (rb.friction != n->nativeFriction) {
+        n->nativeFriction = rb.friction;
+        b->setFriction(std::max(0.0f, rb.friction));
+    }
     if (rb.drag != n->nativeDrag || rb.angularDrag != n->nativeAngularDrag) {
         n->nativeDrag = rb.drag;
         n->nativeAngularDrag = rb.angularDrag;

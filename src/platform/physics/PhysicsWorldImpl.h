@@ -65,6 +65,7 @@ struct Rigidbody::Native {
     bool nativeGravity = false;
     Vector3 appliedGravity{0, 0, 0};
     float nativeDrag = -1, nativeAngularDrag = -1;
+    float nativeFriction = -1;
     Vector3 lastPos{0, 0, 0};  // pose last written to or taken from the transform
     Quaternion lastRot{1, 0, 0, 0};
     Vector3 pendingForce{0, 0, 0};  // Force and Acceleration, for the next step

@@ -26,7 +26,11 @@ void Rigidbody::OnDetached() {
 
 void Rigidbody::SetMass(float m) { mass_ = std::max(m, 1e-6f); }
 
-void Rigidbody::SetKinematic(bool k) { kinematic_ = k; }
+void Rigidbody::SetKinematic(bool k) {
+    // A kinematic body has no speed of its own; released, it starts from rest.
+    if (k && !kinematic_) velocity_ = angularVelocity_ = {0, 0, 0};
+    kinematic_ = k;
+}
 
 Vector3 Rigidbody::velocity() const {
     if (native_ && native_->world && native_->world->LiveDynamic(*this))
@@ -35,6 +39,7 @@ Vector3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::SetVelocity(Vector3 v) {
+    if (kinematic_) return;  // its motion is its transform's
     velocity_ = v;
     if (native_ && native_->world && native_->world->LiveDynamic(*this))
         native_->world->SetBulletVelocity(*this, v);
@@ -47,6 +52,7 @@ Vector3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(Vector3 w) {
+    if (kinematic_) return;
     angularVelocity_ = w;
     if (native_ && native_->world && native_->world->LiveDynamic(*this))
         native_->world->SetBulletAngularVelocity(*this, w);

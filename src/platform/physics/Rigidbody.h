@@ -33,11 +33,14 @@ public:
     void SetMass(float m);
     float drag = 0;
     float angularDrag = 0.05f;
+    // Sliding friction of the body's surfaces; a contact uses the product of both sides'.
+    float friction = 0.5f;
     bool useGravity = true;
 
     bool isKinematic() const { return kinematic_; }
     void SetKinematic(bool k);
     Vector3 velocity() const;
+    // Ignored while kinematic; a body made kinematic loses its speed.
     void SetVelocity(Vector3 v);
     Vector3 angularVelocity() const;
     void SetAngularVelocity(Vector3 w);

@@ -1,14 +1,26 @@
 #pragma once
 // Draws anti-aliased shapes into an RGBA picture (for UI sprites made at start). Shapes are
-// signed-distance functions; coverage comes from the distance at each pixel centre.
-#include <functional>
+// signed-distance values (scene/art/Shapes.h); coverage comes from the distance at each
+// pixel centre.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/math/Math.h"
 #include "platform/ui/Ui.h"
+#include "scene/art/Shapes.h"
 
 namespace vt::art {
+
+// Colour that runs from `a` at y = top to `b` at y = bottom.
+struct Vertical {
+    float top, bottom;
+    Vector4 a, b;
+    Vector4 operator()(Vector2 p) const {
+        return glm::mix(a, b, std::clamp((p.y - top) / (bottom - top), 0.0f, 1.0f));
+    }
+};
 
 class Painter {
 public:
@@ -16,35 +28,88 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-    // Distance field: negative inside. Pixel coordinates, origin top-left, y down.
-    using Shape = std::function<float(Vector2)>;
-    // Paints `shape` with a colour that may vary over the picture.
-    void Fill(const Shape& shape, const std::function<Vector4(Vector2)>& colour);
-    void Fill(const Shape& shape, Vector4 colour);
+    // Paints `shape` with a colour, or with a colour that varies over the picture (any
+    // callable taking the pixel centre).
+    template <class Shape, class Colour>
+    void Fill(const Shape& shape, const Colour& colour) {
+        Cover(shape.box().Grown(0.5f), shape, [&](Vector2 p, float cover) {
+            Vector4 c = colour(p);
+            c.a *= cover;
+            return c;
+        });
+    }
+    template <class Shape>
+    void Fill(const Shape& shape, Vector4 colour) {
+        Fill(shape, [colour](Vector2) { return colour; });
+    }
     // Soft shadow of a shape (blurred by `softness` pixels).
-    void Shadow(const Shape& shape, Vector2 offset, float softness, Vector4 colour);
+    template <class Shape>
+    void Shadow(const Shape& shape, Vector2 offset, float softness, Vector4 colour) {
+        const float s = std::max(softness, 1.0f);
+        // Scaled by 1/s the distance still changes by at most one a pixel.
+        auto field = [&](Vector2 p) { return shape(p - offset) / s; };
+        Cover(shape.box().Moved(offset).Grown(0.5f * s), field, [colour](Vector2, float cover) {
+            Vector4 c = colour;
+            c.a *= cover * cover;
+            return c;
+        });
+    }
 
     Sprite Finish(std::string name) const;
 
-    // Shapes.
-    static Shape RoundRect(Vector2 centre, Vector2 half, float radius);
-    static Shape Circle(Vector2 centre, float radius);
-    static Shape Ring(Vector2 centre, float radius, float thickness);
-    static Shape Capsule(Vector2 a, Vector2 b, float radius);
-    static Shape Polygon(std::vector<Vector2> points);  // convex or not, any winding
-    static Shape Union(Shape a, Shape b);
-    static Shape Subtract(Shape a, Shape b);
-    static Shape Intersect(Shape a, Shape b);
-    // Arc of a ring between two angles (radians, 0 = +x, clockwise on screen as y is down).
-    static Shape Arc(Vector2 centre, float radius, float thickness, float from, float to);
-
-    // Colours.
-    static std::function<Vector4(Vector2)> Vertical(float top, float bottom, Vector4 a, Vector4 b);
-
 private:
-    void Blend(int x, int y, Vector4 c);
+    // Blends tint(p, cover) over every pixel whose centre p has cover = clamp(0.5 - field(p))
+    // above zero, looking only inside `box`. Blocks that are wholly outside or wholly inside
+    // are found from the distance at their middle, so edges are where the work goes.
+    template <class Field, class Tint>
+    void Cover(shape::Box box, const Field& field, const Tint& tint);
+    void Blend(int x, int y, Vector4 c) {
+        Vector4& d = pixels_[size_t(y) * width_ + x];
+        if (c.a == 1) {
+            d = c;  // what the blend below gives, without the arithmetic
+            return;
+        }
+        const float a = c.a + d.a * (1 - c.a);
+        if (a <= 1e-6f) {
+            d = Vector4(0);
+            return;
+        }
+        const Vector3 rgb = (Vector3(c) * c.a + Vector3(d) * d.a * (1 - c.a)) / a;
+        d = Vector4(rgb, a);
+    }
+
     int width_, height_;
     std::vector<Vector4> pixels_;  // straight alpha
 };
+
+template <class Field, class Tint>
+void Painter::Cover(shape::Box box, const Field& field, const Tint& tint) {
+    // Pixels whose centres (x + 0.5) can fall in the box, with one to spare on each side.
+    auto first = [](float lo, int size) { return int(std::clamp(std::floor(lo - 0.5f) - 1, 0.0f, float(size))); };
+    auto end = [](float hi, int size) { return int(std::clamp(std::ceil(hi - 0.5f) + 2, 0.0f, float(size))); };
+    const int x0 = first(box.lo.x, width_), x1 = end(box.hi.x, width_);
+    const int y0 = first(box.lo.y, height_), y1 = end(box.hi.y, height_);
+    constexpr int kBlock = 8;
+    constexpr float kSlack = 0.01f;  // rounding in the distances
+    for (int by = y0; by < y1; by += kBlock) {
+        const int ey = std::min(by + kBlock, y1);
+        for (int bx = x0; bx < x1; bx += kBlock) {
+            const int ex = std::min(bx + kBlock, x1);
+            // The middle of the block's pixel centres and how far the farthest one is from it.
+            const Vector2 mid((bx + ex) * 0.5f, (by + ey) * 0.5f);
+            const float reach = 0.5f * glm::length(Vector2(ex - bx - 1, ey - by - 1)) + kSlack;
+            const float d = field(mid);
+            if (d - reach >= 0.5f) continue;  // no pixel covered
+            const bool full = d + reach <= -0.5f;
+            for (int y = by; y < ey; ++y)
+                for (int x = bx; x < ex; ++x) {
+                    const Vector2 p(x + 0.5f, y + 0.5f);
+                    const float cover = full ? 1.0f : std::clamp(0.5f - field(p), 0.0f, 1.0f);
+                    if (cover <= 0) continue;
+                    Blend(x, y, tint(p, cover));
+                }
+        }
+    }
+}
 
 }  // namespace vt::art

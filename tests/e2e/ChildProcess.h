@@ -1,0 +1,24 @@
+#pragma once
+// Runs a program to its end and keeps what it printed: the end-to-end tests drive the game
+// binary this way, as a player's shell would.
+#include <string>
+#include <vector>
+
+namespace vt::e2e {
+
+struct ProcessResult {
+    int exitCode = -1;   // valid when !crashed
+    bool crashed = false;  // ended by a signal
+    int signal = 0;
+    std::string out, err;
+
+    // Lines of err without the trailing empty one.
+    std::vector<std::string> ErrLines() const;
+    // For failure messages: how it ended and what it said.
+    std::string Describe() const;
+};
+
+// argv[0] is the program's path; stdout and stderr go through files in scratchDir.
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& scratchDir);
+
+}  // namespace vt::e2e
