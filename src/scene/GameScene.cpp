@@ -72,11 +72,12 @@ void BuildGameScene(World& world) {
 #define VT_TEMPLATE(Name, lower, Family, Voice, Own) spawner.Name = AnimalPrefab(#Name);
     VANTOOLA_KINDS(VT_TEMPLATE)
 #undef VT_TEMPLATE
+    // Cheap kinds: a rival's old mount can be caught, and pays its kind's value.
     spawner.Rivals = {RivalMountPrefab("Zebra", {0.2f, 0.45f, 0.95f}),
                       RivalMountPrefab("Buffalo", {0.6f, 0.25f, 0.85f}),
                       RivalMountPrefab("Giraffe", {0.15f, 0.75f, 0.7f}),
-                      RivalMountPrefab("Bison", {0.95f, 0.55f, 0.1f}),
-                      RivalMountPrefab("Zinata", {0.3f, 0.3f, 0.3f})};
+                      RivalMountPrefab("Buffalo", {0.95f, 0.55f, 0.1f}),
+                      RivalMountPrefab("Buffalo", {0.3f, 0.3f, 0.3f})};
 
     GameObject& cameraObject = GameObject::Create("Main Camera");
     cameraObject.tag = "MainCamera";

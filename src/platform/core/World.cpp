@@ -21,6 +21,7 @@ World::~World() {
     for (auto& o : objects_)
         if (!o->transform().parent()) roots.push_back(o.get());
     for (GameObject* r : roots) DestroyNow(*r);
+    Sweep();
     objects_.clear();
     for (auto& r : routines_)
         if (r->handle) r->handle.destroy();
@@ -116,7 +117,7 @@ void World::FlushPendingWakes() {
     // Wakes may create more objects; those queue behind.
     for (size_t i = 0; i < pendingWake_.size(); ++i) {
         Behaviour* b = pendingWake_[i];
-        if (b->IsAlive() && b->gameObject().activeInHierarchy()) Wake(*b);
+        if (b && b->IsAlive() && b->gameObject().activeInHierarchy()) Wake(*b);
     }
     pendingWake_.clear();
 }
@@ -324,6 +325,7 @@ void World::ProcessDestroys() {
         for (auto& g : batch)
             if (g) DestroyNow(*g);  // null when an ancestor in the batch went first
     }
+    Sweep();
 }
 
 void World::DestroyNow(GameObject& go) {
@@ -351,19 +353,29 @@ void World::DestroyNow(GameObject& go) {
         for (auto& c : g->components_) {
             for (auto& s : subsystems_) s->OnComponentDestroyed(*c);
             c->OnDetached();
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-                std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
-                behavioursDirty_ = true;
-                StopRoutines(*b);
-                CancelInvokes(*b, nullptr);
-            }
-            c->EndLife();
+            c->EndLife();  // invokes and routines of a dead owner go in the sweep
         }
         g->EndLife();
     }
-    // Routines of the dead are freed now; none of them can be running here.
+    sweepNeeded_ = true;
+}
+
+// One pass over the lists for a whole batch of destroys, so that unloading a scene of
+// thousands of objects stays linear.
+void World::Sweep() {
+    if (!sweepNeeded_) return;
+    sweepNeeded_ = false;
+    for (Behaviour*& b : behaviours_)
+        if (b && !b->IsAlive()) {
+            b = nullptr;
+            behavioursDirty_ = true;
+        }
+    for (Behaviour*& b : pendingWake_)
+        if (b && !b->IsAlive()) b = nullptr;
+    std::erase(pendingWake_, nullptr);
+    std::erase_if(invokes_, [](auto& r) { return !r->owner; });
     std::erase_if(routines_, [](auto& r) {
-        if (!r->stopped || r->running) return false;
+        if (r->owner || r->running) return false;
         r->handle.destroy();
         return true;
     });
@@ -386,9 +398,9 @@ void World::UnloadScene() {
     std::vector<GameObject*> roots;
     for (auto& o : objects_)
         if (!o->transform().parent() && !o->dontDestroyOnLoad_) roots.push_back(o.get());
-    for (GameObject* r : roots)
-        if (r->IsAlive()) DestroyNow(*r);
+    for (GameObject* r : roots) DestroyNow(*r);
     ProcessDestroys();
+    Sweep();
 }
 
 void World::LoadSceneNow(int index) {

@@ -134,6 +134,7 @@ private:
     void DestroyNow(GameObject& go);
     void UnloadScene();
     void CompactBehaviours();
+    void Sweep();
     void StartRoutine(Behaviour& owner, Routine routine);
     void StopRoutines(const Behaviour& owner);
     void AddInvoke(Behaviour& owner, InvokeKey key, std::function<void()> fn, float delay,
@@ -160,6 +161,7 @@ private:
     bool quitRequested_ = false;
     bool quitDone_ = false;
     bool behavioursDirty_ = false;
+    bool sweepNeeded_ = false;
     World* previous_ = nullptr;
 };
 
