@@ -9,6 +9,7 @@
 #include "platform/device/Commands.h"
 #include "platform/device/DataFolder.h"
 #include "scene/GameScene.h"
+#include "scene/art/AssetJobs.h"
 #include "scene/GameStateDump.h"
 
 namespace {
@@ -51,6 +52,9 @@ int main(int argc, char** argv) {
         std::cerr << "vantoola: " << error << "\n" << kUsage;
         return 2;
     }
+    // The generated pictures and sounds are made on worker threads while the store and the
+    // window open.
+    vt::art::StartAssets();
     vt::GameHooks hooks;
     hooks.registerScenes = [](vt::World& world) { vt::scene::RegisterGameScene(world); };
     hooks.dumpExtras = [](vt::World& world, nlohmann::json& dump) { vt::scene::AddGameState(world, dump); };

@@ -1,7 +1,7 @@
 #include "bot/AutoPlayer.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "bot/CoinWriteLog.h"
@@ -12,6 +12,7 @@
 #include "herd/AnimalController.h"
 #include "herd/BuffaloController.h"
 #include "platform/app/InputScript.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -21,13 +22,14 @@
 #include "presentation/UIManager.h"
 #include "progression/ModelRecords.h"
 #include "riders/PlayerController.h"
+#include "riders/RivalController.h"
 
 namespace vt::bot {
 namespace {
 
 constexpr int kMenuSettleFrames = 30;  // the settings load 0.1 s after the scene starts
 constexpr int kRetryDelayFrames = 40;  // let the retry menu be seen
-constexpr float kSwipDegreesPerPixel = 0.3f;  // 0.1 axis per pixel x 30 / (1080 / 100)
+constexpr float kSolidBoxDelay = 0.12f;  // the rider's box turns solid 0.1 s after a jump
 
 bool Shown(const char* name) { return GameObject::Find(name) != nullptr; }
 
@@ -63,7 +65,6 @@ nlohmann::json MemoryJson(const MemorySample& m) {
 }  // namespace
 
 AutoPlayer::AutoPlayer(const AppOptions& options) : runsWanted_(options.autoplayRuns) {
-    if (const char* trace = std::getenv("VANTOOLA_BOT_TRACE")) trace_ = std::atoi(trace);
     runs_.reserve(size_t(std::max(runsWanted_, 256)));  // no growth between memory samples
 }
 
@@ -72,7 +73,7 @@ std::unique_ptr<FrameDriver> AutoPlayer::Make(const AppOptions& options) {
     return std::make_unique<AutoPlayer>(options);
 }
 
-bool AutoPlayer::finished() const { return runsWanted_ > 0 && int(runs_.size()) >= runsWanted_; }
+bool AutoPlayer::finished() const { return stuck_ || (runsWanted_ > 0 && int(runs_.size()) >= runsWanted_); }
 
 void AutoPlayer::Press() {
     Input::QueuePress(Input::mousePosition());
@@ -106,12 +107,7 @@ void AutoPlayer::BeforeFrame(World& world, int frame) {
         if (phase_ == Phase::Ended) {
             current_.memory = MemoryProbe::Take();
             runs_.push_back(current_);
-            if (trace_) {
-                const RunRecord& r = runs_.back();
-                std::fprintf(stderr, "autoplay run %zu: %d m, +%s coins, %d jumps, %d catches, ended %s, heap %llu\n",
-                             runs_.size(), r.distance, r.coinsEarned.ToString().c_str(), r.jumps,
-                             r.catches, r.endedWhile.c_str(), (unsigned long long)r.memory.heapBytes);
-            }
+            trace_.Run(runs_.size(), runs_.back());
         }
         view_.Rescan(world);
         phase_ = Phase::Menu;
@@ -187,29 +183,35 @@ void AutoPlayer::Run(World& world, int frame) {
         EndRun();
         return;
     }
+    // A rider far below the track has missed every collider on the way down: the run will
+    // never end by itself, and no input can end it. Give up on the session.
+    if (player->transform().position().y < -50) {
+        if (++belowTrackFrames_ == 300) {
+            Vector3 at = player->transform().position();
+            Log::Warning("autoplay: the rider fell out of the world near (" + std::to_string(int(at.x)) + ", " +
+                         std::to_string(int(at.z)) + ") and the run cannot end; stopping");
+            current_.distance = UIManager::Distance;
+            current_.endedWhile = "stuck";
+            current_.gameSeconds = Time::time - startTime_;
+            runs_.push_back(current_);
+            stuck_ = true;
+        }
+        return;
+    }
+    belowTrackFrames_ = 0;
     bool attached = player->transform().parent() != nullptr;
     bool flying = player->PlayerOnAir && !attached;
     bool mounting = player->PlayerOnAir && attached;
     if (wasMounting_ && !player->PlayerOnAir && attached) {
         ++current_.catches;
-        if (trace_ >= 2)
-            std::fprintf(stderr, "  caught %s (aimed %s) in %.2f s\n", view_.mount() ? view_.mount()->name.c_str() : "?",
-                         aimTarget_ && view_.mount() == aimTarget_.get() ? "yes" : "no", Time::time - mountStart_);
+        trace_.Caught(view_.mount(), aimTarget_ && view_.mount() == aimTarget_.get(), Time::time - mountStart_);
     }
     if (mounting && !wasMounting_) mountStart_ = Time::time;
-    if (trace_ >= 2 && wasMounting_ && !attached)
-        std::fprintf(stderr, "  dropped after %.2f s\n", Time::time - mountStart_);
-    if (trace_ >= 3 && (flying || mounting)) {
-        Vector3 at = player->transform().position();
-        Vector3 v = player->rb ? player->rb->velocity() : Vector3(0);
-        auto* box = player->gameObject().GetComponent<BoxCollider>();
-        std::fprintf(stderr, "    t=%.3f %s (%.2f %.2f %.2f) v (%.1f %.1f %.1f) kin=%d trig=%d on=%d zone=%d\n", Time::time,
-                     flying ? "fly" : "mount", at.x, at.y, at.z, v.x, v.y, v.z,
-                     int(player->rb && player->rb->isKinematic()), int(box && box->isTrigger), int(box && box->enabled),
-                     int(player->CatchZonePos && player->CatchZonePos->activeSelf()));
-    }
+    if (wasMounting_ && !attached) trace_.Dropped(Time::time - mountStart_);
+    trace_.Frame(*player, view_.mount(), flying, mounting);
     wasFlying_ = flying;
     wasMounting_ = mounting;
+    WatchRivals(world);
     if (GameManager::IsPause) return;
     if (mounting) {
         // Keep the finger down: a rider who let go while mounting jumps on by itself.
@@ -221,6 +223,27 @@ void AutoPlayer::Run(World& world, int frame) {
         return;
     }
     if (attached) Ride(frame);
+}
+
+void AutoPlayer::WatchRivals(World& world) {
+    std::erase_if(rivals_, [](const RivalSeen& r) { return !r.rival; });
+    for (Behaviour* b : world.behaviours()) {
+        auto* rival = b ? dynamic_cast<RivalController*>(b) : nullptr;
+        if (!rival || rival->gameObject().destroyed()) continue;
+        auto it = std::find_if(rivals_.begin(), rivals_.end(), [&](const RivalSeen& r) { return r.rival.get() == b; });
+        if (it == rivals_.end()) it = rivals_.insert(rivals_.end(), RivalSeen{b, false, -100});
+        bool flying = rival->transform().parent() == nullptr;
+        if (flying && !it->flying) it->jumpedAt = Time::time;
+        it->flying = flying;
+    }
+}
+
+bool AutoPlayer::RivalCatchDue() const {
+    for (const RivalSeen& r : rivals_) {
+        float since = Time::time - r.jumpedAt;
+        if (since > 0.8f - 0.06f && since < 0.8f + 0.04f) return true;
+    }
+    return false;
 }
 
 void AutoPlayer::Ride(int frame) {
@@ -245,12 +268,14 @@ void AutoPlayer::Ride(int frame) {
         steerYaw_ = RidePlanner::Choose(view_, mountAt, riderAt, yaw, state->speed, radius, state->wild).yaw;
     }
     if (GameManager::TutorialPlayedAndEnd) {
-        float dx = (steerYaw_ * math::kRad2Deg - state->swip) / kSwipDegreesPerPixel;
+        // The steering turns 0.1 x 30 degrees per pixel, over the screen width in hundreds.
+        const float degreesPerPixel = 3.0f / float(std::max(1, Screen::width / 100));
+        float dx = (steerYaw_ * math::kRad2Deg - state->swip) / degreesPerPixel;
         dx = std::clamp(dx, -150.0f, 150.0f);
         if (std::abs(dx) > 0.5f) Input::QueueMoveBy(dx, 0);
     }
 
-    if (player.isFirstJumped || player.PlayerOnAir) return;
+    if (player.isFirstJumped || player.PlayerOnAir || RivalCatchDue()) return;
     const float clear = RidePlanner::ClearTime(view_, mountAt, yaw, state->speed, radius, state->wild);
     BigInteger bestAhead(0);
     for (const AnimalSighting& a : view_.animals()) {
@@ -275,12 +300,9 @@ void AutoPlayer::Ride(int frame) {
     if (!go) return;
     aimTarget_ = plan->target;
     glowedThisFlight_ = false;
+    jumpTime_ = now;
     ++current_.jumps;
-    if (trace_ >= 2)
-        std::fprintf(stderr, "  jump t=%.2f age=%.2f clear=%.2f at (%.1f, %.1f) yaw=%.0f -> %s p=%.2f in %.2f s, best ahead %s\n",
-                     now, age, clear, riderAt.x, riderAt.z, yaw * math::kRad2Deg,
-                     std::string(InfoOf(*KindOfRoot(*plan->target)).name).c_str(), plan->probability,
-                     plan->catchTime, bestAhead.ToString().c_str());
+    trace_.Jump(age, clear, riderAt, yaw, *plan, bestAhead.ToString());
     Release();
 }
 
@@ -294,6 +316,10 @@ void AutoPlayer::Fly(int) {
                    !EventSystem::IsPointerOverGameObject();
     if (!glowing) return;
     glowedThisFlight_ = true;
+    // The jump makes the rider's box solid 0.1 s later, also when a catch has come first:
+    // a catch that early leaves a solid rider sitting inside its new animal, which shoves the
+    // animal off the track. Wait that moment out.
+    if (Time::time - jumpTime_ < kSolidBoxDelay) return;
     GameObject& chosen = *player.animalChoosed;
     auto kind = KindOfRoot(chosen);
     BigInteger chosenValue = kind ? KindValue(*kind) : BigInteger(0);
@@ -304,7 +330,7 @@ void AutoPlayer::Fly(int) {
         float yaw = std::atan2(velocity.x, velocity.z);
         // Seconds left in the air, and until the flight meets a solid.
         float vy = velocity.y, g = FlightPlanner::kGravity;
-        float left = (vy + std::sqrt(std::max(0.0f, vy * vy + 2 * g * std::max(0.0f, at.y)))) / g;
+        float left = (vy + std::sqrt(std::max(0.0f, vy * vy + 2 * g * std::max(0.0f, at.y - FlightPlanner::kLandHeight)))) / g;
         float hit = FlightPlanner::FirstSolidHit(view_, at, yaw);
         float deadline = std::min(left - 0.12f, hit - 0.08f);
         for (const AnimalSighting& a : view_.animals()) {
@@ -334,24 +360,7 @@ void AutoPlayer::EndRun() {
     current_.balance = GameManager::Coin;
     current_.coinsEarned = GameManager::Coin - startBalance_;
     current_.gameSeconds = Time::time - startTime_;
-    if (trace_ >= 2) {
-        if (wasMounting_) std::fprintf(stderr, "  run ended %.2f s into a mount\n", Time::time - mountStart_);
-        if (PlayerController* p = view_.player(); p && wasFlying_) {
-            Vector3 at = p->transform().position();
-            std::fprintf(stderr, "  fell at (%.1f %.2f %.1f) glowed=%d target=%s", at.x, at.y, at.z, int(glowedThisFlight_),
-                         aimTarget_ ? aimTarget_->name.c_str() : "gone");
-            if (aimTarget_) {
-                Vector3 q = aimTarget_->transform().position();
-                std::fprintf(stderr, " at (%.1f %.1f) tag %s", q.x, q.z, aimTarget_->tag.c_str());
-            }
-            std::fprintf(stderr, "\n");
-        }
-        for (Behaviour* b : World::Current().behaviours())
-            if (auto* a = dynamic_cast<AnimalController*>(b); a && (a->smash || a->fall))
-                std::fprintf(stderr, "  %s %s at (%.1f %.1f), active=%d rival=%d\n", a->gameObject().name.c_str(),
-                             a->smash ? "smashed" : "fell", a->transform().position().x,
-                             a->transform().position().z, int(a->Active), int(a->RivalRide));
-    }
+    trace_.Ended(World::Current(), view_.player(), wasFlying_, glowedThisFlight_, aimTarget_.get());
     current_.endedWhile = wasFlying_ ? "flying" : wasMounting_ ? "mounting" : "riding";
     phase_ = Phase::Ended;
     phaseFrames_ = 0;
@@ -391,6 +400,7 @@ void AutoPlayer::Report(nlohmann::json& dump) const {
                           {"averageDistance", n ? distance / double(n) : 0.0},
                           {"averageCoins", n ? coins / double(n) : 0.0},
                           {"totalCoins", total.ToString()},
+                          {"stuck", stuck_},
                           {"heapSource", MemoryProbe::heapSource()}}},
                         {"frames", clock_.frames().ToJson()},
                         {"sceneLoadFrames", clock_.loads().ToJson()},

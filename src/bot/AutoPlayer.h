@@ -11,6 +11,7 @@
 
 #include "bot/FrameClock.h"
 #include "bot/MemoryProbe.h"
+#include "bot/PlayTrace.h"
 #include "bot/TrackView.h"
 #include "platform/app/App.h"
 #include "platform/device/BigInteger.h"
@@ -57,7 +58,7 @@ private:
     bool Waiting(int frame) const { return frame < waitUntil_; }
 
     int runsWanted_ = 0;
-    int trace_ = 0;  // VANTOOLA_BOT_TRACE: 1 a line per run, 2 also every jump and catch
+    PlayTrace trace_;
     FrameClock clock_;
     Phase phase_ = Phase::Menu;
     TrackView view_;
@@ -79,10 +80,25 @@ private:
     bool wasMounting_ = false;
     float mountStart_ = 0;
     bool glowedThisFlight_ = false;
+    float jumpTime_ = 0;
+    int belowTrackFrames_ = 0;
+    bool stuck_ = false;
     int lastPlanFrame_ = -100;
     float steerYaw_ = 0;  // radians
     Ref<GameObject> aimTarget_;
     int retryClicks_ = 0;
+
+    // Rival riders seen in the air, and when they jumped: their catch 0.8 s later puts the
+    // physics step back to 0.02 s, and a jump of the player's in that frame is pushed over the
+    // long step, four times too hard.
+    struct RivalSeen {
+        Ref<Behaviour> rival;
+        bool flying = false;
+        float jumpedAt = -100;
+    };
+    std::vector<RivalSeen> rivals_;
+    void WatchRivals(World& world);
+    bool RivalCatchDue() const;
 
     std::vector<RunRecord> runs_;
 };

@@ -8,6 +8,7 @@ namespace vt::bot {
 namespace {
 
 constexpr float kStep = 1.0f / 60;
+constexpr float kEarliestCatch = 0.13f;  // the autopilot does not catch before the box is solid
 constexpr float kMargin = 0.35f;  // keep clear of the zone's rim: the herd jostles
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
@@ -76,7 +77,7 @@ Vector3 FlightPlanner::RiderAt(Vector3 from, float yaw, float t) {
 }
 
 float FlightPlanner::LandingTime(float y0) {
-    float disc = kUpSpeed * kUpSpeed + 2 * kGravity * std::max(0.0f, y0);
+    float disc = kUpSpeed * kUpSpeed + 2 * kGravity * std::max(0.0f, y0 - kLandHeight);
     return (kUpSpeed + std::sqrt(disc)) / kGravity;
 }
 
@@ -123,7 +124,7 @@ std::optional<FlightPlan> FlightPlanner::Best(const TrackView& view, Vector3 fro
         int caught = 0;
         float firstSure = kInf;
         for (int m = 0; m < n; ++m) {
-            for (float t = kStep * 3; t < blocked; t += kStep) {
+            for (float t = kEarliestCatch; t < blocked; t += kStep) {
                 Vector3 p = AnimalAt(a, moves[m].velocity, t);
                 Vector2 fwd = FlatForward(a, moves[m].velocity);
                 Vector2 c = Flat(RiderAt(from, yaw, t)) + zone;
@@ -154,7 +155,7 @@ std::optional<float> FlightPlanner::MeetsInFlight(const TrackView& view, const A
         return std::nullopt;
     for (float t = 0; t < 2.5f; t += kStep) {
         float y = rider.y + riderVelocity.y * t - 0.5f * kGravity * t * t;
-        if (y <= 0.02f) return std::nullopt;
+        if (y <= kLandHeight) return std::nullopt;
         Vector2 c = Flat(rider) + Flat(riderVelocity) * t + zone;
         Vector2 p = Flat(a.position) + Flat(a.velocity) * t;
         if (FlatDistanceToAnimal(c, p, fwd, a.halfLength) < radius + a.radius - kMargin) return t;
@@ -177,7 +178,8 @@ float FlightPlanner::PressDelay(const TrackView& view, const AnimalSighting& cho
     bool wellInside = false;
     for (float t = 0; t < limit; t += kStep * 0.5f) {
         Vector3 r = rider + riderVelocity * t + Vector3(0, -0.5f * kGravity * t * t, 0);
-        if (r.y < 0.3f) break;
+        // Coming down onto its back ends the flight as surely as the ground does.
+        if (r.y < mountPoint.y + 0.3f) break;
         Vector2 c = Flat(r) + zone;
         Vector2 p = Flat(chosen.position) + Flat(chosen.velocity) * t;
         // Past the rim the choice may be lost; keep a margin inside it.

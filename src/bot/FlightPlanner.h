@@ -23,10 +23,12 @@ public:
     // The jump's push with the 0.005 s step and a rider of mass 1: 18 along the heading, 7.5 up.
     static constexpr float kForwardSpeed = 18, kUpSpeed = 7.5f, kGravity = 9.81f;
     static constexpr float kRiderHeight = 1.5f, kRiderHalfWidth = 0.35f;
+    // Height of the rider's feet when its box meets the ground: measured, a run ends there.
+    static constexpr float kLandHeight = 0.8f;
 
     // The rider's feet `t` game seconds after a jump from `from` with heading `yaw` (radians).
     static Vector3 RiderAt(Vector3 from, float yaw, float t);
-    // Seconds until the feet come down to the ground (y = 0) from height y0.
+    // Seconds until the rider comes down to the ground from feet at height y0.
     static float LandingTime(float y0);
     // Time after the jump at which the flight first meets a solid (infinity if none before
     // it lands).

@@ -25,6 +25,11 @@ struct Vertical {
 class Painter {
 public:
     Painter(int width, int height);
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+    // Frees the pixels this thread keeps for its next picture.
+    static void ReleaseSpare();
     int width() const { return width_; }
     int height() const { return height_; }
 
@@ -85,8 +90,12 @@ private:
 template <class Field, class Tint>
 void Painter::Cover(shape::Box box, const Field& field, const Tint& tint) {
     // Pixels whose centres (x + 0.5) can fall in the box, with one to spare on each side.
-    auto first = [](float lo, int size) { return int(std::clamp(std::floor(lo - 0.5f) - 1, 0.0f, float(size))); };
-    auto end = [](float hi, int size) { return int(std::clamp(std::ceil(hi - 0.5f) + 2, 0.0f, float(size))); };
+    auto first = [](float lo, int size) {
+        return int(std::clamp(std::floor(lo - 0.5f) - 1, 0.0f, float(size)));
+    };
+    auto end = [](float hi, int size) {
+        return int(std::clamp(std::ceil(hi - 0.5f) + 2, 0.0f, float(size)));
+    };
     const int x0 = first(box.lo.x, width_), x1 = end(box.hi.x, width_);
     const int y0 = first(box.lo.y, height_), y1 = end(box.hi.y, height_);
     constexpr int kBlock = 8;
@@ -100,13 +109,17 @@ void Painter::Cover(shape::Box box, const Field& field, const Tint& tint) {
             const float reach = 0.5f * glm::length(Vector2(ex - bx - 1, ey - by - 1)) + kSlack;
             const float d = field(mid);
             if (d - reach >= 0.5f) continue;  // no pixel covered
-            const bool full = d + reach <= -0.5f;
+            if (d + reach <= -0.5f) {  // every pixel wholly covered
+                for (int y = by; y < ey; ++y)
+                    for (int x = bx; x < ex; ++x)
+                        Blend(x, y, tint(Vector2(x + 0.5f, y + 0.5f), 1.0f));
+                continue;
+            }
             for (int y = by; y < ey; ++y)
                 for (int x = bx; x < ex; ++x) {
                     const Vector2 p(x + 0.5f, y + 0.5f);
-                    const float cover = full ? 1.0f : std::clamp(0.5f - field(p), 0.0f, 1.0f);
-                    if (cover <= 0) continue;
-                    Blend(x, y, tint(p, cover));
+                    const float cover = std::clamp(0.5f - field(p), 0.0f, 1.0f);
+                    if (cover > 0) Blend(x, y, tint(p, cover));
                 }
         }
     }

@@ -19,8 +19,12 @@ struct Box {
     static Box Around(Vector2 c, Vector2 half) { return {c - half, c + half}; }
     Box Grown(float k) const { return {lo - Vector2(k), hi + Vector2(k)}; }
     Box Moved(Vector2 d) const { return {lo + d, hi + d}; }
-    friend Box Join(const Box& a, const Box& b) { return {glm::min(a.lo, b.lo), glm::max(a.hi, b.hi)}; }
-    friend Box Meet(const Box& a, const Box& b) { return {glm::max(a.lo, b.lo), glm::min(a.hi, b.hi)}; }
+    friend Box Join(const Box& a, const Box& b) {
+        return {glm::min(a.lo, b.lo), glm::max(a.hi, b.hi)};
+    }
+    friend Box Meet(const Box& a, const Box& b) {
+        return {glm::max(a.lo, b.lo), glm::min(a.hi, b.hi)};
+    }
 };
 
 struct RoundRect {
@@ -52,7 +56,8 @@ struct Capsule {
     float r;
     float operator()(Vector2 p) const {
         const Vector2 pa = p - a, ba = b - a;
-        const float h = std::clamp(glm::dot(pa, ba) / std::max(glm::dot(ba, ba), 1e-6f), 0.0f, 1.0f);
+        const float h =
+            std::clamp(glm::dot(pa, ba) / std::max(glm::dot(ba, ba), 1e-6f), 0.0f, 1.0f);
         return glm::length(pa - ba * h) - r;
     }
     Box box() const { return Join(Box::Around(a, Vector2(r)), Box::Around(b, Vector2(r))); }
@@ -141,7 +146,9 @@ struct GrowOf {
 template <class A, class B>
 UnionOf<A, B> Union(A a, B b) { return {std::move(a), std::move(b)}; }
 template <class A, class B, class... More>
-auto Union(A a, B b, More... more) { return Union(Union(std::move(a), std::move(b)), std::move(more)...); }
+auto Union(A a, B b, More... more) {
+    return Union(Union(std::move(a), std::move(b)), std::move(more)...);
+}
 template <class A, class B>
 SubtractOf<A, B> Subtract(A a, B b) { return {std::move(a), std::move(b)}; }
 template <class A, class B>

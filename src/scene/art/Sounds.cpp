@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <map>
 #include <random>
 #include <string>
 
 #include "platform/core/Log.h"
 #include "platform/math/Math.h"
+#include "scene/art/AssetJobs.h"
 
 namespace vt::art {
 
@@ -62,6 +62,58 @@ struct Biquad {
     }
 };
 
+// sin x for the long per-sample loops, within 3e-7 of std::sin and cheaper than a call to it:
+// x comes to [-pi/2, pi/2] around the nearest multiple of pi, and a series does the rest.
+float Sin(float x) {
+    const double q = double(x) * (1 / 3.14159265358979323846);
+    const long k = long(q + (q >= 0 ? 0.5 : -0.5));
+    const float r = float(double(x) - double(k) * 3.14159265358979323846), r2 = r * r;
+    const float odd = 1 / 362880.0f - r2 / 39916800.0f;  // the r^9 and r^11 terms
+    const float s = r * (1 + r2 * (-1 / 6.0f + r2 * (1 / 120.0f + r2 * (-1 / 5040.0f + r2 * odd))));
+    return k & 1 ? -s : s;
+}
+
+// A sine at a fixed frequency, one sample at a time: a unit phasor turned by a fixed step,
+// far cheaper than a sinf per sample and exact well below what 16 bits can hold.
+struct Sine {
+    double c = 1, s = 0, dc, ds;
+    explicit Sine(double freq)
+        : dc(std::cos(kTau * freq / kRate)), ds(std::sin(kTau * freq / kRate)) {}
+    void Next() {
+        const double c2 = c * dc - s * ds;
+        s = s * dc + c * ds;
+        c = c2;
+    }
+};
+
+// exp(-rate * t) one sample at a time, from t = 0.
+struct Fall {
+    double v = 1, k;
+    explicit Fall(double rate) : k(std::exp(-rate / kRate)) {}
+    float Next() {
+        const float r = float(v);
+        v *= k;
+        return r;
+    }
+};
+
+// Envelope(t, attack, decay) below, for consecutive samples.
+struct Swell {
+    float attack, decay;
+    double v = -1, k;
+    Swell(float attackSeconds, float decaySeconds)
+        : attack(attackSeconds),
+          decay(decaySeconds),
+          k(std::exp(-1.0 / (double(kRate) * decaySeconds))) {}
+    float operator()(float t) {
+        if (t < attack) return t / attack;
+        if (v < 0) v = std::exp(-(double(t) - attack) / decay);
+        const float r = float(v);
+        v *= k;
+        return r;
+    }
+};
+
 struct Noise {
     std::minstd_rand engine;
     explicit Noise(unsigned seed) : engine(seed) {}
@@ -72,14 +124,21 @@ Buffer Silence(float seconds) { return Buffer(size_t(seconds * kRate), 0.0f); }
 
 // Mixes `src` into `dst` at `at` seconds (wrapping round for loops when `wrap`).
 void Mix(Buffer& dst, const Buffer& src, float at, float gain, bool wrap = false) {
-    const size_t start = size_t(std::max(0.0f, at) * kRate);
-    for (size_t i = 0; i < src.size(); ++i) {
-        size_t j = start + i;
-        if (j >= dst.size()) {
-            if (!wrap) break;
-            j %= dst.size();
-        }
-        dst[j] += src[i] * gain;
+    if (dst.empty()) return;
+    size_t j = size_t(std::max(0.0f, at) * kRate);
+    if (j >= dst.size()) {
+        if (!wrap) return;
+        j %= dst.size();
+    }
+    for (size_t i = 0; i < src.size();) {
+        // Up to the end of dst, then round to its start.
+        const size_t n = std::min(src.size() - i, dst.size() - j);
+        float* d = dst.data() + j;
+        const float* s = src.data() + i;
+        for (size_t k = 0; k < n; ++k) d[k] += s[k] * gain;
+        i += n;
+        if (!wrap) break;
+        j = 0;
     }
 }
 
@@ -90,34 +149,47 @@ float Envelope(float t, float attack, float decay) {
 
 // ---- instruments ----------------------------------------------------------------------
 
+// Overtones come from the fundamental's sine and cosine: sin 2x = 2 sin x cos x,
+// sin 3x = sin x (3 - 4 sin^2 x).
 Buffer Pluck(float freq, float seconds, float brightness) {
     Buffer b(size_t(seconds * kRate));
-    for (size_t i = 0; i < b.size(); ++i) {
-        const float t = float(i) / kRate, ph = kTau * freq * t;
-        const float tone = std::sin(ph) + brightness * 0.5f * std::sin(2 * ph) * std::exp(-t * 6) +
-                           brightness * 0.25f * std::sin(3 * ph) * std::exp(-t * 9);
-        b[i] = tone * Envelope(t, 0.004f, seconds * 0.35f);
+    Sine osc(freq);
+    Fall second(6), third(9);
+    Swell env(0.004f, seconds * 0.35f);
+    for (size_t i = 0; i < b.size(); ++i, osc.Next()) {
+        const float t = float(i) / kRate, s = float(osc.s), c = float(osc.c);
+        const float tone = s + brightness * 0.5f * (2 * s * c) * second.Next() +
+                           brightness * 0.25f * (s * (3 - 4 * s * s)) * third.Next();
+        b[i] = tone * env(t);
     }
     return b;
 }
 
 Buffer Marimba(float freq, float seconds) {
     Buffer b(size_t(seconds * kRate));
-    for (size_t i = 0; i < b.size(); ++i) {
-        const float t = float(i) / kRate, ph = kTau * freq * t;
-        b[i] = (std::sin(ph) + 0.35f * std::sin(4 * ph) * std::exp(-t * 18)) * Envelope(t, 0.002f, 0.28f);
+    Sine osc(freq);
+    Fall ring(18);
+    Swell env(0.002f, 0.28f);
+    for (size_t i = 0; i < b.size(); ++i, osc.Next()) {
+        const float t = float(i) / kRate, s = float(osc.s), c = float(osc.c);
+        const float fourth = 4 * s * c * (1 - 2 * s * s);  // sin 4x = 2 sin 2x cos 2x
+        b[i] = (s + 0.35f * fourth * ring.Next()) * env(t);
     }
     return b;
 }
 
 Buffer Pad(float freq, float seconds) {
     Buffer b(size_t(seconds * kRate));
+    const double detune[3] = {-0.004, 0.0, 0.005};
+    double phase[3] = {0, 0, 0}, step[3];
+    for (int k = 0; k < 3; ++k) step[k] = freq * (1 + detune[k]) / kRate;
     for (size_t i = 0; i < b.size(); ++i) {
         const float t = float(i) / kRate;
         float v = 0;
-        for (float det : {-0.004f, 0.0f, 0.005f}) {
-            const float ph = std::fmod(freq * (1 + det) * t, 1.0f);
-            v += (2 * ph - 1) * 0.33f;  // soft sawtooth, filtered below
+        for (int k = 0; k < 3; ++k) {
+            v += (2 * float(phase[k]) - 1) * 0.33f;  // soft sawtooth, filtered below
+            phase[k] += step[k];
+            if (phase[k] >= 1) phase[k] -= 1;
         }
         const float env = std::min(1.0f, t / 0.3f) * std::min(1.0f, (seconds - t) / 0.3f);
         b[i] = v * env;
@@ -142,7 +214,8 @@ Buffer Hat(unsigned seed, float decay) {
     Buffer b = Silence(0.12f);
     Noise n(seed);
     Biquad hp = Biquad::HighPass(7000);
-    for (size_t i = 0; i < b.size(); ++i) b[i] = hp(n()) * std::exp(-float(i) / kRate / decay);
+    Fall env(1 / decay);
+    for (size_t i = 0; i < b.size(); ++i) b[i] = hp(n()) * env.Next();
     return b;
 }
 
@@ -150,11 +223,20 @@ Buffer Shaker(unsigned seed) {
     Buffer b = Silence(0.1f);
     Noise n(seed);
     Biquad bp = Biquad::BandPass(5000, 1.2f);
+    Swell env(0.01f, 0.03f);
     for (size_t i = 0; i < b.size(); ++i) {
         const float t = float(i) / kRate;
-        b[i] = bp(n()) * Envelope(t, 0.01f, 0.03f);
+        b[i] = bp(n()) * env(t);
     }
     return b;
+}
+
+// Notes that come back are made once.
+template <class Make>
+const Buffer& Remembered(std::map<float, Buffer>& made, float key, Make make) {
+    auto it = made.find(key);
+    if (it == made.end()) it = made.emplace(key, make()).first;
+    return it->second;
 }
 
 // ---- clips -----------------------------------------------------------------------------
@@ -166,18 +248,22 @@ Buffer MainTheme() {
     // C, Am, F, G: root notes and triads.
     const float roots[4] = {48, 45, 41, 43};
     const float triads[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
+    std::map<float, Buffer> pads, plucks, marimbas;
+    const Buffer kick = Kick();
     for (int bar = 0; bar < 8; ++bar) {
         const int chord = (bar / 2) % 4;
         const float t0 = bar * 4 * beat;
-        for (float n : triads[chord]) Mix(out, Pad(Midi(n), 4 * beat), t0, 0.06f);
+        for (float n : triads[chord])
+            Mix(out, Remembered(pads, n, [&] { return Pad(Midi(n), 4 * beat); }), t0, 0.06f);
         // Bass: root on the beat, fifth on the off-beats.
         for (int b = 0; b < 4; ++b) {
             const float note = roots[chord] + (b % 2 ? 7 : 0);
-            Mix(out, Pluck(Midi(note), 0.45f, 0.8f), t0 + b * beat, 0.28f);
+            Mix(out, Remembered(plucks, note, [&] { return Pluck(Midi(note), 0.45f, 0.8f); }),
+                t0 + b * beat, 0.28f);
         }
         // Drums.
         for (int b = 0; b < 4; ++b) {
-            Mix(out, Kick(), t0 + b * beat, b % 2 ? 0.22f : 0.35f);
+            Mix(out, kick, t0 + b * beat, b % 2 ? 0.22f : 0.35f);
             Mix(out, Hat(bar * 16 + b, 0.03f), t0 + b * beat + beat * 0.5f, 0.1f);
             Mix(out, Shaker(bar * 32 + b), t0 + b * beat + beat * 0.25f, 0.05f);
             Mix(out, Shaker(bar * 32 + b + 7), t0 + b * beat + beat * 0.75f, 0.05f);
@@ -191,8 +277,9 @@ Buffer MainTheme() {
         {67, 0, 71, 74, 0, 72, 71, 67}, {69, 71, 72, 74, 76, 0, 79, 0}};
     for (int bar = 0; bar < 8; ++bar)
         for (int i = 0; i < 8; ++i)
-            if (melody[bar][i] > 0)
-                Mix(out, Marimba(Midi(melody[bar][i]), 0.5f), bar * 4 * beat + i * beat * 0.5f, 0.32f, true);
+            if (const float note = melody[bar][i]; note > 0)
+                Mix(out, Remembered(marimbas, note, [&] { return Marimba(Midi(note), 0.5f); }),
+                    bar * 4 * beat + i * beat * 0.5f, 0.32f, true);
     return out;
 }
 
@@ -202,11 +289,11 @@ Buffer Jungle() {
     Buffer out = Silence(length);
     Noise n(7);
     Biquad bed = Biquad::BandPass(4200, 3), wind = Biquad::LowPass(400);
-    for (size_t i = 0; i < out.size(); ++i) {
-        const float t = float(i) / kRate;
-        // Crickets pulse at a steady rate; a slow swell (whole cycles per loop) keeps it alive.
-        const float pulse = 0.5f + 0.5f * std::sin(kTau * 28 * t);
-        const float swell = 0.6f + 0.4f * std::sin(kTau * t / length * 2);
+    // Crickets pulse at a steady rate; a slow swell (whole cycles per loop) keeps it alive.
+    Sine cricket(28), breath(2 / length);
+    for (size_t i = 0; i < out.size(); ++i, cricket.Next(), breath.Next()) {
+        const float pulse = 0.5f + 0.5f * float(cricket.s);
+        const float swell = 0.6f + 0.4f * float(breath.s);
         out[i] = bed(n()) * pulse * pulse * swell * 0.22f + wind(n()) * 0.25f;
     }
     Noise pick(11);
@@ -223,7 +310,7 @@ Buffer Jungle() {
                 const float t = float(i) / kRate, x = t / 0.09f;
                 const float f = base * (up ? 0.8f + 0.5f * x : 1.3f - 0.5f * x);
                 ph += kTau * f / kRate;
-                b[i] = std::sin(ph + 0.8f * std::sin(ph * 0.25f)) * std::sin(math::kPi * x);
+                b[i] = Sin(ph + 0.8f * Sin(ph * 0.25f)) * Sin(math::kPi * x);
             }
             Mix(out, b, at + c * 0.12f, 0.16f, true);
         }
@@ -234,9 +321,9 @@ Buffer Jungle() {
         Buffer b = Silence(0.25f);
         for (size_t i = 0; i < b.size(); ++i) {
             const float t = float(i) / kRate;
-            const float f = 180 + 40 * std::sin(kTau * 30 * t);
-            b[i] = std::sin(kTau * f * t) * std::pow(std::sin(math::kPi * t / 0.25f), 2.0f) *
-                   (0.6f + 0.4f * std::sin(kTau * 35 * t));
+            const float f = 180 + 40 * Sin(kTau * 30 * t);
+            const float shape = Sin(math::kPi * t / 0.25f);
+            b[i] = Sin(kTau * f * t) * shape * shape * (0.6f + 0.4f * Sin(kTau * 35 * t));
         }
         Mix(out, b, at, 0.12f, true);
     }
@@ -248,11 +335,11 @@ Buffer Hoof(unsigned seed, float pitch) {
     Buffer b = Silence(0.14f);
     Noise n(seed);
     Biquad lp = Biquad::LowPass(900);
+    Fall bend(60), thud(38), grit(30);
     float ph = 0;
     for (size_t i = 0; i < b.size(); ++i) {
-        const float t = float(i) / kRate;
-        ph += kTau * pitch * (1 + 1.5f * std::exp(-t * 60)) / kRate;
-        b[i] = std::sin(ph) * std::exp(-t * 38) * 0.9f + lp(n()) * std::exp(-t * 30) * 0.8f;
+        ph += kTau * pitch * (1 + 1.5f * bend.Next()) / kRate;
+        b[i] = Sin(ph) * thud.Next() * 0.9f + lp(n()) * grit.Next() * 0.8f;
     }
     return b;
 }
@@ -338,9 +425,9 @@ Buffer Alert() {
 }
 
 // A voiced call: a glottal buzz at a moving pitch through two or three formants.
-Buffer Voice(float seconds, const std::function<float(float)>& pitch,
-             const std::function<float(float)>& amplitude, std::vector<std::pair<float, float>> formants,
-             float breath, unsigned seed) {
+template <class Pitch, class Amplitude>
+Buffer Voice(float seconds, Pitch pitch, Amplitude amplitude,
+             std::vector<std::pair<float, float>> formants, float breath, unsigned seed) {
     Buffer out(size_t(seconds * kRate));
     std::vector<Biquad> f;
     for (auto [freq, q] : formants) f.push_back(Biquad::BandPass(freq, q));
@@ -429,8 +516,11 @@ std::shared_ptr<AudioClip> ToClip(std::string name, Buffer b, float loudness, bo
     clip->sampleRate = kRate;
     clip->samples.resize(b.size());
     const float k = loudness / peak;
-    for (size_t i = 0; i < b.size(); ++i)
-        clip->samples[i] = int16_t(std::lround(std::clamp(b[i] * k, -1.0f, 1.0f) * 32767));
+    for (size_t i = 0; i < b.size(); ++i) {
+        // Half rounds away from zero, as lround does; in double the added half is exact.
+        const float x = std::min(std::max(b[i] * k, -1.0f), 1.0f) * 32767;
+        clip->samples[i] = int16_t(int(double(x) + (x < 0 ? -0.5 : 0.5)));
+    }
     if (!loop) {
         // Short fade at both ends: no clicks.
         const size_t f = std::min<size_t>(clip->samples.size() / 2, 64);
@@ -466,16 +556,33 @@ const std::vector<std::string_view>& ClipNames() {
     return names;
 }
 
+namespace {
+
+// One clip per name, in the order of ClipNames(); filled once by the jobs.
+std::vector<std::shared_ptr<const AudioClip>>& Slots() {
+    static std::vector<std::shared_ptr<const AudioClip>> slots(ClipNames().size());
+    return slots;
+}
+
+}  // namespace
+
+std::vector<AssetJob> ClipJobs() {
+    Slots();  // before the jobs run, so that it outlives them
+    std::vector<AssetJob> jobs;
+    for (size_t i = 0; i < ClipNames().size(); ++i)
+        jobs.push_back([i] { Slots()[i] = Make(ClipNames()[i]); });
+    return jobs;
+}
+
 std::shared_ptr<const AudioClip> GetClip(std::string_view name) {
-    static std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> cache;
-    auto it = cache.find(name);
-    if (it != cache.end()) return it->second;
-    auto clip = Make(name);
-    if (!clip) {
+    const auto& names = ClipNames();
+    const auto it = std::find(names.begin(), names.end(), name);
+    if (it == names.end()) {
         Log::Warning("Art: no sound named " + std::string(name));
         return nullptr;
     }
-    return cache[std::string(name)] = clip;
+    MakeAllAssets();
+    return Slots()[size_t(it - names.begin())];
 }
 
 }  // namespace vt::art

@@ -1,8 +1,10 @@
 // The generated art obeys the layout the scripts rely on, and its poses move what they should.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <set>
+#include <thread>
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -10,6 +12,7 @@
 #include "platform/render/Animator.h"
 #include "platform/render/MeshRenderer.h"
 #include "scene/art/Art.h"
+#include "scene/art/AssetJobs.h"
 
 using namespace vt;
 
@@ -247,4 +250,50 @@ TEST_F(Quiet, ParticleLooks) {
     }
     EXPECT_TRUE(art::ParticlePreset("RunDust").loop);
     EXPECT_TRUE(Log::Entries().empty());
+}
+
+TEST(AssetJobs, EveryJobRunsOnceAndEveryWaiterSeesThemAllDone) {
+    constexpr int kJobs = 64;
+    std::atomic<int> runs[kJobs] = {};
+    std::vector<art::AssetJob> jobs;
+    for (int i = 0; i < kJobs; ++i)
+        jobs.push_back([&runs, i] {
+            // Uneven work, so that workers and waiters interleave.
+            volatile double x = 0;
+            for (int k = 0; k < (i % 7) * 20000; ++k) x = x + k;
+            ++runs[i];
+        });
+    art::AssetJobs batch(std::move(jobs), 3);
+    std::atomic<int> incomplete{0};
+    std::vector<std::thread> waiters;
+    for (int w = 0; w < 4; ++w)
+        waiters.emplace_back([&] {
+            batch.Finish();
+            for (auto& r : runs) incomplete += r != 1;
+        });
+    for (auto& t : waiters) t.join();
+    batch.Finish();  // again, once all is done: returns at once
+    EXPECT_EQ(incomplete, 0) << "a waiter returned before every job had run once";
+    for (int i = 0; i < kJobs; ++i) EXPECT_EQ(runs[i], 1) << i;
+}
+
+TEST(AssetJobs, AssetsAskedForFromSeveralThreadsAreTheSame) {
+    art::StartAssets();
+    std::vector<Sprite*> panels(4);
+    std::vector<std::shared_ptr<const AudioClip>> themes(4);
+    std::vector<std::thread> askers;
+    for (int i = 0; i < 4; ++i)
+        askers.emplace_back([&, i] {
+            panels[i] = art::GetSprite("Panel");
+            themes[i] = art::GetClip("Main");
+        });
+    for (auto& t : askers) t.join();
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(panels[i], nullptr);
+        EXPECT_EQ(panels[i], panels[0]);
+        EXPECT_EQ(panels[i]->rgba.size(), size_t(panels[i]->width) * panels[i]->height * 4);
+        ASSERT_NE(themes[i], nullptr);
+        EXPECT_EQ(themes[i], themes[0]);
+        EXPECT_FALSE(themes[i]->samples.empty());
+    }
 }

@@ -1,0 +1,190 @@
+// Whole-game frames on one core (run it under taskset), the autopilot playing:
+//   DenseHerdFrame  scripts, physics and navigation of one frame at the densest herd: a run
+//                   past 1000 m after 100 games (one animal a second) with five rivals about
+//   SceneRestart    the frame that reloads the scene after a fall, and the next (the starts)
+//   DrawnFrame      a whole frame drawn at 720 x 1280 into an offscreen surface (llvmpipe)
+// Each reports its median and 99th percentile in ms; the autopilot's own thinking is not timed.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "bot/AutoPlayer.h"
+#include "game/GameManager.h"
+#include "herd/AnimalController.h"
+#include "herd/AnimalGenerator.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Statics.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/device/Device.h"
+#include "platform/input/Input.h"
+#include "platform/navigation/NavigationWorld.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/AnimationSystem.h"
+#include "platform/render/Window.h"
+#include "platform/ui/Ui.h"
+#include "presentation/UIManager.h"
+#include "riders/RivalController.h"
+#include "scene/GameScene.h"
+
+namespace {
+
+using namespace vt;
+using Clock = std::chrono::steady_clock;
+constexpr float kFrame = 1.0f / 60;
+
+// A game process in miniature: device doubles, a world with the app's systems, scene 0 and
+// the autopilot, after 100 games and with the tutorial over.
+struct Session {
+    std::unique_ptr<World> world;
+    std::unique_ptr<bot::AutoPlayer> pilot;
+    int frame = 0;
+
+    explicit Session(bool dense) : dense(dense) {
+        Log::SetEcho(false);
+        Device::ResetToDoubles();
+        Statics::ResetAll();
+        Time::Reset();
+        Input::Reset();
+        EventSystem::Reset();
+        Random::InitState(3);
+        Device::Prefs().SetInt("GamePlayedCounter", 150);
+        Device::Prefs().SetInt("gameRunCounter", 10);
+        world = std::make_unique<World>();
+        UseStandardInput(*world);
+        world->AddSubsystem<PhysicsWorld>();
+        world->AddSubsystem<NavigationWorld>();
+        world->AddSubsystem<AnimationSystem>(*world);
+        world->AddSubsystem<AudioSystem>(*world, AudioOutput::None);
+        scene::RegisterGameScene(*world);
+        world->LoadSceneNow(0);
+        AppOptions o;
+        o.autoplay = true;
+        pilot = std::make_unique<bot::AutoPlayer>(o);
+    }
+    ~Session() {
+        world.reset();
+        Device::ResetToDoubles();
+    }
+
+    int Count(bool rivals) const {
+        int n = 0;
+        for (Behaviour* b : world->behaviours()) {
+            if (!b || b->gameObject().destroyed()) continue;
+            if (rivals ? dynamic_cast<RivalController*>(b) != nullptr : dynamic_cast<AnimalController*>(b) != nullptr)
+                ++n;
+        }
+        return n;
+    }
+    // Everything of a frame but the world's step; returns whether this frame counts as dense.
+    bool Prepare() {
+        pilot->BeforeFrame(*world, frame++);
+        if (!GameManager::IsStart) {
+            runStart = -1;
+            return false;
+        }
+        if (runStart < 0) runStart = Time::time;
+        if (dense) {
+            // Past 1000 m: the spawner's interval is at its floor of one second.
+            UIManager::DistanceFloat = std::max(UIManager::DistanceFloat, 1000.0f);
+            if (Count(true) < 5)
+                if (auto* spawner = world->FindObjectOfType<AnimalGenerator>()) spawner->RivalGenerate();
+        }
+        return Time::time - runStart > 8;  // the herd has filled in
+    }
+    double TimedStep() {
+        auto t0 = Clock::now();
+        world->Step(kFrame);
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    }
+
+    bool dense;
+    float runStart = -1;
+};
+
+void Percentiles(benchmark::State& state, std::vector<double> ms) {
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    state.counters["max_ms"] = ms.back();
+}
+
+void DenseHerdFrame(benchmark::State& state) {
+    Session s(true);
+    std::vector<double> ms;
+    double animals = 0, rivals = 0;
+    for (auto _ : state) {
+        while (!s.Prepare()) s.world->Step(kFrame);  // menus, restarts, a run's first seconds
+        double t = s.TimedStep();
+        state.SetIterationTime(t / 1000);
+        ms.push_back(t);
+        animals += s.Count(false);
+        rivals += s.Count(true);
+    }
+    Percentiles(state, ms);
+    state.counters["animals"] = animals / double(ms.size());
+    state.counters["rivals"] = rivals / double(ms.size());
+}
+BENCHMARK(DenseHerdFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3000);
+
+void SceneRestart(benchmark::State& state) {
+    Session s(false);
+    for (int i = 0; i < 120; ++i) {  // the scene settled, as when a run has ended
+        s.pilot->BeforeFrame(*s.world, s.frame++);
+        s.world->Step(kFrame);
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        s.world->LoadScene(0);
+        s.world->Step(kFrame);  // the old scene goes, the new one is built and wakes
+        s.world->Step(kFrame);  // its starts: the store is read, the menus filled
+        double t = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        state.SetIterationTime(t / 1000);
+        ms.push_back(t);
+    }
+    Percentiles(state, ms);
+}
+BENCHMARK(SceneRestart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+
+void DrawnFrame(benchmark::State& state) {
+    WindowOptions o;
+    o.offscreen = true;
+    o.width = 720;
+    o.height = 1280;
+    auto window = Window::Open(o);
+    if (!window) {
+        state.SkipWithError("no offscreen GL surface");
+        return;
+    }
+    Screen::width = 720;
+    Screen::height = 1280;
+    Session s(true);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        bool counts = s.Prepare();
+        auto t0 = Clock::now();
+        s.world->Step(kFrame);
+        window->Draw(*s.world);
+        window->Present();
+        double t = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        state.SetIterationTime(t / 1000);
+        if (counts) ms.push_back(t);
+    }
+    Percentiles(state, ms);
+    if (!ms.empty()) state.counters["fps_at_median"] = 1000 / state.counters["median_ms"];
+    state.counters["draw_calls"] = window->lastStats().drawCalls;
+    Screen::width = 1080;
+    Screen::height = 1920;
+}
+BENCHMARK(DrawnFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2000);
+
+}  // namespace
+
+BENCHMARK_MAIN();

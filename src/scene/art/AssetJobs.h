@@ -1,0 +1,51 @@
+#pragma once
+// The generated sprites and sounds are made all at once, on a few worker threads and on the
+// thread that waits for them: every job is done and every worker joined before the first
+// request for one of them returns, so that later requests (from any thread) only look up.
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace vt::art {
+
+// Starts making them on the workers and returns at once; call it early (before opening the
+// window) and they are ready, or nearly, when the scene asks. Later calls do nothing.
+void StartAssets();
+// Helps with what is left and returns when they are all made, starting if nothing has yet.
+void MakeAllAssets();
+
+using AssetJob = std::function<void()>;
+
+// One job per asset, each filling its own slot; any thread may run any of them, once.
+std::vector<AssetJob> SpriteJobs();
+std::vector<AssetJob> ClipJobs();
+
+// Jobs shared out, in the order given, to worker threads and to whoever waits for them.
+class AssetJobs {
+public:
+    AssetJobs(std::vector<AssetJob> jobs, int workers);
+    // Jobs not yet taken are dropped (this is the end of the process), the workers joined.
+    ~AssetJobs();
+    AssetJobs(const AssetJobs&) = delete;
+    AssetJobs& operator=(const AssetJobs&) = delete;
+
+    // Runs jobs until none is left to take, waits for the ones others took, then joins the
+    // workers. Any number of threads may call it.
+    void Finish();
+
+private:
+    void Work();
+
+    std::vector<AssetJob> jobs_;
+    std::atomic<size_t> next_{0};
+    size_t done_ = 0;  // under mutex_
+    std::atomic<bool> finished_{false};  // every job done and every worker joined
+    std::mutex mutex_;
+    std::condition_variable allDone_;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace vt::art

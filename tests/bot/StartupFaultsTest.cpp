@@ -1,0 +1,296 @@
+// Bad data from outside at start-up, each time through the built game: a store whose keys
+// hold the wrong type or values out of range, a damaged store file, a data folder the game
+// cannot write, a damaged input script, no sound device and no notification service. Each
+// time the game starts (or, for an input script, refuses with one line), says in one
+// warning line what it could not use, and loses nothing the player had.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "ChildProcess.h"
+#include "GameFolder.h"
+
+namespace vt::bot {
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::GameFolder;
+using e2e::ProcessResult;
+using nlohmann::json;
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string Text(const json& prefsEntry) {
+    if (prefsEntry.is_null()) return "";
+    const json& v = prefsEntry["value"];
+    return v.is_string() ? v.get<std::string>() : v.dump();
+}
+
+// The game's own lines on standard error (libraries and drivers may add their own chatter).
+std::vector<std::string> GameLines(const ProcessResult& r) {
+    std::vector<std::string> lines;
+    for (const std::string& line : r.ErrLines())
+        if (line.rfind("vantoola:", 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+// A folder that has seen one launch: every key written, as a player's would be.
+void FirstLaunch(const GameFolder& g) {
+    ProcessResult r = g.Vantoola({"--headless", "--frames", "30"});
+    ASSERT_EQ(r.exitCode, 0) << r.Describe();
+}
+
+ProcessResult Start(const GameFolder& g, int frames = 40) {
+    return g.Vantoola({"--headless", "--frames", std::to_string(frames), "--dump-state", g.Scratch("dump.json")});
+}
+
+// ---- values in the store --------------------------------------------------------------------
+
+struct StoredValue {
+    const char* key;
+    const char* type;  // "int" or "string"
+    std::string value;
+    bool usable;       // a value the game can take as it is
+    const char* fault = nullptr;  // set while the game still gets this case wrong
+};
+
+std::ostream& operator<<(std::ostream& os, const StoredValue& c) {
+    return os << c.key << " = " << c.type << " \"" << c.value.substr(0, 24) << "\"";
+}
+
+class BadStoredValue : public ::testing::TestWithParam<StoredValue> {};
+
+TEST_P(BadStoredValue, StartsWarnsOnceAndKeepsThePlayersValue) {
+    const StoredValue& c = GetParam();
+    // VANTOOLA_KNOWN_FAULTS=1 runs these too, to see whether a fix has landed.
+    if (c.fault && !std::getenv("VANTOOLA_KNOWN_FAULTS")) GTEST_SKIP() << "known fault: " << c.fault;
+    GameFolder g;
+    FirstLaunch(g);
+    ProcessResult set = g.Vantoola({"prefs", "set", c.key, std::string("--") + c.type, c.value});
+    ASSERT_EQ(set.exitCode, 0) << set.Describe();
+    const json before = g.Prefs();
+
+    ProcessResult r = Start(g);
+    ASSERT_FALSE(r.crashed) << r.Describe();
+    ASSERT_EQ(r.exitCode, 0) << r.Describe();
+    auto lines = GameLines(r);
+    if (c.usable) {
+        EXPECT_TRUE(lines.empty()) << r.Describe();
+    } else {
+        ASSERT_EQ(lines.size(), 1u) << "one warning line for the value it could not use\n" << r.Describe();
+        EXPECT_NE(lines[0].find(c.key), std::string::npos) << lines[0];
+    }
+    // Nothing the player had is gone: the key still holds it, or the one warning line quotes
+    // it so that it can be put back.
+    const json after = g.Prefs();
+    EXPECT_EQ(after.size(), before.size());
+    if (after[c.key] != before[c.key]) {
+        ASSERT_FALSE(lines.empty()) << c.key << " was overwritten without a word";
+        EXPECT_NE(lines[0].find("\"" + Text(before[c.key]) + "\""), std::string::npos)
+            << c.key << " was " << before[c.key] << ", now " << after[c.key] << "; the warning: " << lines[0];
+    }
+}
+
+const std::string k500Digits(500, '7');
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, BadStoredValue,
+    ::testing::Values(
+        StoredValue{"coin", "string", "abc", false},
+        StoredValue{"coin", "string", "", false},
+        StoredValue{"coin", "string", k500Digits, true},
+        StoredValue{"buffaloLVL", "string", k500Digits, true},
+        StoredValue{"buffaloValue", "string", "12x", false},
+        StoredValue{"coin", "int", "5", false,
+                    "an int where the balance's text belongs is read as \"\", the warning quotes "
+                    "\"\", and the balance 0 is stored over the 5"},
+        StoredValue{"coin", "string", "-5", false, "a negative balance is taken without a word"},
+        StoredValue{"buffaloUpgradeCost", "string", "-5", false,
+                    "a negative price is taken without a word; buying then adds coins"},
+        StoredValue{"buffaloValue", "string", "", false},
+        StoredValue{"buffaloBought", "string", "yes", false,
+                    "text in a flag reads as 0: the buffalo is no longer owned, without a word"},
+        StoredValue{"buffaloBought", "int", "2", false, "a flag of 2 is passed over without a word"},
+        StoredValue{"zebraBought", "int", "-1", false, "a flag of -1 is passed over without a word"},
+        StoredValue{"Sound", "int", "2", false, "a flag of 2 is passed over without a word"},
+        StoredValue{"Vibrate", "int", "-1", false, "a flag of -1 is passed over without a word"},
+        StoredValue{"bestDistanse", "string", "far", false, "text in a distance reads as 0 without a word"},
+        StoredValue{"gameRunCounter", "int", "-1", false, "a negative counter is taken without a word"}));
+
+// ---- the store file -------------------------------------------------------------------------
+
+struct DamagedFile {
+    const char* name;
+    void (*damage)(const fs::path& file);
+};
+
+std::ostream& operator<<(std::ostream& os, const DamagedFile& c) { return os << c.name; }
+
+class DamagedStoreFile : public ::testing::TestWithParam<DamagedFile> {};
+
+TEST_P(DamagedStoreFile, IsKeptAsideAndTheGameStartsOnAFreshOne) {
+    GameFolder g;
+    FirstLaunch(g);
+    g.SetPref("coin", std::string("1234"));
+    const fs::path file = fs::path(g.dataDir()) / "prefs.db";
+    // Everything in the main file, as after a clean quit, then damaged.
+    ASSERT_EQ(g.Vantoola({"prefs"}).exitCode, 0);
+    fs::remove(file.string() + "-wal");
+    fs::remove(file.string() + "-shm");
+    GetParam().damage(file);
+    const std::string damaged = ReadFile(file);
+
+    ProcessResult r = Start(g);
+    ASSERT_EQ(r.exitCode, 0) << r.Describe();
+    auto lines = GameLines(r);
+    ASSERT_EQ(lines.size(), 1u) << r.Describe();
+    EXPECT_NE(lines[0].find(file.string()), std::string::npos) << lines[0];
+    // The damaged bytes are kept, untouched, beside the fresh store.
+    int kept = 0;
+    for (const auto& entry : fs::directory_iterator(g.dataDir()))
+        if (entry.path().filename().string().rfind("prefs.db.", 0) == 0 && entry.path().extension() != ".db" &&
+            ReadFile(entry.path()) == damaged)
+            ++kept;
+    EXPECT_EQ(kept, 1) << "the damaged file, byte for byte, beside the new one";
+    json prefs = g.Prefs();
+    EXPECT_EQ(Text(prefs["coin"]), "0");
+    EXPECT_EQ(prefs.size(), 87u + 0) << "a complete fresh store";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    File, DamagedStoreFile,
+    ::testing::Values(DamagedFile{"garbage",
+                                  [](const fs::path& f) {
+                                      std::ofstream out(f, std::ios::binary | std::ios::trunc);
+                                      for (int i = 0; i < 5000; ++i) out.put(char((i * 7919) % 251));
+                                  }},
+                      DamagedFile{"truncated",
+                                  [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2 - 100); }},
+                      DamagedFile{"header only", [](const fs::path& f) { fs::resize_file(f, 100); }}));
+
+// ---- the data folder, the input script, the devices -----------------------------------------
+
+bool CanRunAsNobody() {
+    return geteuid() == 0 && access("/usr/bin/setpriv", X_OK) == 0 &&
+           std::system("/usr/bin/setpriv --reuid=nobody --regid=nogroup --clear-groups " VANTOOLA_BINARY
+                       " --help >/dev/null 2>&1") == 0;
+}
+
+TEST(ReadOnlyDataFolder, PlaysFromWhatItCanReadAndWritesNothing) {
+    GameFolder g;
+    FirstLaunch(g);
+    g.SetPref("coin", std::string("777"));
+    ASSERT_EQ(g.Vantoola({"prefs"}).exitCode, 0);
+    const fs::path data = g.dataDir();
+    std::vector<std::string> prefix;
+    if (CanRunAsNobody()) {
+        // Root writes anywhere: the game runs as a user who may only read the folder.
+        chmod(data.parent_path().c_str(), 0755);
+        chmod(fs::path(g.Scratch("")).c_str(), 0777);
+        chmod(data.c_str(), 0755);
+        for (const auto& e : fs::directory_iterator(data)) chmod(e.path().c_str(), 0644);
+        prefix = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    } else if (geteuid() == 0) {
+        GTEST_SKIP() << "root can write anywhere and there is no user nobody to run as";
+    } else {
+        chmod(data.c_str(), 0500);
+    }
+    const std::string before = ReadFile(data / "prefs.db");
+    std::vector<std::string> argv = prefix;
+    for (std::string a : {std::string(VANTOOLA_BINARY), std::string("--headless"), std::string("--frames"),
+                          std::string("40"), std::string("--dump-state"), g.Scratch("dump.json"),
+                          std::string("--data-dir"), data.string()})
+        argv.push_back(a);
+    ProcessResult r = e2e::RunProcess(argv, g.Scratch(""));
+    chmod(data.c_str(), 0700);
+    ASSERT_EQ(r.exitCode, 0) << r.Describe();
+    // One line for each service that cannot keep what it is given, naming the folder.
+    auto lines = GameLines(r);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LE(lines.size(), 2u) << r.Describe();
+    for (const std::string& line : lines) EXPECT_NE(line.find(data.string()), std::string::npos) << line;
+    json dump = json::parse(ReadFile(g.Scratch("dump.json")), nullptr, false);
+    ASSERT_TRUE(dump.is_object());
+    EXPECT_EQ(dump["statics"]["GameManager"]["Coin"], "777") << "the balance was read";
+    EXPECT_EQ(ReadFile(data / "prefs.db"), before);
+    EXPECT_EQ(Text(g.Prefs()["coin"]), "777");
+}
+
+TEST(DamagedInputScript, IsRefusedInOneLineThatNamesItAndTouchesNothing) {
+    GameFolder g;
+    FirstLaunch(g);
+    const json before = g.Prefs();
+    const std::string cases[] = {
+        R"({"events": [{"t": 0.5, "type": "click", "target": "StartButton"}, {"t": "x")",  // cut short
+        R"({"events": [{"t": 0.5, "type": "jump"}]})",                                       // no such event
+        R"({"frameTime": -1, "events": []})",                                                // no such clock
+        std::string("\x89PNG\r\n\x1a\n\0\0", 10)};                                           // not text
+    int n = 0;
+    for (const std::string& text : cases) {
+        const std::string path = g.Scratch("script-" + std::to_string(++n) + ".json");
+        std::ofstream(path, std::ios::binary) << text;
+        ProcessResult r = g.Vantoola({"--headless", "--input", path});
+        EXPECT_EQ(r.exitCode, 2) << text << "\n" << r.Describe();
+        auto lines = GameLines(r);
+        ASSERT_EQ(lines.size(), 1u) << text << "\n" << r.Describe();
+        EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
+    }
+    EXPECT_EQ(g.Prefs(), before);
+}
+
+TEST(NoSoundDevice, TheWindowedGamePlaysSilentAfterOneLine) {
+    GameFolder g;
+    FirstLaunch(g);
+    g.SetPref("coin", std::string("55"));
+    std::vector<std::string> argv = {"/usr/bin/env", "ALSOFT_DRIVERS=no-such-driver"};
+    // Without an X server the window is an offscreen surface.
+    if (!std::getenv("DISPLAY")) argv.push_back("SDL_VIDEODRIVER=offscreen");
+    for (std::string a : {std::string(VANTOOLA_BINARY), std::string("--frames"), std::string("30"),
+                          std::string("--data-dir"), g.dataDir()})
+        argv.push_back(a);
+    ProcessResult r = e2e::RunProcess(argv, g.Scratch(""));
+    ASSERT_EQ(r.exitCode, 0) << r.Describe();
+    auto lines = GameLines(r);
+    ASSERT_EQ(lines.size(), 1u) << r.Describe();
+    EXPECT_NE(lines[0].find("ound"), std::string::npos) << lines[0];
+    EXPECT_EQ(Text(g.Prefs()["coin"]), "55");
+}
+
+TEST(NoNotificationService, DeliveryFailsInOneLineAndKeepsTheReminders) {
+    GameFolder g;
+    FirstLaunch(g);  // leaving the game schedules the reminders
+    // Make them all due now.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((g.dataDir() + "/notifications.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE pending SET fire_at = 0", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    ProcessResult listed = g.Vantoola({"notifications"});
+    ASSERT_EQ(listed.exitCode, 0) << listed.Describe();
+    ASSERT_FALSE(listed.out.empty());
+
+    ProcessResult r = e2e::RunProcess({"/usr/bin/env", "-u", "DBUS_SESSION_BUS_ADDRESS", "-u", "DISPLAY",
+                                       "-u", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR=/nonexistent",
+                                       VANTOOLA_BINARY, "notifications", "deliver", "--data-dir", g.dataDir()},
+                                      g.Scratch(""));
+    EXPECT_FALSE(r.crashed) << r.Describe();
+    EXPECT_NE(r.exitCode, 0) << "nothing was delivered";
+    auto lines = GameLines(r);
+    ASSERT_EQ(lines.size(), 1u) << r.Describe();
+    EXPECT_NE(lines[0].find("notification"), std::string::npos) << lines[0];
+    EXPECT_EQ(g.Vantoola({"notifications"}).out, listed.out) << "every reminder kept for the next try";
+}
+
+}  // namespace
+}  // namespace vt::bot
