@@ -115,7 +115,6 @@ void AutoPlayer::BeforeFrame(World& world, int frame) {
         waitUntil_ = frame + kMenuSettleFrames;
         menuPurchases_ = 0;
         shopStalled_ = false;
-        retryClicks_ = 0;
     }
     if (finished()) return;
     ++phaseFrames_;
@@ -372,12 +371,11 @@ void AutoPlayer::Ended(World&, int frame) {
     if (!Shown("RetryButton")) return;
     // Clicked again now and then, in case a click was lost; the reload ends this phase.
     Click("RetryButton", frame, 30);
-    ++retryClicks_;
 }
 
 void AutoPlayer::Report(nlohmann::json& dump) const {
     nlohmann::json runs = nlohmann::json::array();
-    double distance = 0, coins = 0;
+    double distance = 0;
     BigInteger total(0);
     for (const RunRecord& r : runs_) {
         runs.push_back({{"distance", r.distance},
@@ -390,7 +388,6 @@ void AutoPlayer::Report(nlohmann::json& dump) const {
                         {"endedWhile", r.endedWhile},
                         {"memory", MemoryJson(r.memory)}});
         distance += r.distance;
-        coins += std::exp(r.coinsEarned.Sign() > 0 ? r.coinsEarned.Log() : -1e9);
         total += r.coinsEarned;
     }
     size_t n = runs_.size();
@@ -398,7 +395,7 @@ void AutoPlayer::Report(nlohmann::json& dump) const {
                         {"summary",
                          {{"runs", n},
                           {"averageDistance", n ? distance / double(n) : 0.0},
-                          {"averageCoins", n ? coins / double(n) : 0.0},
+                          {"averageCoins", n ? total.raw().get_d() / double(n) : 0.0},
                           {"totalCoins", total.ToString()},
                           {"stuck", stuck_},
                           {"heapSource", MemoryProbe::heapSource()}}},

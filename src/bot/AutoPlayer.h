@@ -86,7 +86,6 @@ private:
     int lastPlanFrame_ = -100;
     float steerYaw_ = 0;  // radians
     Ref<GameObject> aimTarget_;
-    int retryClicks_ = 0;
 
     // Rival riders seen in the air, and when they jumped: their catch 0.8 s later puts the
     // physics step back to 0.02 s, and a jump of the player's in that frame is pushed over the

@@ -47,7 +47,12 @@ void GameManager::Start() {
     uIManager = GameObject::Find("UIManager");
 
     PreferenceStore& prefs = Device::Prefs();
-    if (prefs.HasKey(PrefsKeys::coin)) {
+    if (prefs.TypeOf(PrefsKeys::coin) == PreferenceStore::KeyType::Int) {
+        // A whole number in the wrong form is still the player's balance.
+        Coin = BigInteger(prefs.GetInt(PrefsKeys::coin));
+        Log::Warning("Preference \"coin\" holds \"" + Coin.ToString() +
+                     "\" as a number, not as text; using it");
+    } else if (prefs.HasKey(PrefsKeys::coin)) {
         const std::string text = prefs.GetString(PrefsKeys::coin);
         if (auto stored = BigInteger::Parse(text)) {
             Coin = std::move(*stored);

@@ -38,6 +38,12 @@ void ProgressionRecord<Self, K>::Start() {
         prefs.SetString(k + "LVL", LVL().ToString());
         return;
     }
+    if (prefs.TypeOf(k + "Bought") == PreferenceStore::KeyType::String) {
+        // Text where the flag belongs is no answer either way: keep what the record holds.
+        Log::Warning("Preference \"" + k + "Bought\" holds the text \"" + prefs.GetString(k + "Bought") +
+                     "\", not a flag; keeping the kind as it was");
+        return;
+    }
     const int32_t bought = prefs.GetInt(k + "Bought");
     if (bought == 1) {
         Bought() = true;

@@ -26,6 +26,15 @@ public:
         bool operator==(const Value&) const = default;
     };
     virtual std::map<std::string, Value> All() = 0;
+
+    enum class KeyType { None, Int, String };
+    // What a key holds now, so a loader can tell a damaged entry from a zero.
+    virtual KeyType TypeOf(std::string_view key) {
+        auto all = All();
+        auto it = all.find(std::string(key));
+        if (it == all.end()) return KeyType::None;
+        return it->second.isInt ? KeyType::Int : KeyType::String;
+    }
 };
 
 // In memory only: the test double, and the fallback when the data folder cannot be written.
