@@ -1,8 +1,22 @@
+#include <vector>
+
 #include "platform/audio/AudioSource.h"
 
 #include <cmath>
 
 namespace vt {
+
+namespace {
+std::vector<AudioSource*>& LiveAudioSources() {
+    static std::vector<AudioSource*> live;
+    return live;
+}
+}  // namespace
+
+const std::vector<AudioSource*>& AudioSource::All() { return LiveAudioSources(); }
+void AudioSource::OnAttached() { LiveAudioSources().push_back(this); }
+void AudioSource::OnDetached() { std::erase(LiveAudioSources(), this); }
+
 
 void AudioSource::Play() {
     playing_ = true;

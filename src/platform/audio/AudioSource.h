@@ -11,6 +11,8 @@ namespace vt {
 
 class AudioSource : public Component {
 public:
+    // Every live one, so that the system advancing them need not walk every object.
+    static const std::vector<AudioSource*>& All();
     std::shared_ptr<const AudioClip> clip;
     float volume = 1;
     float pitch = 1;
@@ -29,6 +31,11 @@ public:
     uint32_t playSerial() const { return playSerial_; }
     // Real seconds of playback; pitch speeds the clip up.
     void Advance(float realDt);
+
+
+protected:
+    void OnAttached() override;
+    void OnDetached() override;
 
 private:
     bool playing_ = false, paused_ = false;

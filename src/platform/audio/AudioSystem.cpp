@@ -192,14 +192,10 @@ void AudioSystem::LateFrame(float) {
                 if (lp->enabled) gainHF = LowPassGainHF(lp->cutoffFrequency);
         alcMakeContextCurrent(backend_->context);
     }
-    for (GameObject* go : world_.Objects()) {
-        if (go->destroyed()) continue;
-        for (auto& c : go->components()) {
-            auto* s = dynamic_cast<AudioSource*>(c.get());
-            if (!s) continue;
-            s->Advance(realDt);
-            if (hasDevice()) backend_->Mirror(*s, gainHF);
-        }
+    for (AudioSource* s : std::vector<AudioSource*>(AudioSource::All())) {
+        if (s->gameObject().destroyed() || &s->gameObject().world() != &world_) continue;
+        s->Advance(realDt);
+        if (hasDevice()) backend_->Mirror(*s, gainHF);
     }
 }
 

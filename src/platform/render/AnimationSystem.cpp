@@ -6,16 +6,13 @@
 namespace vt {
 
 void AnimationSystem::LateFrame(float dt) {
-    for (GameObject* go : world_.Objects()) {
-        if (!go->activeInHierarchy() || go->destroyed()) continue;
-        for (auto& c : go->components()) {
-            if (!c->enabled) continue;
-            if (auto* a = dynamic_cast<Animator*>(c.get()))
-                a->Advance(dt);
-            else if (auto* p = dynamic_cast<ParticleSystem*>(c.get()))
-                p->Advance(dt);
-        }
-    }
+    // Copies: a pose or a particle never adds one, but stay safe if it ever does.
+    for (Animator* a : std::vector<Animator*>(Animator::All()))
+        if (a->isActiveAndEnabled() && !a->gameObject().destroyed() && &a->gameObject().world() == &world_)
+            a->Advance(dt);
+    for (ParticleSystem* p : std::vector<ParticleSystem*>(ParticleSystem::All()))
+        if (p->isActiveAndEnabled() && !p->gameObject().destroyed() && &p->gameObject().world() == &world_)
+            p->Advance(dt);
 }
 
 }  // namespace vt

@@ -12,6 +12,8 @@ namespace vt {
 
 class Animator : public Component {
 public:
+    // Every live one, so that the system advancing them need not walk every object.
+    static const std::vector<Animator*>& All();
     float speed = 1;
     // Triggers this animator understands; SetTrigger ignores any other name.
     std::vector<std::string> triggers;
@@ -27,6 +29,10 @@ public:
     // Poses the model from `state`, `stateTime` and `cycle`; set by the scene's art.
     std::function<void(Animator&)> pose;
     void Advance(float dt);
+
+protected:
+    void OnAttached() override;
+    void OnDetached() override;
 };
 
 }  // namespace vt

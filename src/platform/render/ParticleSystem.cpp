@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "platform/render/ParticleSystem.h"
 
 #include <algorithm>
@@ -7,6 +9,18 @@
 #include "platform/core/Transform.h"
 
 namespace vt {
+
+namespace {
+std::vector<ParticleSystem*>& LiveParticleSystems() {
+    static std::vector<ParticleSystem*> live;
+    return live;
+}
+}  // namespace
+
+const std::vector<ParticleSystem*>& ParticleSystem::All() { return LiveParticleSystems(); }
+void ParticleSystem::OnAttached() { LiveParticleSystems().push_back(this); }
+void ParticleSystem::OnDetached() { std::erase(LiveParticleSystems(), this); }
+
 
 namespace {
 // Particles are eye candy: they draw from their own stream, never the run's seeded one,

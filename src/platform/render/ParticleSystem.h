@@ -28,6 +28,8 @@ struct Particle {
 
 class ParticleSystem : public Component {
 public:
+    // Every live one, so that the system advancing them need not walk every object.
+    static const std::vector<ParticleSystem*>& All();
     ParticleSettings settings;
     void Play();
     void Stop();
@@ -35,6 +37,11 @@ public:
     int playCount() const { return playCount_; }
     const std::vector<Particle>& particles() const { return particles_; }
     void Advance(float dt);
+
+
+protected:
+    void OnAttached() override;
+    void OnDetached() override;
 
 private:
     void Emit(int count);
