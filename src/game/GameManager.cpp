@@ -56,6 +56,8 @@ void GameManager::Start() {
         const std::string text = prefs.GetString(PrefsKeys::coin);
         if (auto stored = BigInteger::Parse(text)) {
             Coin = std::move(*stored);
+            if (Coin.Sign() < 0)
+                Log::Warning("Preference \"coin\" holds \"" + text + "\", a negative balance; using it");
         } else {
             // Keep the balance in memory; the quoted text lets the player's coins be put back
             // by hand. The next save writes the in-memory balance.
@@ -65,8 +67,12 @@ void GameManager::Start() {
     } else {
         prefs.SetString(PrefsKeys::coin, Coin.ToString());
     }
-    if (prefs.HasKey(PrefsKeys::gameRunCounter))
+    if (prefs.HasKey(PrefsKeys::gameRunCounter)) {
         GameRunCounter = prefs.GetInt(PrefsKeys::gameRunCounter);
+        if (GameRunCounter < 0)
+            Log::Warning("Preference \"gameRunCounter\" holds \"" + std::to_string(GameRunCounter) +
+                         "\", a negative count; using it");
+    }
     else
         prefs.SetInt(PrefsKeys::gameRunCounter, 0);
     if (GameRunCounter > 5) TutorialPlayedAndEnd = true;

@@ -39,9 +39,18 @@ void Fire(const Ref<GameObject>& o, const char* trigger) {
 std::string Metres(int32_t m) { return std::to_string(m) + "m"; }
 }  // namespace
 
+// A setting the loaders cannot read is left as it was, and said once.
+static void WarnNotAFlag(std::string_view key, int32_t stored) {
+    Log::Warning("Preference \"" + std::string(key) + "\" holds \"" + std::to_string(stored) +
+                 "\", not 0 or 1; leaving the setting as it was");
+}
+
 // ---- HUD and menus -------------------------------------------------------------------------
 
 void UIManager::Awake() {
+    if (Device::Prefs().TypeOf(PrefsKeys::bestDistanse) == PreferenceStore::KeyType::String)
+        Log::Warning("Preference \"bestDistanse\" holds the text \"" +
+                     Device::Prefs().GetString(PrefsKeys::bestDistanse) + "\", not metres; counting it as 0");
     DistanceFloat = 0;  // Distance keeps the last run's metres until the next run counts
     Device::Prefs().SetInt(PrefsKeys::SoundRun, 0);
     Invoke(&UIManager::VibrateANDSoundSetter, 0.1f);
@@ -204,6 +213,8 @@ void UIManager::VibrateCheckOnLoad() {
     } else if (stored == 0) {
         ShowVibrate(VibrateOff);
         GameManager::Vibrate = false;
+    } else {
+        WarnNotAFlag(PrefsKeys::Vibrate, stored);
     }
 }
 
@@ -228,6 +239,8 @@ void UIManager::SounCheckOnLoad() {
         ShowSound(SoundOff);
         GameManager::Sounds = false;
         prefs.SetInt(PrefsKeys::SoundRun, 0);
+    } else {
+        WarnNotAFlag(PrefsKeys::Sound, stored);
     }
 }
 

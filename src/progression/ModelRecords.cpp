@@ -20,6 +20,8 @@ void ReadAmount(PreferenceStore& prefs, const std::string& key, BigInteger& fiel
     const std::string text = prefs.GetString(key);
     if (auto parsed = BigInteger::Parse(text)) {
         field = std::move(*parsed);
+        if (field.Sign() < 0)
+            Log::Warning("Preference \"" + key + "\" holds \"" + text + "\", a negative amount; using it");
         return;
     }
     Log::Warning("Preference \"" + key + "\" holds \"" + text + "\", not a whole number; keeping " +
@@ -52,6 +54,9 @@ void ProgressionRecord<Self, K>::Start() {
         ReadAmount(prefs, k + "LVL", LVL());
     } else if (bought == 0) {
         Bought() = false;
+    } else {
+        Log::Warning("Preference \"" + k + "Bought\" holds \"" + std::to_string(bought) +
+                     "\", not 0 or 1; keeping the kind as it was");
     }
 }
 

@@ -114,17 +114,16 @@ INSTANTIATE_TEST_SUITE_P(
         StoredValue{"buffaloLVL", "string", k500Digits, true},
         StoredValue{"buffaloValue", "string", "12x", false},
         StoredValue{"coin", "int", "5", false},
-        StoredValue{"coin", "string", "-5", false, "a negative balance is taken without a word"},
-        StoredValue{"buffaloUpgradeCost", "string", "-5", false,
-                    "a negative price is taken without a word; buying then adds coins"},
+        StoredValue{"coin", "string", "-5", false},
+        StoredValue{"buffaloUpgradeCost", "string", "-5", false},
         StoredValue{"buffaloValue", "string", "", false},
         StoredValue{"buffaloBought", "string", "yes", false},
-        StoredValue{"buffaloBought", "int", "2", false, "a flag of 2 is passed over without a word"},
-        StoredValue{"zebraBought", "int", "-1", false, "a flag of -1 is passed over without a word"},
-        StoredValue{"Sound", "int", "2", false, "a flag of 2 is passed over without a word"},
-        StoredValue{"Vibrate", "int", "-1", false, "a flag of -1 is passed over without a word"},
-        StoredValue{"bestDistanse", "string", "far", false, "text in a distance reads as 0 without a word"},
-        StoredValue{"gameRunCounter", "int", "-1", false, "a negative counter is taken without a word"}));
+        StoredValue{"buffaloBought", "int", "2", false},
+        StoredValue{"zebraBought", "int", "-1", false},
+        StoredValue{"Sound", "int", "2", false},
+        StoredValue{"Vibrate", "int", "-1", false},
+        StoredValue{"bestDistanse", "string", "far", false},
+        StoredValue{"gameRunCounter", "int", "-1", false}));
 
 // ---- the store file -------------------------------------------------------------------------
 

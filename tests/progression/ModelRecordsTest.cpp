@@ -105,7 +105,10 @@ TEST_F(RecordTest, StoredFlagDecidesWhatIsRead) {
     EXPECT_FALSE(ModelElephant::elephantBought);
     EXPECT_EQ(ModelElephant::elephantValue, BigInteger(250));
     EXPECT_FALSE(ModelBuffalo::buffaloBought);
-    EXPECT_TRUE(Log::Entries().empty());
+    // The flag it could not read is said once; nothing else is.
+    ASSERT_EQ(Log::Entries().size(), 1u);
+    EXPECT_NE(Log::Entries()[0].text.find("\"elephantBought\" holds \"7\""), std::string::npos)
+        << Log::Entries()[0].text;
 }
 
 TEST_F(RecordTest, UnreadableStoredAmountKeepsTheValueAndIsQuotedOnce) {
