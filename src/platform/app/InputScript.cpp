@@ -31,7 +31,10 @@ const char* TypeName(InputEvent::Type t) {
     return "?";
 }
 
-bool IsFiniteNumber(const Json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
+// Finite, and small enough to stay finite as the float the input model keeps.
+bool IsFiniteNumber(const Json& j) {
+    return j.is_number() && std::isfinite(j.get<double>()) && std::abs(j.get<double>()) < 1e30;
+}
 
 }  // namespace
 

@@ -51,6 +51,7 @@ TEST(InputScript, RejectsDamagedScriptsWithOneClearLine) {
         {"{\"events\": [{\"t\": -1, \"type\": \"press\"}]}", "\"t\""},
         {"{\"events\": [{\"t\": 1, \"type\": \"jump\"}]}", "unknown type \"jump\""},
         {"{\"events\": [{\"t\": 1, \"type\": \"move\"}]}", "dx"},
+        {"{\"events\": [{\"t\": 1, \"type\": \"move\", \"dx\": 1e60}]}", "dx"},
         {"{\"events\": [{\"t\": 1, \"type\": \"click\"}]}", "target"},
         {"{\"events\": [{\"t\": 1, \"type\": \"press\", \"x\": 3}]}", "\"x\" and \"y\""},
     };
