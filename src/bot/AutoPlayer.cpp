@@ -29,7 +29,6 @@ namespace {
 
 constexpr int kMenuSettleFrames = 30;  // the settings load 0.1 s after the scene starts
 constexpr int kRetryDelayFrames = 40;  // let the retry menu be seen
-constexpr float kSolidBoxDelay = 0.12f;  // the rider's box turns solid 0.1 s after a jump
 
 bool Shown(const char* name) { return GameObject::Find(name) != nullptr; }
 
@@ -73,7 +72,7 @@ std::unique_ptr<FrameDriver> AutoPlayer::Make(const AppOptions& options) {
     return std::make_unique<AutoPlayer>(options);
 }
 
-bool AutoPlayer::finished() const { return stuck_ || (runsWanted_ > 0 && int(runs_.size()) >= runsWanted_); }
+bool AutoPlayer::finished() const { return runsWanted_ > 0 && int(runs_.size()) >= runsWanted_; }
 
 void AutoPlayer::Press() {
     Input::QueuePress(Input::mousePosition());
@@ -182,22 +181,6 @@ void AutoPlayer::Run(World& world, int frame) {
         EndRun();
         return;
     }
-    // A rider far below the track has missed every collider on the way down: the run will
-    // never end by itself, and no input can end it. Give up on the session.
-    if (player->transform().position().y < -50) {
-        if (++belowTrackFrames_ == 300) {
-            Vector3 at = player->transform().position();
-            Log::Warning("autoplay: the rider fell out of the world near (" + std::to_string(int(at.x)) + ", " +
-                         std::to_string(int(at.z)) + ") and the run cannot end; stopping");
-            current_.distance = UIManager::Distance;
-            current_.endedWhile = "stuck";
-            current_.gameSeconds = Time::time - startTime_;
-            runs_.push_back(current_);
-            stuck_ = true;
-        }
-        return;
-    }
-    belowTrackFrames_ = 0;
     bool attached = player->transform().parent() != nullptr;
     bool flying = player->PlayerOnAir && !attached;
     bool mounting = player->PlayerOnAir && attached;
@@ -210,7 +193,6 @@ void AutoPlayer::Run(World& world, int frame) {
     trace_.Frame(*player, view_.mount(), flying, mounting);
     wasFlying_ = flying;
     wasMounting_ = mounting;
-    WatchRivals(world);
     if (GameManager::IsPause) return;
     if (mounting) {
         // Keep the finger down: a rider who let go while mounting jumps on by itself.
@@ -222,27 +204,6 @@ void AutoPlayer::Run(World& world, int frame) {
         return;
     }
     if (attached) Ride(frame);
-}
-
-void AutoPlayer::WatchRivals(World& world) {
-    std::erase_if(rivals_, [](const RivalSeen& r) { return !r.rival; });
-    for (Behaviour* b : world.behaviours()) {
-        auto* rival = b ? dynamic_cast<RivalController*>(b) : nullptr;
-        if (!rival || rival->gameObject().destroyed()) continue;
-        auto it = std::find_if(rivals_.begin(), rivals_.end(), [&](const RivalSeen& r) { return r.rival.get() == b; });
-        if (it == rivals_.end()) it = rivals_.insert(rivals_.end(), RivalSeen{b, false, -100});
-        bool flying = rival->transform().parent() == nullptr;
-        if (flying && !it->flying) it->jumpedAt = Time::time;
-        it->flying = flying;
-    }
-}
-
-bool AutoPlayer::RivalCatchDue() const {
-    for (const RivalSeen& r : rivals_) {
-        float since = Time::time - r.jumpedAt;
-        if (since > 0.8f - 0.06f && since < 0.8f + 0.04f) return true;
-    }
-    return false;
 }
 
 void AutoPlayer::Ride(int frame) {
@@ -274,7 +235,7 @@ void AutoPlayer::Ride(int frame) {
         if (std::abs(dx) > 0.5f) Input::QueueMoveBy(dx, 0);
     }
 
-    if (player.isFirstJumped || player.PlayerOnAir || RivalCatchDue()) return;
+    if (player.isFirstJumped || player.PlayerOnAir) return;
     const float clear = RidePlanner::ClearTime(view_, mountAt, yaw, state->speed, radius, state->wild);
     BigInteger bestAhead(0);
     for (const AnimalSighting& a : view_.animals()) {
@@ -299,7 +260,6 @@ void AutoPlayer::Ride(int frame) {
     if (!go) return;
     aimTarget_ = plan->target;
     glowedThisFlight_ = false;
-    jumpTime_ = now;
     ++current_.jumps;
     trace_.Jump(age, clear, riderAt, yaw, *plan, bestAhead.ToString());
     Release();
@@ -315,10 +275,6 @@ void AutoPlayer::Fly(int) {
                    !EventSystem::IsPointerOverGameObject();
     if (!glowing) return;
     glowedThisFlight_ = true;
-    // The jump makes the rider's box solid 0.1 s later, also when a catch has come first:
-    // a catch that early leaves a solid rider sitting inside its new animal, which shoves the
-    // animal off the track. Wait that moment out.
-    if (Time::time - jumpTime_ < kSolidBoxDelay) return;
     GameObject& chosen = *player.animalChoosed;
     auto kind = KindOfRoot(chosen);
     BigInteger chosenValue = kind ? KindValue(*kind) : BigInteger(0);
@@ -397,7 +353,6 @@ void AutoPlayer::Report(nlohmann::json& dump) const {
                           {"averageDistance", n ? distance / double(n) : 0.0},
                           {"averageCoins", n ? total.raw().get_d() / double(n) : 0.0},
                           {"totalCoins", total.ToString()},
-                          {"stuck", stuck_},
                           {"heapSource", MemoryProbe::heapSource()}}},
                         {"frames", clock_.frames().ToJson()},
                         {"sceneLoadFrames", clock_.loads().ToJson()},

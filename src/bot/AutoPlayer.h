@@ -80,24 +80,10 @@ private:
     bool wasMounting_ = false;
     float mountStart_ = 0;
     bool glowedThisFlight_ = false;
-    float jumpTime_ = 0;
-    int belowTrackFrames_ = 0;
-    bool stuck_ = false;
     int lastPlanFrame_ = -100;
     float steerYaw_ = 0;  // radians
     Ref<GameObject> aimTarget_;
 
-    // Rival riders seen in the air, and when they jumped: their catch 0.8 s later puts the
-    // physics step back to 0.02 s, and a jump of the player's in that frame is pushed over the
-    // long step, four times too hard.
-    struct RivalSeen {
-        Ref<Behaviour> rival;
-        bool flying = false;
-        float jumpedAt = -100;
-    };
-    std::vector<RivalSeen> rivals_;
-    void WatchRivals(World& world);
-    bool RivalCatchDue() const;
 
     std::vector<RunRecord> runs_;
 };

@@ -79,6 +79,9 @@ void PlayerController::Update() {
     if (CatchZonePos)
         if (auto* zone = CatchZonePos->GetComponent<CapsuleCollider>()) zone->radius = 4 - 0.5f * s;
 
+    // Far below the track there is nothing left to land on.
+    if (GameManager::IsStart && transform().position().y < kBelowTheWorld) lose();
+
     UIManager* hud = ui();
     if (PlayerOnAir) {
         if (GameManager::IsPause || transform().parent()) return;
@@ -137,8 +140,9 @@ void PlayerController::PlayerJump() {
     rb->SetKinematic(false);
     transform().SetRotation(math::Euler(0, math::Repeat360(transform().eulerAngles().y), 0));
     Play("jump");
-    // A force over one 0.005 s step: 7.5 (2.4 f + u) / mass of velocity.
-    rb->AddForce((2.4f * transform().forward() + math::Up()) * 1500.0f, ForceMode::Force);
+    // 1500 over one 0.005 s step, given as the impulse it makes: a mount completing in this
+    // frame sets the step back to 0.02 before physics runs, and must not make it four times.
+    rb->AddForce((2.4f * transform().forward() + math::Up()) * (1500.0f * 0.005f), ForceMode::Impulse);
     CancelInvoke(&PlayerController::delayPlayerJump);
     PlayerOnAir = true;
     isFirstJumped = true;
@@ -229,6 +233,8 @@ void PlayerController::OnTriggerExit(Collider& other) {
 void PlayerController::Catch() {
     Transform* mount = MountPointOf(*animalChoosed);
     if (!mount) return;
+    // A catch right after the jump: the rider must not turn solid inside its new animal.
+    CancelInvoke(&PlayerController::boxColliderOn);
     if (UIManager* hud = ui()) hud->PressAndHoldOff();
     rb->SetKinematic(true);
     transform().SetParent(mount, true);

@@ -24,6 +24,9 @@ struct Material;
 // The eleven body-material slots (GlobalMaterial, ZebraMaterial, …) come from RiderMaterials.
 class PlayerController : public Behaviour, public RiderMaterials {
 public:
+    // A rider this far down has left the world (the water lies at -8): the run is over.
+    static constexpr float kBelowTheWorld = -40;
+
     Ref<Rigidbody> rb;
     Ref<Animator> anim;  // "fly", "catch", "dead", "fall1".."fall5"
     bool PlayerOnAir = false;  // from a jump until a mount completes or a fall

@@ -33,8 +33,9 @@ void RivalController::RivalJump() {
     transform().SetParent(nullptr);
     rb->SetKinematic(false);
     transform().SetRotation(math::Euler(0, transform().eulerAngles().y, 0));
-    // Over one physics step: 3120 along the heading and 1300 up.
-    rb->AddForce((transform().forward() * 2.4f + math::Up()) * 1300.0f, ForceMode::Force);
+    // 3120 along the heading and 1300 up over one 0.005 s step, as the impulse it makes, so that
+    // a mount completing in the same frame cannot scale it.
+    rb->AddForce((transform().forward() * 2.4f + math::Up()) * (1300.0f * 0.005f), ForceMode::Impulse);
     Invoke(&RivalController::boxColliderOn, 0.1f);
 }
 

@@ -35,7 +35,6 @@ TEST_F(Autopilot, PlaysRunsAndRetriesAndTheStoreKeepsWhatItEarned) {
     BigInteger earned(0);
     for (const RunRecord& r : player.runs()) {
         EXPECT_GE(r.jumps, 1);
-        EXPECT_NE(r.endedWhile, "stuck");
         catches += r.catches;
         earned += r.coinsEarned;
     }

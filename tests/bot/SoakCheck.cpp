@@ -1,5 +1,5 @@
 // vantoola_soak_check DUMP RUNS BASELINE TOLERANCE: judges the state dump of an autoplay soak.
-// Every one of RUNS runs must have ended (none stuck), and the heap measured after the last
+// Every one of RUNS runs must have ended, and the heap measured after the last
 // restart must be within TOLERANCE (a fraction, 0.1 for 10 %) of the heap after run BASELINE.
 // Prints the figures it judged.
 #include <cmath>
@@ -25,9 +25,8 @@ int main(int argc, char** argv) {
     const nlohmann::json& a = dump["autoplay"];
     const nlohmann::json& list = a["runs"];
     int status = 0;
-    if (int(list.size()) != runs || a["summary"]["stuck"].get<bool>()) {
-        std::printf("soak: %zu of %d runs ended%s\n", list.size(), runs,
-                    a["summary"]["stuck"].get<bool>() ? " (the last one never could)" : "");
+    if (int(list.size()) != runs) {
+        std::printf("soak: %zu of %d runs ended\n", list.size(), runs);
         return 1;
     }
     auto heap = [&](int run) { return list[run - 1]["memory"]["heapBytes"].get<double>(); };

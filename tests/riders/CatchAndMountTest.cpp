@@ -221,3 +221,25 @@ TEST(Mount, TheShockwaveSparesElephantsAndBodiesOutOfReach) {
     EXPECT_GT(flat(nameless), 1) << "a name that is no kind gives no shelter";
     EXPECT_LT(flat(far), 0.05f);
 }
+
+TEST(Mount, ACatchRightAfterTheJumpKeepsTheRiderATrigger) {
+    RideFixture f;
+    f.Ground();
+    f.Managers(true, true);
+    GameObject& first = f.Animal("Zebra", {0, 0.5f, 0});
+    GameObject& second = f.Animal("Zebra", {3, 0.5f, 0});
+    PlayerController& rider = f.Rider();
+    f.Mount(rider, first);
+    f.StartRun();
+    f.Release();
+    f.Frames(1);
+    ASSERT_TRUE(rider.PlayerOnAir);
+    rider.animalChoosed = &second;  // chosen and caught 1/60 s into the flight
+    rider.animalInCatchZonebool = true;
+    f.Press();
+    f.Frames(1);
+    ASSERT_EQ(rider.transform().parent(), MountPointOf(second));
+    f.Seconds(0.3f);
+    EXPECT_TRUE(rider.gameObject().GetComponent<BoxCollider>()->isTrigger)
+        << "a solid rider inside its animal would shove it away";
+}

@@ -74,3 +74,51 @@ TEST(PlayerJumpTutorial, TheTutorialBuffaloIsCatchableAgainHalfASecondLater) {
     f.Seconds(0.6f);
     EXPECT_EQ(buffalo.tag, "animal");
 }
+
+// A rival's mount completing in the frame of the jump sets the fixed step back to 0.02 before
+// the push is integrated; the push must stay the same.
+class PlayerJumpStep : public ::testing::TestWithParam<float> {};
+
+TEST_P(PlayerJumpStep, ThePushDoesNotDependOnTheStepSetAfterIt) {
+    RideFixture f;
+    f.Ground();
+    f.Managers(true, true);
+    GameObject& animal = f.Animal("Zebra", {0, 0.5f, 0});
+    PlayerController& rider = f.Rider();
+    f.Mount(rider, animal);
+    f.StartRun();
+    f.Release();
+    f.Frames(1);
+    Time::fixedDeltaTime = GetParam();
+    f.Frames(1);
+    auto* rb = rider.gameObject().GetComponent<Rigidbody>();
+    EXPECT_NEAR(rb->velocity().z, 18, 0.05f);
+    EXPECT_NEAR(rb->velocity().y, 7.5f, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, PlayerJumpStep, ::testing::Values(0.005f, 0.02f));
+
+struct DepthCase {
+    float y;
+    bool runGoesOn;
+};
+void PrintTo(const DepthCase& c, std::ostream* os) { *os << "at y " << c.y; }
+
+class RiderDepth : public ::testing::TestWithParam<DepthCase> {};
+
+TEST_P(RiderDepth, FarBelowTheTrackTheRunEnds) {
+    const DepthCase c = GetParam();
+    RideFixture f;
+    f.Managers(true, true);
+    PlayerController& rider = f.Rider({0, c.y, 0});
+    rider.PlayerOnAir = rider.isFirstJumped = true;
+    rider.gameObject().GetComponent<Rigidbody>()->SetKinematic(true);
+    f.StartRun();
+    f.Frames(2);
+    EXPECT_EQ(GameManager::IsStart, c.runGoesOn);
+    EXPECT_EQ(rider.IsInvoking(&PlayerController::doDelayEnd), !c.runGoesOn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RiderDepth,
+                         ::testing::Values(DepthCase{-8, true}, DepthCase{-39, true},
+                                           DepthCase{-41, false}, DepthCase{-5000, false}));
