@@ -1,5 +1,7 @@
 #include "platform/app/App.h"
 
+#include <malloc.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -177,12 +179,15 @@ int RunApp(const AppOptions& o, const GameHooks& hooks) {
                                  std::chrono::duration<double, std::milli>(
                                      std::chrono::steady_clock::now() - stepStart).count());
                 Device::Prefs().Checkpoint();  // off the frame path: a load is a hitch anyway
+                malloc_trim(0);
             }
             if (window && (windowed || frame == screenshotFrame)) {
                 window->Draw(world);
                 if (frame == screenshotFrame && !window->Screenshot(o.screenshot)) return 1;
                 window->Present();
             }
+            // The art's scratch pages and a reload's freed scene are given back between frames.
+            if (frame == 1) malloc_trim(0);
         }
         if (window && screenshotFrame >= 0 && frame <= screenshotFrame) {
             // The run ended early (a quit in the script): take the picture of the last frame.

@@ -67,7 +67,10 @@ struct AudioSystem::Backend {
         } else {
             device = alcOpenDevice(nullptr);
             if (!device) return false;
-            context = alcCreateContext(device, nullptr);
+            // A few dozen flat sources and no effect sends: the default context reserves
+            // voices and send buffers for hundreds.
+            const ALCint attrs[] = {ALC_MONO_SOURCES, 64, ALC_STEREO_SOURCES, 4, ALC_MAX_AUXILIARY_SENDS, 0, 0};
+            context = alcCreateContext(device, attrs);
         }
         if (!context || !alcMakeContextCurrent(context)) {
             if (context) alcDestroyContext(context);

@@ -37,11 +37,11 @@ Vector3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vector3 p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 void Transform::SetRotation(Quaternion q) {
-    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+    SetLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q);
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -54,6 +54,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         c.erase(std::remove(c.begin(), c.end(), this), c.end());
     }
     parent_ = parent;
+    Touch();
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         // The whole world pose stays, size included (exact for parents without skew).
@@ -70,6 +71,12 @@ Transform& Transform::root() {
     Transform* t = this;
     while (t->parent_) t = t->parent_;
     return *t;
+}
+
+uint64_t Transform::ChangeStamp() const {
+    uint64_t s = stamp_;
+    for (const Transform* p = parent_; p; p = p->parent_) s = std::max(s, p->stamp_);
+    return s;
 }
 
 bool Transform::IsChildOf(const Transform& other) const {

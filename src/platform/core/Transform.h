@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a game object, local to its parent. World values are
 // derived on demand; a parent's scale scales its children's offsets.
+#include <cstdint>
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -11,19 +12,28 @@ class GameObject;
 
 class Transform {
 public:
-    explicit Transform(GameObject& owner) : owner_(owner) {}
+    explicit Transform(GameObject& owner) : owner_(owner) { Touch(); }
     Transform(const Transform&) = delete;
 
     GameObject& gameObject() const { return owner_; }
 
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        Touch();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion q) { localRotation_ = q; }
+    void SetLocalRotation(Quaternion q) {
+        localRotation_ = q;
+        Touch();
+    }
     Vector3 localEulerAngles() const { return math::EulerAngles(localRotation_); }
-    void SetLocalEulerAngles(Vector3 e) { localRotation_ = math::Euler(e); }
+    void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(math::Euler(e)); }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        Touch();
+    }
 
     Vector3 position() const;
     void SetPosition(Vector3 p);
@@ -49,8 +59,15 @@ public:
     const std::vector<Transform*>& children() const { return children_; }
     bool IsChildOf(const Transform& other) const;
 
+    // Greater than any value it had before whenever this transform, or one above it, has
+    // changed (pose or parent): telling that nothing moved costs a walk up the parents.
+    uint64_t ChangeStamp() const;
+
 private:
     friend class World;
+    void Touch() { stamp_ = ++clock_; }
+    static inline uint64_t clock_ = 0;  // main thread only, like every transform change
+    uint64_t stamp_ = 0;
     GameObject& owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;

@@ -337,6 +337,7 @@ void World::DestroyNow(GameObject& go) {
         auto& siblings = p->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &go.transform()), siblings.end());
         go.transform().parent_ = nullptr;
+        go.transform().Touch();
     }
     for (GameObject* g : subtree) {
         for (auto& c : g->components_) {

@@ -220,6 +220,7 @@ void PhysicsWorld::Impl::Register(Rigidbody& rb) {
     rb.native_->owner = &rb;
     bodies.push_back(&rb);
     bodyOf[&rb.gameObject()] = &rb;
+    ++bodiesVersion;
     unsynced = true;
 }
 
@@ -238,6 +239,7 @@ void PhysicsWorld::Impl::Unregister(Rigidbody& rb) {
     n->world = nullptr;
     std::erase(bodies, &rb);
     bodyOf.erase(&rb.gameObject());
+    ++bodiesVersion;
 }
 
 // ---- impl: helpers -----------------------------------------------------------------------
@@ -651,9 +653,37 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody& rb, float dt) {
 
 // ---- impl: colliders ---------------------------------------------------------------------
 
+namespace {
+
+// A collider's own shape fields, read by the shape type the collider was built with.
+Vector4 RawShape(const Collider& c, int type) {
+    if (type == 0) return Vector4(static_cast<const BoxCollider&>(c).size, 0);
+    const auto& cap = static_cast<const CapsuleCollider&>(c);
+    return {cap.radius, cap.height, float(cap.direction), 1};
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::SyncCollider(Collider& c) {
     auto* n = c.native_;
     bool active = c.enabled && c.gameObject().activeInHierarchy();
+    // Most colliders (the level's) have not changed since the last step.
+    const uint64_t stamp = c.transform().ChangeStamp();
+    if (active && n->role != ColliderRole::None && stamp == n->syncedStamp &&
+        bodiesVersion == n->syncedBodies && c.isTrigger == n->syncedTrigger && c.center == n->syncedCenter &&
+        RawShape(c, n->key.type) == n->syncedShape)
+        return;
+    SyncColliderFully(c, active);
+    if (n->role == ColliderRole::None) return;
+    n->syncedStamp = stamp;
+    n->syncedBodies = bodiesVersion;
+    n->syncedTrigger = c.isTrigger;
+    n->syncedCenter = c.center;
+    n->syncedShape = RawShape(c, n->key.type);
+}
+
+void PhysicsWorld::Impl::SyncColliderFully(Collider& c, bool active) {
+    auto* n = c.native_;
     ShapeKey key;
     if (active) {
         key = KeyOf(c);

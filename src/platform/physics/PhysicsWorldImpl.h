@@ -49,6 +49,11 @@ struct Collider::Native {
     Rigidbody* body = nullptr;            // body it is a member of, or a trigger's body
     Vector3 lastPos{0, 0, 0};             // world pose (static, trigger) or pose in the body
     Quaternion lastRot{1, 0, 0, 0};
+    // What the last full sync saw; while all of it holds, a sync has nothing to do.
+    uint64_t syncedStamp = 0, syncedBodies = 0;
+    bool syncedTrigger = false;
+    Vector3 syncedCenter{0, 0, 0};
+    Vector4 syncedShape{0, 0, 0, 0};
 };
 
 struct Rigidbody::Native {
@@ -89,6 +94,7 @@ struct PhysicsWorld::Impl {
     std::vector<Collider*> colliders;  // creation order
     std::vector<Rigidbody*> bodies;    // creation order
     std::unordered_map<const GameObject*, Rigidbody*> bodyOf;
+    uint64_t bodiesVersion = 0;  // rises whenever a body joins or leaves bodyOf
     uint64_t nextSeq = 1;
     uint64_t stepIndex = 0;
     float lastStep = 0.02f;
@@ -111,6 +117,7 @@ struct PhysicsWorld::Impl {
     void Step(float dt);
     void Sync(float dt);
     void SyncCollider(Collider& c);
+    void SyncColliderFully(Collider& c, bool active);
     void SyncBody(Rigidbody& rb, float dt);
     void AfterStep();
 

@@ -26,22 +26,22 @@ Vector4 Lighter(Vector4 c, float k) { return {glm::mix(Vector3(c), Vector3(1), k
 // A glossy pill or round button face: dark lip, gradient body, soft top highlight.
 void ButtonFace(Painter& p, Vector2 c, Vector2 half, float radius, Vector4 colour) {
     const float lip = half.y * 0.12f;
-    p.Shadow(S::RoundRect(c + Vector2(0, lip * 1.2f), half, radius), {0, 2}, 6, kShadowCol);
-    p.Fill(S::RoundRect(c + Vector2(0, lip), half, radius), Darker(colour, 0.62f));
-    p.Fill(S::RoundRect(c, half, radius),
-           Vertical(c.y - half.y, c.y + half.y, Lighter(colour, 0.18f), Darker(colour, 0.9f)));
+    p.Shadow(S::RoundRect{c + Vector2(0, lip * 1.2f), half, radius}, {0, 2}, 6, kShadowCol);
+    p.Fill(S::RoundRect{c + Vector2(0, lip), half, radius}, Darker(colour, 0.62f));
+    p.Fill(S::RoundRect{c, half, radius},
+           Vertical{c.y - half.y, c.y + half.y, Lighter(colour, 0.18f), Darker(colour, 0.9f)});
     const Vector2 gh(half.x - radius * 0.5f, half.y * 0.32f);
-    p.Fill(S::RoundRect(c - Vector2(0, half.y * 0.45f), glm::max(gh, Vector2(4)), std::min(radius, gh.y)),
+    p.Fill(S::RoundRect{c - Vector2(0, half.y * 0.45f), glm::max(gh, Vector2(4)), std::min(radius, gh.y)},
            Vector4(1, 1, 1, 0.22f));
 }
 
 void CoinIcon(Painter& p, Vector2 c, float r, bool dull) {
     const Vector4 gold = dull ? Hex(0xb8b8b8) : Hex(0xffc828);
     const Vector4 rim = dull ? Hex(0x8a8a8a) : Hex(0xd88a10);
-    p.Shadow(S::Circle(c, r), {0, r * 0.08f}, r * 0.1f, kShadowCol);
-    p.Fill(S::Circle(c, r), rim);
-    p.Fill(S::Circle(c - Vector2(0, r * 0.06f), r * 0.86f), Vertical(c.y - r, c.y + r, Lighter(gold, 0.3f), gold));
-    p.Fill(S::Ring(c - Vector2(0, r * 0.06f), r * 0.62f, r * 0.1f), Darker(gold, 0.82f));
+    p.Shadow(S::Circle{c, r}, {0, r * 0.08f}, r * 0.1f, kShadowCol);
+    p.Fill(S::Circle{c, r}, rim);
+    p.Fill(S::Circle{c - Vector2(0, r * 0.06f), r * 0.86f}, Vertical{c.y - r, c.y + r, Lighter(gold, 0.3f), gold});
+    p.Fill(S::Ring{c - Vector2(0, r * 0.06f), r * 0.62f, r * 0.1f}, Darker(gold, 0.82f));
     // A star embossed in the middle.
     std::vector<Vector2> star;
     for (int i = 0; i < 10; ++i) {
@@ -49,28 +49,28 @@ void CoinIcon(Painter& p, Vector2 c, float r, bool dull) {
         const float rr = (i % 2 ? 0.2f : 0.45f) * r;
         star.push_back(c - Vector2(0, r * 0.06f) + Vector2(std::cos(a), std::sin(a)) * rr);
     }
-    p.Fill(S::Polygon(star), Darker(gold, 0.85f));
-    p.Fill(S::Circle(c + Vector2(-r * 0.4f, -r * 0.45f), r * 0.12f), Vector4(1, 1, 1, dull ? 0.3f : 0.6f));
+    p.Fill(S::Polygon{star}, Darker(gold, 0.85f));
+    p.Fill(S::Circle{c + Vector2(-r * 0.4f, -r * 0.45f), r * 0.12f}, Vector4(1, 1, 1, dull ? 0.3f : 0.6f));
 }
 
 auto Arrow(Vector2 from, Vector2 to, float width) {
     const Vector2 d = glm::normalize(to - from), n(-d.y, d.x);
     const float head = width * 2.6f;
     const Vector2 base = to - d * head;
-    return S::Union(S::Capsule(from, base, width * 0.5f),
-                    S::Polygon({to, base + n * head * 0.75f, base - n * head * 0.75f}));
+    return S::Union(S::Capsule{from, base, width * 0.5f},
+                    S::Polygon{{to, base + n * head * 0.75f, base - n * head * 0.75f}});
 }
 
 // A hand seen from the back with the index finger out; `press` bends the finger tip down.
 auto Hand(Vector2 tip, float s) {
     const Vector2 knuckle = tip + Vector2(0, 1.25f * s);
-    auto finger = S::Capsule(tip, knuckle, 0.23f * s);
-    auto palm = S::RoundRect(knuckle + Vector2(0.32f * s, 0.78f * s), Vector2(0.58f, 0.62f) * s, 0.28f * s);
-    auto thumb = S::Capsule(knuckle + Vector2(-0.3f * s, 0.7f * s), knuckle + Vector2(-0.62f * s, 0.2f * s), 0.2f * s);
-    auto folded = S::Union(S::Circle(knuckle + Vector2(0.42f * s, 0.12f * s), 0.22f * s),
-                           S::Circle(knuckle + Vector2(0.78f * s, 0.22f * s), 0.2f * s),
-                           S::Circle(knuckle + Vector2(0.98f * s, 0.42f * s), 0.18f * s));
-    auto wrist = S::RoundRect(knuckle + Vector2(0.4f * s, 1.55f * s), Vector2(0.44f, 0.3f) * s, 0.12f * s);
+    auto finger = S::Capsule{tip, knuckle, 0.23f * s};
+    auto palm = S::RoundRect{knuckle + Vector2(0.32f * s, 0.78f * s), Vector2(0.58f, 0.62f) * s, 0.28f * s};
+    auto thumb = S::Capsule{knuckle + Vector2(-0.3f * s, 0.7f * s), knuckle + Vector2(-0.62f * s, 0.2f * s), 0.2f * s};
+    auto folded = S::Union(S::Circle{knuckle + Vector2(0.42f * s, 0.12f * s), 0.22f * s},
+                           S::Circle{knuckle + Vector2(0.78f * s, 0.22f * s), 0.2f * s},
+                           S::Circle{knuckle + Vector2(0.98f * s, 0.42f * s), 0.18f * s});
+    auto wrist = S::RoundRect{knuckle + Vector2(0.4f * s, 1.55f * s), Vector2(0.44f, 0.3f) * s, 0.12f * s};
     return S::Union(S::Union(finger, palm), S::Union(S::Union(thumb, folded), wrist));
 }
 
@@ -80,12 +80,12 @@ void DrawHand(Painter& p, Vector2 tip, float s) {
     p.Fill(S::Grow(h, 0.09f * s), kInk);
     p.Fill(h, kWhite);
     // Fingernail.
-    p.Fill(S::RoundRect(tip + Vector2(0, 0.22f * s), Vector2(0.12f, 0.14f) * s, 0.08f * s), Hex(0xffd8d0));
+    p.Fill(S::RoundRect{tip + Vector2(0, 0.22f * s), Vector2(0.12f, 0.14f) * s, 0.08f * s}, Hex(0xffd8d0));
 }
 
 void Ripple(Painter& p, Vector2 c, float r, int rings) {
     for (int i = 0; i < rings; ++i)
-        p.Fill(S::Ring(c, r * (1 + 0.55f * i), r * 0.16f), Vector4(1, 0.85f, 0.3f, 0.9f - 0.25f * i));
+        p.Fill(S::Ring{c, r * (1 + 0.55f * i), r * 0.16f}, Vector4(1, 0.85f, 0.3f, 0.9f - 0.25f * i));
 }
 
 void IconBase(Painter& p, bool on, Vector4 colour) {
@@ -96,7 +96,7 @@ void IconBase(Painter& p, bool on, Vector4 colour) {
 
 void Slash(Painter& p) {
     const float w = float(p.width());
-    const S::Capsule s({w * 0.25f, w * 0.22f}, {w * 0.75f, w * 0.72f}, w * 0.055f);
+    const S::Capsule s{{w * 0.25f, w * 0.22f}, {w * 0.75f, w * 0.72f}, w * 0.055f};
     p.Fill(S::Grow(s, w * 0.025f), Hex(0xffffff));
     p.Fill(s, Hex(0xe83a3a));
 }
@@ -131,10 +131,10 @@ Sprite PaintSound(const std::string& name, bool on) {
     Painter p(200, 200);
     IconBase(p, on, Hex(0x3a9ef0));
     const Vector4 ink = kWhite;
-    p.Fill(S::Polygon({{52, 78}, {76, 78}, {108, 50}, {108, 138}, {76, 110}, {52, 110}}), ink);
+    p.Fill(S::Polygon{{{52, 78}, {76, 78}, {108, 50}, {108, 138}, {76, 110}, {52, 110}}}, ink);
     if (on) {
-        p.Fill(S::Arc({108, 94}, 26, 10, -0.9f, 0.9f), ink);
-        p.Fill(S::Arc({108, 94}, 46, 10, -0.9f, 0.9f), ink);
+        p.Fill(S::Arc{{108, 94}, 26, 10, -0.9f, 0.9f}, ink);
+        p.Fill(S::Arc{{108, 94}, 46, 10, -0.9f, 0.9f}, ink);
     } else {
         Slash(p);
     }
@@ -145,15 +145,15 @@ Sprite PaintVibration(const std::string& name, bool on) {
     Painter p(200, 200);
     IconBase(p, on, Hex(0xa05af0));
     const Vector4 ink = kWhite;
-    p.Fill(S::Subtract(S::RoundRect({100, 94}, {26, 44}, 8), S::RoundRect({100, 90}, {18, 32}, 3)), ink);
-    p.Fill(S::Circle({100, 130}, 4), ink);
+    p.Fill(S::Subtract(S::RoundRect{{100, 94}, {26, 44}, 8}, S::RoundRect{{100, 90}, {18, 32}, 3}), ink);
+    p.Fill(S::Circle{{100, 130}, 4}, ink);
     if (on) {
         for (float side : {-1.0f, 1.0f}) {
             const float x = 100 + side * 42;
             for (int i = 0; i < 3; ++i) {
                 const float y = 70 + i * 16;
-                p.Fill(S::Capsule({x, y}, {x + side * 8, y + 8}, 3.5f), ink);
-                p.Fill(S::Capsule({x + side * 8, y + 8}, {x, y + 16}, 3.5f), ink);
+                p.Fill(S::Capsule{{x, y}, {x + side * 8, y + 8}, 3.5f}, ink);
+                p.Fill(S::Capsule{{x + side * 8, y + 8}, {x, y + 16}, 3.5f}, ink);
             }
         }
     } else {
@@ -169,16 +169,16 @@ Sprite PaintHint(const std::string& name) {
         Ripple(p, {170, 120}, 26, 3);
         DrawHand(p, {170, 120}, s);
         // A clock arc: keep holding.
-        p.Fill(S::Ring({320, 90}, 44, 10), Vector4(1, 1, 1, 0.5f));
-        p.Fill(S::Arc({320, 90}, 44, 12, -math::kPi / 2, math::kPi * 0.9f), Hex(0xffc828));
-        p.Fill(S::Capsule({320, 90}, {320, 62}, 5), kWhite);
-        p.Fill(S::Capsule({320, 90}, {340, 100}, 5), kWhite);
+        p.Fill(S::Ring{{320, 90}, 44, 10}, Vector4(1, 1, 1, 0.5f));
+        p.Fill(S::Arc{{320, 90}, 44, 12, -math::kPi / 2, math::kPi * 0.9f}, Hex(0xffc828));
+        p.Fill(S::Capsule{{320, 90}, {320, 62}, 5}, kWhite);
+        p.Fill(S::Capsule{{320, 90}, {340, 100}, 5}, kWhite);
     } else if (name == "HintRelease") {
         DrawHand(p, {170, 150}, s);
         const auto a = Arrow({300, 190}, {300, 40}, 26);
         p.Fill(S::Grow(a, 6), kInk);
         p.Fill(a, Hex(0x5ad05a));
-        p.Fill(S::Ring({170, 100}, 22, 6), Vector4(1, 1, 1, 0.6f));
+        p.Fill(S::Ring{{170, 100}, 22, 6}, Vector4(1, 1, 1, 0.6f));
     } else if (name == "HintSwipe") {
         DrawHand(p, {200, 140}, s);
         for (float side : {-1.0f, 1.0f}) {
@@ -189,7 +189,7 @@ Sprite PaintHint(const std::string& name) {
     } else {  // HintHold
         Ripple(p, {200, 110}, 30, 3);
         DrawHand(p, {200, 110}, s);
-        p.Fill(S::Circle({200, 110}, 16), Vector4(1, 0.8f, 0.2f, 0.9f));
+        p.Fill(S::Circle{{200, 110}, 16}, Vector4(1, 0.8f, 0.2f, 0.9f));
     }
     return p.Finish(name);
 }
@@ -197,9 +197,9 @@ Sprite PaintHint(const std::string& name) {
 Sprite PaintPanel(const std::string& name, int w, int h) {
     Painter p(w, h);
     const Vector2 c(w * 0.5f, h * 0.5f - 4), half(w * 0.5f - 14, h * 0.5f - 18);
-    p.Shadow(S::RoundRect(c, half, 40), {0, 8}, 14, kShadowCol);
-    p.Fill(S::RoundRect(c, half, 40), Hex(0x6a4ad0));
-    p.Fill(S::RoundRect(c, half - Vector2(10), 32), Vertical(c.y - half.y, c.y + half.y, Hex(0xfff8ec), Hex(0xf4e4c8)));
+    p.Shadow(S::RoundRect{c, half, 40}, {0, 8}, 14, kShadowCol);
+    p.Fill(S::RoundRect{c, half, 40}, Hex(0x6a4ad0));
+    p.Fill(S::RoundRect{c, half - Vector2(10), 32}, Vertical{c.y - half.y, c.y + half.y, Hex(0xfff8ec), Hex(0xf4e4c8)});
     return p.Finish(name);
 }
 
@@ -207,13 +207,13 @@ Sprite PaintCard(const std::string& name, bool headerOnly) {
     Painter p(320, 420);
     const Vector2 c(160, 206), half(146, 196);
     if (!headerOnly) {
-        p.Shadow(S::RoundRect(c, half, 30), {0, 6}, 10, kShadowCol);
-        p.Fill(S::RoundRect(c, half, 30), kWhite);
-        p.Fill(S::RoundRect(c, half - Vector2(6), 25), Vertical(10, 400, Hex(0xfdfbf6), Hex(0xeee6d8)));
-        p.Fill(S::Intersect(S::RoundRect(c, half - Vector2(6), 25), S::RoundRect({160, 60}, {160, 50}, 0)),
-               Vertical(16, 110, Hex(0x8a6af0), Hex(0x6a4ad0)));
+        p.Shadow(S::RoundRect{c, half, 30}, {0, 6}, 10, kShadowCol);
+        p.Fill(S::RoundRect{c, half, 30}, kWhite);
+        p.Fill(S::RoundRect{c, half - Vector2(6), 25}, Vertical{10, 400, Hex(0xfdfbf6), Hex(0xeee6d8)});
+        p.Fill(S::Intersect(S::RoundRect{c, half - Vector2(6), 25}, S::RoundRect{{160, 60}, {160, 50}, 0}),
+               Vertical{16, 110, Hex(0x8a6af0), Hex(0x6a4ad0)});
     } else {
-        p.Fill(S::RoundRect(c, half, 30), kWhite);
+        p.Fill(S::RoundRect{c, half, 30}, kWhite);
     }
     return p.Finish(name);
 }
@@ -222,12 +222,12 @@ Sprite PaintLock(const std::string& name, bool mask) {
     const int w = mask ? 320 : 160, h = mask ? 420 : 160;
     Painter p(w, h);
     const Vector2 c(w * 0.5f, h * 0.5f);
-    if (mask) p.Fill(S::RoundRect({160, 206}, {146, 196}, 30), Vector4(0.08f, 0.06f, 0.16f, 0.62f));
+    if (mask) p.Fill(S::RoundRect{{160, 206}, {146, 196}, 30}, Vector4(0.08f, 0.06f, 0.16f, 0.62f));
     const float s = 1.0f;
-    p.Fill(S::Ring(c - Vector2(0, 24 * s), 26 * s, 12 * s), Hex(0xd8d8e0));
-    p.Fill(S::RoundRect(c + Vector2(0, 18 * s), Vector2(44, 34) * s, 10), Hex(0xffc828));
-    p.Fill(S::Circle(c + Vector2(0, 12 * s), 8 * s), Hex(0x8a5a10));
-    p.Fill(S::Capsule(c + Vector2(0, 12 * s), c + Vector2(0, 32 * s), 4 * s), Hex(0x8a5a10));
+    p.Fill(S::Ring{c - Vector2(0, 24 * s), 26 * s, 12 * s}, Hex(0xd8d8e0));
+    p.Fill(S::RoundRect{c + Vector2(0, 18 * s), Vector2(44, 34) * s, 10}, Hex(0xffc828));
+    p.Fill(S::Circle{c + Vector2(0, 12 * s), 8 * s}, Hex(0x8a5a10));
+    p.Fill(S::Capsule{c + Vector2(0, 12 * s), c + Vector2(0, 32 * s), 4 * s}, Hex(0x8a5a10));
     return p.Finish(name);
 }
 
@@ -236,19 +236,19 @@ Sprite PaintIcon(const std::string& name) {
     const Vector4 ink = kWhite;
     if (name == "Play") {
         IconBase(p, true, Hex(0x4cc84a));
-        p.Fill(S::Polygon({{80, 58}, {80, 130}, {140, 94}}), ink);
+        p.Fill(S::Polygon{{{80, 58}, {80, 130}, {140, 94}}}, ink);
     } else if (name == "Pause") {
         IconBase(p, true, Hex(0x3a9ef0));
-        p.Fill(S::RoundRect({80, 94}, {12, 36}, 5), ink);
-        p.Fill(S::RoundRect({120, 94}, {12, 36}, 5), ink);
+        p.Fill(S::RoundRect{{80, 94}, {12, 36}, 5}, ink);
+        p.Fill(S::RoundRect{{120, 94}, {12, 36}, 5}, ink);
     } else if (name == "Retry") {
         IconBase(p, true, Hex(0xff9a1e));
-        p.Fill(S::Arc({100, 96}, 36, 14, -math::kPi * 0.2f, math::kPi * 1.45f), ink);
-        p.Fill(S::Polygon({{118, 46}, {146, 70}, {112, 82}}), ink);
+        p.Fill(S::Arc{{100, 96}, 36, 14, -math::kPi * 0.2f, math::kPi * 1.45f}, ink);
+        p.Fill(S::Polygon{{{118, 46}, {146, 70}, {112, 82}}}, ink);
     } else if (name == "Home") {
         IconBase(p, true, Hex(0xa05af0));
-        p.Fill(S::Polygon({{100, 50}, {148, 92}, {52, 92}}), ink);
-        p.Fill(S::Subtract(S::RoundRect({100, 112}, {34, 26}, 3), S::RoundRect({100, 122}, {10, 17}, 2)), ink);
+        p.Fill(S::Polygon{{{100, 50}, {148, 92}, {52, 92}}}, ink);
+        p.Fill(S::Subtract(S::RoundRect{{100, 112}, {34, 26}, 3}, S::RoundRect{{100, 122}, {10, 17}, 2}), ink);
     } else if (name == "Star") {
         std::vector<Vector2> star;
         for (int i = 0; i < 10; ++i) {
@@ -258,7 +258,7 @@ Sprite PaintIcon(const std::string& name) {
         const S::Polygon s{star};
         p.Shadow(s, {0, 5}, 8, kShadowCol);
         p.Fill(S::Grow(s, 6), Hex(0xd88a10));
-        p.Fill(s, Vertical(20, 190, Hex(0xfff090), Hex(0xffb818)));
+        p.Fill(s, Vertical{20, 190, Hex(0xfff090), Hex(0xffb818)});
     } else if (name == "Coin") {
         Painter c(128, 128);
         CoinIcon(c, {64, 62}, 56, false);
@@ -273,10 +273,10 @@ Sprite PaintLevelUp(const std::string& name) {
     for (int i = 0; i < 12; ++i) {
         const float a = i * math::kPi / 6;
         const Vector2 d(std::cos(a), std::sin(a)), n(-d.y, d.x);
-        p.Fill(S::Polygon({c + d * 40.0f + n * 10.0f, c + d * 195.0f, c + d * 40.0f - n * 10.0f}),
+        p.Fill(S::Polygon{{c + d * 40.0f + n * 10.0f, c + d * 195.0f, c + d * 40.0f - n * 10.0f}},
                Vector4(1, 0.92f, 0.45f, 0.8f));
     }
-    p.Fill(S::Circle(c, 70), [c](Vector2 q) {
+    p.Fill(S::Circle{c, 70}, [c](Vector2 q) {
         const float t = glm::length(q - c) / 70;
         return Vector4(1, 1, 0.8f, 1 - t * t);
     });
@@ -310,8 +310,8 @@ Sprite Paint(const std::string& name) {
     if (name == "LevelUp") return PaintLevelUp(name);
     if (name == "CatchZone") {
         Painter p(256, 256);
-        p.Fill(S::Circle({128, 128}, 120), Vector4(1, 0.95f, 0.6f, 0.25f));
-        p.Fill(S::Ring({128, 128}, 114, 12), Hex(0xffe040));
+        p.Fill(S::Circle{{128, 128}, 120}, Vector4(1, 0.95f, 0.6f, 0.25f));
+        p.Fill(S::Ring{{128, 128}, 114, 12}, Hex(0xffe040));
         return p.Finish(name);
     }
     if (name == "Overlay") {

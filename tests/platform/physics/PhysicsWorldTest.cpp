@@ -244,6 +244,39 @@ TEST_F(PhysicsWorldTest, MovedStaticColliderIsFoundAtItsNewPlace) {
     EXPECT_NEAR(hit.point.y, 0, 1e-3f);
 }
 
+// A static box under two parents: whatever changes it, a ray finds it where it now is.
+struct StaticChange {
+    const char* change;
+    void (*apply)(GameObject& grand, GameObject& parent, BoxCollider& box);
+    Vector3 rayFrom;  // straight down from here hits the box only after the change
+};
+void PrintTo(const StaticChange& c, std::ostream* os) { *os << c.change; }
+class StaticColliderChange : public PhysicsFixture, public ::testing::WithParamInterface<StaticChange> {};
+
+TEST_P(StaticColliderChange, IsFoundWhereItNowIs) {
+    GameObject& grand = world->CreateObject("Block");
+    GameObject& parent = world->CreateObject("Rocks");
+    parent.transform().SetParent(&grand.transform());
+    GameObject& rock = Box("Rock", {0, -0.5f, 0}, {4, 1, 4}, "obstacle");
+    rock.transform().SetParent(&parent.transform());
+    Frames(2);
+    RaycastHit hit;
+    const Vector3 from = GetParam().rayFrom;
+    ASSERT_FALSE(Physics::Raycast(from, {0, -1, 0}, hit));
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    GetParam().apply(grand, parent, *rock.GetComponent<BoxCollider>());
+    Frames(1);
+    EXPECT_TRUE(Physics::Raycast(from, {0, -1, 0}, hit));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StaticColliderChange,
+    ::testing::Values(
+        StaticChange{"grandparent moved", [](GameObject& g, GameObject&, BoxCollider&) { g.transform().SetPosition({0, 0, 100}); }, {0, 10, 100}},
+        StaticChange{"parent scaled", [](GameObject&, GameObject& p, BoxCollider&) { p.transform().SetLocalScale({10, 1, 10}); }, {15, 10, 0}},
+        StaticChange{"box resized", [](GameObject&, GameObject&, BoxCollider& b) { b.size = {40, 1, 40}; }, {15, 10, 0}},
+        StaticChange{"centre moved", [](GameObject&, GameObject&, BoxCollider& b) { b.center = {0, 0, 20}; }, {0, 10, 20}}));
+
 TEST_F(PhysicsWorldTest, DeactivatedBodyKeepsItsVelocityForLater) {
     auto& crate = Box("Crate", {0, 10, 0}, {1, 1, 1});
     auto& rb = Body(crate);
