@@ -22,7 +22,6 @@
 #include "presentation/UIManager.h"
 #include "progression/ModelRecords.h"
 #include "riders/PlayerController.h"
-#include "riders/RivalController.h"
 
 namespace vt::bot {
 namespace {

@@ -233,15 +233,7 @@ void NavigationWorld::Impl::UpdateTiles(int budget) {
     builtThisFrame = 0;
     if (!changed && window == lastWindow && !pendingWork) {
         // The queue worked out earlier still holds: take the next tiles off it.
-        int built = 0;
-        while (queueNext < queue.size() && (budget < 0 || built < budget)) {
-            auto c = queue[queueNext++];
-            BuildTile(c.first, c.second);
-            tiles[c] = Tile{true, false};
-            ++built;
-        }
-        builtThisFrame = built;
-        if (built > 0) RetargetPartial();
+        if (BuildQueued(budget) > 0) RetargetPartial();
         return;
     }
     pendingWork = false;
@@ -313,6 +305,10 @@ void NavigationWorld::Impl::UpdateTiles(int budget) {
     std::sort(todo.begin(), todo.end(), [&](auto& a, auto& b) { return urgency(a) < urgency(b); });
     queue = std::move(todo);
     queueNext = 0;
+    if (BuildQueued(budget) > 0 || removed > 0) RetargetPartial();
+}
+
+int NavigationWorld::Impl::BuildQueued(int budget) {
     int built = 0;
     while (queueNext < queue.size() && (budget < 0 || built < budget)) {
         auto c = queue[queueNext++];
@@ -321,7 +317,7 @@ void NavigationWorld::Impl::UpdateTiles(int budget) {
         ++built;
     }
     builtThisFrame = built;
-    if (built > 0 || removed > 0) RetargetPartial();
+    return built;
 }
 
 void NavigationWorld::Impl::RetargetPartial() {

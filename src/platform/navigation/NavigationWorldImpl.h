@@ -93,6 +93,8 @@ struct NavigationWorld::Impl {
     bool Needed(int tx, int tz, Vector3 focusPos) const;
     void UpdateTiles(int budget);
     bool BuildTile(int tx, int tz);
+    // Builds up to `budget` tiles off the queue (all of it when negative); returns how many.
+    int BuildQueued(int budget);
     void RetargetPartial();
     void RemoveTile(int tx, int tz);
 
