@@ -1,7 +1,8 @@
 // The herd's share of a frame on a 400-unit stretch of track: 60 animals (capsule, body,
 // agent) zig-zagging across the ground at the 0.005 s step (four physics steps, then the
 // navigation step of a 1/60 s frame), optionally 60 more loose bodies; and the worst frame
-// while the tiles of a ground block that has just been switched on are built.
+// while the tiles of a ground block that has just been switched on are built; and the cost
+// of the herd's edge search (60 rays down).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/navigation/NavigationWorldImpl.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -155,6 +157,20 @@ void BM_FramesWhileBlockTilesBuild(benchmark::State& state) {
     state.counters["tiles_per_block"] = double(tiles) / double(state.iterations());
 }
 BENCHMARK(BM_FramesWhileBlockTilesBuild)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// The herd's edge search: 60 endless rays straight down, a unit apart across the track,
+// among the moving herd. One iteration is one such search.
+void BM_EdgeSearchRays(benchmark::State& state) {
+    Track track(60, 0);
+    RaycastHit hit;
+    int hits = 0, searches = 0;
+    for (auto _ : state) {
+        float z = 20 + float(searches++ % 300);
+        for (int i = -30; i < 30; ++i) hits += Physics::Raycast({float(i), 10, z}, {0, -1, 0}, hit);
+    }
+    state.counters["hits_per_search"] = double(hits) / double(searches);
+}
+BENCHMARK(BM_EdgeSearchRays)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

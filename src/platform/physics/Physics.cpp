@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/RayShapes.h"
 
 namespace vt {
 namespace {
@@ -26,26 +27,68 @@ bool IsSolid(const btBroadphaseProxy* proxy) {
     }
 }
 
-struct ClosestSolidRay : btCollisionWorld::RayResultCallback {
+// The nearest solid collider along a ray: the broadphase names the objects whose boxes the
+// ray crosses, and each of their shapes is tested exactly.
+struct ClosestSolidRay : btBroadphaseRayCallback {
     const PhysicsWorld::Impl* impl = nullptr;
-    Vector3 origin{0, 0, 0};
+    btVector3 from, to;
+    Vector3 origin{0, 0, 0}, dir{0, 0, 1};
+    float length = 0;
     Collider* hit = nullptr;
-    btVector3 normal{0, 1, 0};
+    float best = 0;  // distance of the nearest hit so far
+    Vector3 normal{0, 1, 0};
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return IsSolid(proxy); }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = impl->ColliderOf(r.m_collisionObject, child);
-        if (!c || c->isTrigger) return m_closestHitFraction;
-        // A ray that starts inside a collider passes through it.
-        if (PhysicsWorld::Impl::Contains(*c, origin)) return m_closestHitFraction;
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = r.m_collisionObject;
+    ClosestSolidRay(const PhysicsWorld::Impl& world, Vector3 o, Vector3 d, float len)
+        : impl(&world), from(ToBt(o)), to(ToBt(o + d * len)), origin(o), dir(d), length(len), best(len) {
+        btVector3 unit = ToBt(d);
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = unit[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / unit[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = len;
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (!IsSolid(proxy)) return true;
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->isCompound()) {
+            auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i)
+                Test(o, i, compound->getChildShape(i),
+                     o->getWorldTransform() * compound->getChildTransform(i));
+        } else {
+            Test(o, -1, shape, o->getWorldTransform());
+        }
+        return true;
+    }
+
+    void Test(const btCollisionObject* o, int child, const btCollisionShape* shape, const btTransform& pose) {
+        btTransform inv = pose.inverse();
+        Vector3 localOrigin = FromBt(inv * from);
+        Vector3 localDir = FromBt(inv.getBasis() * ToBt(dir));
+        ray::Entry e;
+        bool found = false;
+        switch (shape->getShapeType()) {
+            case BOX_SHAPE_PROXYTYPE:
+                found = ray::Box(localOrigin, localDir,
+                                 FromBt(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin()), best, e);
+                break;
+            case CAPSULE_SHAPE_PROXYTYPE: {
+                auto* cap = static_cast<const btCapsuleShape*>(shape);
+                found = ray::Capsule(localOrigin, localDir, cap->getUpAxis(), cap->getRadius(),
+                                     cap->getHalfHeight(), best, e);
+                break;
+            }
+            default:
+                return;  // colliders are boxes and capsules only
+        }
+        if (!found || e.t >= best) return;
+        Collider* c = impl->ColliderOf(o, child);
+        if (!c || c->isTrigger) return;
+        best = e.t;
         hit = c;
-        normal = normalInWorldSpace
-                     ? r.m_hitNormalLocal
-                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        return r.m_hitFraction;
+        normal = glm::normalize(FromBt(pose.getBasis() * ToBt(e.normal)));
     }
 };
 
@@ -82,18 +125,15 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
     float reach = glm::length(far) + 1;
     if (!std::isfinite(reach)) reach = 1e6f;
     float length = std::min(maxDistance, reach);
-    Vector3 to = origin + dir * length;
 
-    ClosestSolidRay cb;
-    cb.impl = &impl;
-    cb.origin = origin;
-    impl.world->rayTest(ToBt(origin), ToBt(to), cb);
+    ClosestSolidRay cb(impl, origin, dir, length);
+    impl.broadphase->rayTest(cb.from, cb.to, cb);
     if (!cb.hit) return false;
     hit.collider = cb.hit;
     hit.gameObject = &cb.hit->gameObject();
-    hit.distance = cb.m_closestHitFraction * length;
+    hit.distance = cb.best;
     hit.point = origin + dir * hit.distance;
-    hit.normal = glm::normalize(FromBt(cb.normal));
+    hit.normal = cb.normal;
     return true;
 }
 
