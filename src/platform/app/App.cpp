@@ -33,6 +33,8 @@
 namespace vt {
 namespace {
 
+constexpr int kTrimFrames = 300;
+
 volatile std::sig_atomic_t gStop = 0;
 void OnSignal(int) { gStop = 1; }
 
@@ -186,8 +188,10 @@ int RunApp(const AppOptions& o, const GameHooks& hooks) {
                 if (frame == screenshotFrame && !window->Screenshot(o.screenshot)) return 1;
                 window->Present();
             }
-            // The art's scratch pages and a reload's freed scene are given back between frames.
-            if (frame == 1) malloc_trim(0);
+            // The art's scratch pages and a reload's freed scene are given back between frames;
+            // so, every few seconds, are the pages a long session frees in the middle of the
+            // heap (for well under a millisecond).
+            if (frame == 1 || frame % kTrimFrames == 0) malloc_trim(0);
         }
         if (window && screenshotFrame >= 0 && frame <= screenshotFrame) {
             // The run ended early (a quit in the script): take the picture of the last frame.

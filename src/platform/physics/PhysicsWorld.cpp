@@ -135,7 +135,12 @@ PhysicsWorld* PhysicsWorld::Current() {
 // ---- impl: set-up ------------------------------------------------------------------------
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
-    configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    // The pools are filled up front; a herd touches a few hundred manifolds at most, and
+    // Bullet allocates past the pool if it must.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    configuration = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();

@@ -16,6 +16,13 @@ struct Sprite {
     std::string name;
     int width = 0, height = 0;
     std::vector<unsigned char> rgba;  // width * height * 4, rows top to bottom
+    // Paints the pixels again. A picture that has one gives its pixels up once they are on
+    // the GPU, and gets them back when they are wanted again.
+    std::function<std::vector<unsigned char>()> repaint;
+    const std::vector<unsigned char>& Pixels() {
+        if (rgba.empty() && repaint) rgba = repaint();
+        return rgba;
+    }
 };
 
 class Canvas : public Component {

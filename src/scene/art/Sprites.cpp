@@ -365,7 +365,10 @@ std::vector<AssetJob> SpriteJobs() {
     std::vector<AssetJob> jobs;
     for (size_t i : order)
         jobs.push_back([i] {
-            Slots()[i] = std::make_unique<Sprite>(Paint(std::string(SpriteNames()[i])));
+            std::string name(SpriteNames()[i]);
+            auto sprite = std::make_unique<Sprite>(Paint(name));
+            sprite->repaint = [name] { return Paint(name).rgba; };
+            Slots()[i] = std::move(sprite);
         });
     return jobs;
 }

@@ -94,7 +94,9 @@ TEST(InputScriptPlayer, ClicksPressAndReleaseOverTheNamedObject) {
         player.BeforeFrame(world, frame);
         world.Step(1.0f / 60);
         axis.push_back(Input::GetAxis("Mouse X"));
-        if (frame == 12) EXPECT_TRUE(Input::GetMouseButton(0));
+        if (frame == 12) {
+            EXPECT_TRUE(Input::GetMouseButton(0));
+        }
     }
     EXPECT_EQ(clicks, 1);
     EXPECT_FLOAT_EQ(axis[18], 5.0f) << "dx 50 pixels is 5 on the axis, in its own frame";

@@ -229,13 +229,14 @@ TEST_F(Quiet, AssetsByName) {
     for (std::string_view n : art::SpriteNames()) {
         Sprite* s = art::GetSprite(n);
         ASSERT_NE(s, nullptr) << n;
-        ASSERT_EQ(s->rgba.size(), size_t(s->width) * s->height * 4) << n;
+        const auto& rgba = s->Pixels();
+        ASSERT_EQ(rgba.size(), size_t(s->width) * s->height * 4) << n;
         int opaque = 0;
-        for (size_t i = 3; i < s->rgba.size(); i += 4) opaque += s->rgba[i] > 100;
+        for (size_t i = 3; i < rgba.size(); i += 4) opaque += rgba[i] > 100;
         if (n != "Overlay") {
             EXPECT_GT(opaque, s->width * s->height / 20) << n << " is nearly empty";
         }
-        pictures.insert(s->rgba);
+        pictures.insert(rgba);
     }
     EXPECT_EQ(pictures.size(), art::SpriteNames().size()) << "every picture is its own";
     EXPECT_EQ(art::GetSprite("Nope"), nullptr);
@@ -291,7 +292,7 @@ TEST(AssetJobs, AssetsAskedForFromSeveralThreadsAreTheSame) {
     for (int i = 0; i < 4; ++i) {
         ASSERT_NE(panels[i], nullptr);
         EXPECT_EQ(panels[i], panels[0]);
-        EXPECT_EQ(panels[i]->rgba.size(), size_t(panels[i]->width) * panels[i]->height * 4);
+        EXPECT_EQ(panels[i]->Pixels().size(), size_t(panels[i]->width) * panels[i]->height * 4);
         ASSERT_NE(themes[i], nullptr);
         EXPECT_EQ(themes[i], themes[0]);
         EXPECT_FALSE(themes[i]->samples.empty());

@@ -242,14 +242,33 @@ TEST_F(Offscreen, UiImagesTextsAndDisabledButtons) {
     EXPECT_LT(Draw(world).At(p.width / 2, p.height / 2).r, 0.8f);
 }
 
-TEST_F(Offscreen, SpritesKeepTheirPicture) {
+// Pictures give their pixels up once on the GPU; a context that has not seen them yet (a
+// second window) gets them painted again, the same.
+TEST_F(Offscreen, SpritesKeepTheirPictureAfterGivingUpTheirPixels) {
+    Sprite* coin = art::GetSprite("Coin");
+    ASSERT_NE(coin, nullptr);
+    const std::vector<unsigned char> painted = coin->Pixels();
     World world;
     preview::AddCamera(world, {0, 1, -6}, {0, 1, 0});
     GameObject& canvas = world.CreateObject("Canvas");
     canvas.AddComponent<Canvas>();
     preview::UiElement(world, canvas, "Coin", {0, 0}, {1080, 1080}, "Coin");
-    const Picture p = Draw(world);
-    EXPECT_TRUE(Gold(p.At(p.width / 2 - p.width / 5, p.height / 2))) << "the coin is golden";
+    const Picture first = Draw(world);
+    EXPECT_TRUE(Gold(first.At(first.width / 2 - first.width / 5, first.height / 2))) << "the coin is golden";
+    EXPECT_EQ(coin->rgba.capacity(), 0u) << "the pixels live on the GPU now";
+    EXPECT_EQ(Changed(first, Draw(world)), 0) << "drawn again from its texture";
+
+    WindowOptions o;
+    o.offscreen = true;
+    o.width = 320;
+    o.height = 480;
+    auto second = Window::Open(o);
+    ASSERT_NE(second, nullptr);
+    second->Draw(world);
+    Picture again;
+    ASSERT_TRUE(second->ReadPixels(again.rgba, again.width, again.height));
+    EXPECT_EQ(Changed(first, again), 0) << "the second context painted it again";
+    EXPECT_EQ(coin->Pixels(), painted);
 }
 
 TEST_F(Offscreen, ScreenshotWritesAPng) {

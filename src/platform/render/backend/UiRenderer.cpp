@@ -59,6 +59,7 @@ struct Texture {
     GLuint id = 0;
     int width = 0, height = 0;
     const unsigned char* data = nullptr;  // sprites: the pixels last uploaded
+    bool onlyCopy = false;                // sprites that gave their pixels up: kept
     int lastFrame = 0;
 };
 
@@ -118,19 +119,25 @@ struct UiRenderer::Impl {
         return f;
     }
 
-    const Texture* SpriteTexture(const Sprite& s) {
-        if (s.width <= 0 || s.height <= 0 || s.rgba.size() < size_t(s.width) * s.height * 4)
-            return nullptr;
+    const Texture* SpriteTexture(Sprite& s) {
+        if (s.width <= 0 || s.height <= 0) return nullptr;
         Texture& t = sprites[&s];
-        if (t.id && (t.width != s.width || t.height != s.height || t.data != s.rgba.data())) {
+        bool repainted = !s.rgba.empty() && t.data != s.rgba.data();
+        if (t.id && (t.width != s.width || t.height != s.height || repainted)) {
             Get().DeleteTextures(1, &t.id);
             t.id = 0;
         }
         if (!t.id) {
+            if (s.Pixels().size() < size_t(s.width) * s.height * 4) return nullptr;
             t.id = Upload(s.rgba.data(), s.width, s.height);
             t.width = s.width;
             t.height = s.height;
             t.data = s.rgba.data();
+            if (s.repaint) {
+                std::vector<unsigned char>().swap(s.rgba);  // on the GPU now
+                t.data = nullptr;
+                t.onlyCopy = true;
+            }
         }
         t.lastFrame = frame;
         return &t;
@@ -253,7 +260,8 @@ struct UiRenderer::Impl {
             }
         }
         for (auto it = sprites.begin(); it != sprites.end();) {
-            if (frame - it->second.lastFrame > kTextKeepFrames * 20) {
+            // A picture whose pixels live only here stays: painting it again would be a hitch.
+            if (!it->second.onlyCopy && frame - it->second.lastFrame > kTextKeepFrames * 20) {
                 gl.DeleteTextures(1, &it->second.id);
                 it = sprites.erase(it);
             } else {
