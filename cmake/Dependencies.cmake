@@ -19,6 +19,7 @@ target_link_libraries(vantoola_recast INTERFACE ${DETOUR_CROWD_LIB} ${DETOUR_TIL
 find_package(OpenAL REQUIRED)
 pkg_check_modules(GMPXX REQUIRED IMPORTED_TARGET gmpxx)
 find_package(SQLite3 REQUIRED)
+find_package(ZLIB REQUIRED)
 pkg_check_modules(LIBNOTIFY REQUIRED IMPORTED_TARGET libnotify)
 find_package(glm CONFIG QUIET)
 find_package(nlohmann_json 3 REQUIRED)

@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libgles-dev libgl-dev libegl-dev libgl1-mesa-dri
   libstb-dev libglm-dev nlohmann-json3-dev
   libbullet-dev librecast-dev
-  libopenal-dev libgmp-dev libsqlite3-dev libnotify-dev
+  libopenal-dev libgmp-dev libsqlite3-dev libnotify-dev zlib1g-dev
   fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth

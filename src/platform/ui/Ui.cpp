@@ -1,5 +1,7 @@
 #include "platform/ui/Ui.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
@@ -7,6 +9,40 @@
 #include "platform/input/Input.h"
 
 namespace vt {
+
+void Sprite::Pack() {
+    if (rgba.empty()) return;
+    z_stream z{};
+    // The fastest level: runs of one colour are what these pictures are made of.
+    if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) return;
+    std::vector<unsigned char> out(deflateBound(&z, uLong(rgba.size())));
+    z.next_in = rgba.data();
+    z.avail_in = uInt(rgba.size());
+    z.next_out = out.data();
+    z.avail_out = uInt(out.size());
+    const bool done = deflate(&z, Z_FINISH) == Z_STREAM_END;
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    if (!done) return;  // keep the full pixels
+    out.shrink_to_fit();
+    packed = std::move(out);
+    ReleasePixels();
+}
+
+const std::vector<unsigned char>& Sprite::Pixels() {
+    if (!rgba.empty() || packed.empty() || width <= 0 || height <= 0) return rgba;
+    std::vector<unsigned char> out(size_t(width) * height * 4);
+    uLongf length = uLongf(out.size());
+    if (uncompress(out.data(), &length, packed.data(), uLong(packed.size())) == Z_OK &&
+        length == out.size())
+        rgba = std::move(out);
+    return rgba;
+}
+
+void Sprite::ReleasePixels() {
+    if (!packed.empty()) std::vector<unsigned char>().swap(rgba);
+}
+
 namespace {
 
 Ref<Button> gPressed;

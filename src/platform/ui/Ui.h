@@ -16,13 +16,16 @@ struct Sprite {
     std::string name;
     int width = 0, height = 0;
     std::vector<unsigned char> rgba;  // width * height * 4, rows top to bottom
-    // Paints the pixels again. A picture that has one gives its pixels up once they are on
-    // the GPU, and gets them back when they are wanted again.
-    std::function<std::vector<unsigned char>()> repaint;
-    const std::vector<unsigned char>& Pixels() {
-        if (rgba.empty() && repaint) rgba = repaint();
-        return rgba;
-    }
+    // The same pixels deflated. A packed picture keeps only these between uses: UI pictures
+    // are mostly flat runs and shrink to a small fraction.
+    std::vector<unsigned char> packed;
+
+    // Deflates the pixels and lets the full ones go.
+    void Pack();
+    // The pixels, inflated again if they were let go (empty if the packed ones are damaged).
+    const std::vector<unsigned char>& Pixels();
+    // Lets the full pixels go if a packed copy holds them (they are on the GPU, say).
+    void ReleasePixels();
 };
 
 class Canvas : public Component {

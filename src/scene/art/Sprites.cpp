@@ -365,9 +365,8 @@ std::vector<AssetJob> SpriteJobs() {
     std::vector<AssetJob> jobs;
     for (size_t i : order)
         jobs.push_back([i] {
-            std::string name(SpriteNames()[i]);
-            auto sprite = std::make_unique<Sprite>(Paint(name));
-            sprite->repaint = [name] { return Paint(name).rgba; };
+            auto sprite = std::make_unique<Sprite>(Paint(std::string(SpriteNames()[i])));
+            sprite->Pack();
             Slots()[i] = std::move(sprite);
         });
     return jobs;

@@ -242,8 +242,8 @@ TEST_F(Offscreen, UiImagesTextsAndDisabledButtons) {
     EXPECT_LT(Draw(world).At(p.width / 2, p.height / 2).r, 0.8f);
 }
 
-// Pictures give their pixels up once on the GPU; a context that has not seen them yet (a
-// second window) gets them painted again, the same.
+// Pictures keep only their packed pixels once on the GPU; a context that has not seen them
+// yet (a second window) gets them inflated again, the same.
 TEST_F(Offscreen, SpritesKeepTheirPictureAfterGivingUpTheirPixels) {
     Sprite* coin = art::GetSprite("Coin");
     ASSERT_NE(coin, nullptr);
@@ -267,7 +267,7 @@ TEST_F(Offscreen, SpritesKeepTheirPictureAfterGivingUpTheirPixels) {
     second->Draw(world);
     Picture again;
     ASSERT_TRUE(second->ReadPixels(again.rgba, again.width, again.height));
-    EXPECT_EQ(Changed(first, again), 0) << "the second context painted it again";
+    EXPECT_EQ(Changed(first, again), 0) << "the second context got it inflated again";
     EXPECT_EQ(coin->Pixels(), painted);
 }
 

@@ -59,7 +59,6 @@ struct Texture {
     GLuint id = 0;
     int width = 0, height = 0;
     const unsigned char* data = nullptr;  // sprites: the pixels last uploaded
-    bool onlyCopy = false;                // sprites that gave their pixels up: kept
     int lastFrame = 0;
 };
 
@@ -133,10 +132,9 @@ struct UiRenderer::Impl {
             t.width = s.width;
             t.height = s.height;
             t.data = s.rgba.data();
-            if (s.repaint) {
-                std::vector<unsigned char>().swap(s.rgba);  // on the GPU now
+            if (!s.packed.empty()) {
+                s.ReleasePixels();  // on the GPU now, and packed for another context
                 t.data = nullptr;
-                t.onlyCopy = true;
             }
         }
         t.lastFrame = frame;
@@ -260,8 +258,7 @@ struct UiRenderer::Impl {
             }
         }
         for (auto it = sprites.begin(); it != sprites.end();) {
-            // A picture whose pixels live only here stays: painting it again would be a hitch.
-            if (!it->second.onlyCopy && frame - it->second.lastFrame > kTextKeepFrames * 20) {
+            if (frame - it->second.lastFrame > kTextKeepFrames * 20) {
                 gl.DeleteTextures(1, &it->second.id);
                 it = sprites.erase(it);
             } else {
