@@ -56,13 +56,8 @@ NavigationWorld::NavigationWorld() : impl_(std::make_unique<Impl>()) {
 
 NavigationWorld::~NavigationWorld() = default;
 
-void NavigationWorld::FixedStep(float) { ++impl_->stepsThisFrame; }
-
 void NavigationWorld::LateFrame(float dt) {
-    impl_->busyFrame = impl_->stepsThisFrame >= impl_->busySteps;
-    impl_->stepsThisFrame = 0;
     impl_->UpdateTiles(impl_->tilesPerFrame);
-    impl_->busyFrame = false;
     if (dt <= 0) return;  // paused: nobody moves
     impl_->UpdateObstacles();
     impl_->UpdateAgents(dt);
@@ -316,25 +311,13 @@ void NavigationWorld::Impl::UpdateTiles(int budget) {
 int NavigationWorld::Impl::BuildQueued(int budget) {
     int built = 0;
     while (queueNext < queue.size() && (budget < 0 || built < budget)) {
-        auto c = queue[queueNext];
-        if (budget >= 0 && busyFrame && !NearFocus(c)) break;
-        ++queueNext;
+        auto c = queue[queueNext++];
         BuildTile(c.first, c.second);
         tiles[c] = Tile{true, false};
         ++built;
     }
     builtThisFrame = built;
     return built;
-}
-
-bool NavigationWorld::Impl::NearFocus(std::pair<int, int> tile) const {
-    GameObject* f = focus.get();
-    if (!f) return true;
-    Vector3 p = f->transform().position();
-    const float T = settings.tileSize;
-    float dx = std::max({tile.first * T - p.x, p.x - (tile.first + 1) * T, 0.0f});
-    float dz = std::max({tile.second * T - p.z, p.z - (tile.second + 1) * T, 0.0f});
-    return dx * dx + dz * dz <= nearRange * nearRange;
 }
 
 void NavigationWorld::Impl::RetargetPartial() {

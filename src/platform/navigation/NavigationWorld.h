@@ -15,7 +15,6 @@ class NavigationWorld : public Subsystem {
 public:
     NavigationWorld();
     ~NavigationWorld() override;
-    void FixedStep(float step) override;
     void LateFrame(float dt) override;
     void OnComponentDestroyed(Component& c) override;
 

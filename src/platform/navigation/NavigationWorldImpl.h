@@ -67,12 +67,6 @@ struct NavigationWorld::Impl {
     float behind = 60, ahead = 160;           // tiles kept built around the focus
     float dropBehind = 80, dropAhead = 190;   // built tiles further out are removed
     int tilesPerFrame = 1;
-    // A frame that already ran this many physics steps (slow motion) builds only tiles
-    // within `nearRange` of the focus; the rest wait for a lighter frame.
-    int busySteps = 3;
-    float nearRange = 48;
-    int stepsThisFrame = 0;
-    bool busyFrame = false;
 
     struct Tile {
         bool built = false;
@@ -101,7 +95,6 @@ struct NavigationWorld::Impl {
     bool BuildTile(int tx, int tz);
     // Builds up to `budget` tiles off the queue (all of it when negative); returns how many.
     int BuildQueued(int budget);
-    bool NearFocus(std::pair<int, int> tile) const;  // within nearRange of the focus
     void RetargetPartial();
     void RemoveTile(int tx, int tz);
 

@@ -220,31 +220,5 @@ TEST_F(NavigationTest, TilesAroundTheFocusAreBuiltAFewPerFrame) {
     (void)block;
 }
 
-TEST_F(NavigationTest, FramesOfManyStepsLeaveFarTilesForLighterFrames) {
-    Box("B1", {0, -0.5f, 2000}, {60, 1, 4000}, "ground");
-    auto& player = world->CreateObject("Player");
-    player.transform().SetPosition({0, 0, 1000});
-    nav->SetFocus(&player.transform());
-    auto& impl = nav->impl();
-    auto pending = [&] { return impl.queue.size() - impl.queueNext; };
-    // Slow motion's fine step: three or four steps a frame. Near tiles still come.
-    Time::fixedDeltaTime = 0.005f;
-    int built = 0, idle = 0;
-    for (int i = 0; i < 400 && idle < 5; ++i) {
-        Frames(1);
-        built += impl.builtThisFrame;
-        idle = impl.builtThisFrame ? 0 : idle + 1;
-    }
-    EXPECT_GT(built, 20);
-    ASSERT_EQ(idle, 5);
-    ASSERT_GT(pending(), 0u);
-    EXPECT_FALSE(impl.NearFocus(impl.queue[impl.queueNext]));
-    // The ride's step: one a frame, and the far tiles follow.
-    Time::fixedDeltaTime = 0.02f;
-    size_t before = pending();
-    Frames(3);
-    EXPECT_EQ(pending(), before - 3);
-}
-
 }  // namespace
 }  // namespace vt::test
