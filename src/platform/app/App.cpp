@@ -188,9 +188,8 @@ int RunApp(const AppOptions& o, const GameHooks& hooks) {
                 if (frame == screenshotFrame && !window->Screenshot(o.screenshot)) return 1;
                 window->Present();
             }
-            // The art's scratch pages and a reload's freed scene are given back between frames;
-            // so, every few seconds, are the pages a long session frees in the middle of the
-            // heap (for well under a millisecond).
+            // The art's scratch pages go back after the first frame, and every few seconds the
+            // pages a long session frees in the middle of the heap (well under a millisecond).
             if (frame == 1 || frame % kTrimFrames == 0) malloc_trim(0);
         }
         if (window && screenshotFrame >= 0 && frame <= screenshotFrame) {

@@ -32,14 +32,13 @@ bool IsSolid(const btBroadphaseProxy* proxy) {
 struct ClosestSolidRay : btBroadphaseRayCallback {
     const PhysicsWorld::Impl* impl = nullptr;
     btVector3 from, to;
-    Vector3 origin{0, 0, 0}, dir{0, 0, 1};
-    float length = 0;
+    Vector3 dir{0, 0, 1};
     Collider* hit = nullptr;
     float best = 0;  // distance of the nearest hit so far
     Vector3 normal{0, 1, 0};
 
     ClosestSolidRay(const PhysicsWorld::Impl& world, Vector3 o, Vector3 d, float len)
-        : impl(&world), from(ToBt(o)), to(ToBt(o + d * len)), origin(o), dir(d), length(len), best(len) {
+        : impl(&world), from(ToBt(o)), to(ToBt(o + d * len)), dir(d), best(len) {
         btVector3 unit = ToBt(d);
         for (int i = 0; i < 3; ++i) {
             m_rayDirectionInverse[i] = unit[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / unit[i];

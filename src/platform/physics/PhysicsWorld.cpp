@@ -293,26 +293,6 @@ void PhysicsWorld::Impl::MemberPose(const Collider& c, const Rigidbody& body, Ve
     rot = glm::normalize(inv * rot);
 }
 
-bool PhysicsWorld::Impl::Contains(const Collider& c, Vector3 point) {
-    Vector3 pos;
-    Quaternion rot;
-    WorldPose(c, pos, rot);
-    Vector3 local = glm::inverse(rot) * (point - pos);
-    ShapeKey k = KeyOf(c);
-    if (k.type == 0) {
-        Vector3 h = k.dims * 0.5f;
-        return std::abs(local.x) <= h.x && std::abs(local.y) <= h.y && std::abs(local.z) <= h.z;
-    }
-    if (k.type == 1) {
-        float r = k.dims.x;
-        float halfSegment = std::max(0.0f, k.dims.y * 0.5f - r);
-        Vector3 onAxis{0, 0, 0};
-        onAxis[k.direction] = std::clamp(local[k.direction], -halfSegment, halfSegment);
-        return glm::length(local - onAxis) <= r;
-    }
-    return false;
-}
-
 Collider* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* obj, int childIndex) const {
     switch (PhysicsObjectKind(obj->getUserIndex())) {
         case PhysicsObjectKind::Body: {

@@ -137,8 +137,6 @@ struct PhysicsWorld::Impl {
     // Collider pose in its body's frame.
     static void MemberPose(const Collider& c, const Rigidbody& body, Vector3& pos, Quaternion& rot);
     static ShapeKey KeyOf(const Collider& c);
-    // Does the point lie inside the collider's solid?
-    static bool Contains(const Collider& c, Vector3 point);
 
     // Body state used by the components.
     bool LiveDynamic(const Rigidbody& rb) const;

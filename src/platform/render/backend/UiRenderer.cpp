@@ -121,8 +121,8 @@ struct UiRenderer::Impl {
     const Texture* SpriteTexture(Sprite& s) {
         if (s.width <= 0 || s.height <= 0) return nullptr;
         Texture& t = sprites[&s];
-        bool repainted = !s.rgba.empty() && t.data != s.rgba.data();
-        if (t.id && (t.width != s.width || t.height != s.height || repainted)) {
+        bool replaced = !s.rgba.empty() && t.data != s.rgba.data();  // new pixels in the same sprite
+        if (t.id && (t.width != s.width || t.height != s.height || replaced)) {
             Get().DeleteTextures(1, &t.id);
             t.id = 0;
         }
