@@ -6,6 +6,7 @@
 #include "game/FlowScene.h"
 #include "game/PrefsKeys.h"
 #include "herd/AnimalGenerator.h"
+#include "support/FirstRunRows.h"
 #include "support/ScriptFixture.h"
 
 using namespace vt;
@@ -34,31 +35,36 @@ TEST_F(StoredKeysTest, FirstLaunchWritesExactlyTheGameKeys) {
     const auto all = prefs().All();
     std::set<std::string> stored;
     for (const auto& [key, value] : all) stored.insert(key);
-    const std::set<std::string> expected(PrefsKeys::all.begin(), PrefsKeys::all.end());
+    std::set<std::string> expected(test::kGeneralKeys.begin(), test::kGeneralKeys.end());
+    for (const test::FirstRunRow& row : test::kFirstRunRows)
+        for (std::string_view ending : test::kKindKeyEndings)
+            expected.insert(std::string(row.prefix) + std::string(ending));
     EXPECT_EQ(stored, expected);
     EXPECT_EQ(stored.size(), 87u);
+    // The code's own list of keys names the same ones.
+    EXPECT_EQ(std::set<std::string>(PrefsKeys::all.begin(), PrefsKeys::all.end()), expected);
 
     using V = PreferenceStore::Value;
     const std::pair<std::string_view, V> general[] = {
-        {PrefsKeys::coin, V{.isInt = false, .i = 0, .s = "0"}},
-        {PrefsKeys::gameRunCounter, V{.isInt = true, .i = 0, .s = {}}},
-        {PrefsKeys::GamePlayedCounter, V{.isInt = true, .i = 1, .s = {}}},
-        {PrefsKeys::bestDistanse, V{.isInt = true, .i = 0, .s = {}}},
-        {PrefsKeys::Sound, V{.isInt = true, .i = 1, .s = {}}},
-        {PrefsKeys::SoundRun, V{.isInt = true, .i = 1, .s = {}}},
-        {PrefsKeys::Vibrate, V{.isInt = true, .i = 1, .s = {}}},
+        {"coin", V{.isInt = false, .i = 0, .s = "0"}},
+        {"gameRunCounter", V{.isInt = true, .i = 0, .s = {}}},
+        {"GamePlayedCounter", V{.isInt = true, .i = 1, .s = {}}},
+        {"bestDistanse", V{.isInt = true, .i = 0, .s = {}}},
+        {"Sound", V{.isInt = true, .i = 1, .s = {}}},
+        {"SoundRun", V{.isInt = true, .i = 1, .s = {}}},
+        {"Vibrate", V{.isInt = true, .i = 1, .s = {}}},
     };
     for (const auto& [key, value] : general) EXPECT_EQ(all.at(std::string(key)), value) << key;
 
-    int index = 0;
-    ForEachRecord([&]<class Record>() {
-        const RecordDefaults& row = kRecordDefaults[index++];
-        const std::string k = Record::Prefix();
+    for (const test::FirstRunRow& row : test::kFirstRunRows) {
+        const std::string k(row.prefix);
         EXPECT_EQ(all.at(k + "Bought"), (V{.isInt = true, .i = row.owned ? 1 : 0, .s = {}})) << k;
-        EXPECT_EQ(all.at(k + "Value").s, BigInteger(row.value).ToString()) << k;
-        EXPECT_EQ(all.at(k + "UpgradeCost").s, BigInteger(row.upgradeCost).ToString()) << k;
-        EXPECT_EQ(all.at(k + "LVL").s, "1") << k;
-    });
+        EXPECT_EQ(all.at(k + "Value"), (V{.isInt = false, .i = 0, .s = std::string(row.value)})) << k;
+        EXPECT_EQ(all.at(k + "UpgradeCost"),
+                  (V{.isInt = false, .i = 0, .s = std::string(row.upgradeCost)}))
+            << k;
+        EXPECT_EQ(all.at(k + "LVL"), (V{.isInt = false, .i = 0, .s = "1"})) << k;
+    }
     EXPECT_EQ(all.at("buffaloBought").i, 1);
     EXPECT_EQ(all.at("zebraBought").i, 0);
     EXPECT_TRUE(GameManager::Sounds);

@@ -6,6 +6,7 @@
 
 #include "game/PrefsKeys.h"
 #include "progression/ModelRecords.h"
+#include "support/FirstRunRows.h"
 #include "support/ScriptFixture.h"
 
 using namespace vt;
@@ -65,18 +66,26 @@ TEST_F(RecordTest, UpgradeUsesTheOldValueAndLargeKindsNeverOverflow) {
 TEST_F(RecordTest, FirstStartWritesTheFirstRunRowOfEveryKind) {
     Launch(RecordsOnly);
     Frames(1);
-    EXPECT_EQ(prefs().All().size(), 80u);
-    int index = 0;
-    ForEachRecord([&]<class Record>() {
-        const RecordDefaults& row = kRecordDefaults[index++];
-        const std::string k = Record::Prefix();
+    EXPECT_EQ(prefs().All().size(), 4 * test::kFirstRunRows.size());
+    for (const test::FirstRunRow& row : test::kFirstRunRows) {
+        const std::string k(row.prefix);
         EXPECT_EQ(prefs().GetInt(k + "Bought"), row.owned ? 1 : 0) << k;
-        EXPECT_EQ(prefs().GetString(k + "Value"), BigInteger(row.value).ToString()) << k;
-        EXPECT_EQ(prefs().GetString(k + "UpgradeCost"), BigInteger(row.upgradeCost).ToString());
+        EXPECT_EQ(prefs().GetString(k + "Value"), row.value) << k;
+        EXPECT_EQ(prefs().GetString(k + "UpgradeCost"), row.upgradeCost) << k;
         EXPECT_EQ(prefs().GetString(k + "LVL"), "1") << k;
-        EXPECT_EQ(Record::Value(), BigInteger(row.value)) << k;
+    }
+    // The records in memory, in shop order.
+    size_t index = 0;
+    ForEachRecord([&]<class Record>() {
+        ASSERT_LT(index, test::kFirstRunRows.size());
+        const test::FirstRunRow& row = test::kFirstRunRows[index++];
+        EXPECT_EQ(Record::Prefix(), row.prefix);
+        EXPECT_EQ(Record::Bought(), row.owned) << row.prefix;
+        EXPECT_EQ(Record::Value().ToString(), row.value) << row.prefix;
+        EXPECT_EQ(Record::UpgradeCost().ToString(), row.upgradeCost) << row.prefix;
+        EXPECT_EQ(Record::LVL(), BigInteger(1)) << row.prefix;
     });
-    EXPECT_EQ(prefs().GetString(PrefsKeys::zebraUpgradeCost), "25");
+    EXPECT_EQ(index, test::kFirstRunRows.size());
 }
 
 TEST_F(RecordTest, StoredFlagDecidesWhatIsRead) {

@@ -65,21 +65,30 @@ TEST(Invoke, TimeScaleZeroStopsInvokesWaitsAndFixedSteps) {
 }
 
 TEST(Invoke, RepeatsAtPreviousFireTimePlusRateUntilCancelled) {
+    // 1.73 s is no whole number of 1/60 s frames: a repeat counted from the frame it ran in
+    // instead of from its own fire time loses up to a frame each time, and forty repeats
+    // take it several frames off the schedule.
+    constexpr float kRate = 1.73f, kFrame = 1.0f / 60;
+    constexpr int kRepeats = 40;
     CoreFixture f;
     Clock& clock = MakeClock();
-    clock.InvokeRepeating(&Clock::Repeat, 0, 1);
+    clock.InvokeRepeating(&Clock::Repeat, 0, kRate);
     EXPECT_TRUE(clock.IsInvoking(&Clock::Repeat));
     EXPECT_FALSE(clock.IsInvoking(&Clock::Once));
     f.Frames(1);
     ASSERT_EQ(clock.repeats.size(), 1u) << "delay 0 fires in the same frame";
-    f.Seconds(3.01f);
-    ASSERT_EQ(clock.repeats.size(), 4u);
-    for (size_t i = 1; i < clock.repeats.size(); ++i)
-        EXPECT_NEAR(clock.repeats[i] - clock.repeats[i - 1], 1, 1.0f / 60 + 1e-4);
+    f.Seconds(kRate * (kRepeats - 1) + kFrame / 2);
+    ASSERT_EQ(clock.repeats.size(), size_t(kRepeats));
+    for (int k = 0; k < kRepeats; ++k) {
+        // Each repeat runs in the first frame at or after its slot k × rate.
+        const float late = clock.repeats[k] - k * kRate;
+        EXPECT_GE(late, -1e-3f) << "repeat " << k;
+        EXPECT_LT(late, kFrame + 1e-3f) << "repeat " << k;
+    }
     clock.CancelInvoke(&Clock::Repeat);
     EXPECT_FALSE(clock.IsInvoking(&Clock::Repeat));
-    f.Seconds(3);
-    EXPECT_EQ(clock.repeats.size(), 4u);
+    f.Seconds(3 * kRate);
+    EXPECT_EQ(clock.repeats.size(), size_t(kRepeats));
 }
 
 TEST(Invoke, CallsOfADestroyedBehaviourAreDropped) {
