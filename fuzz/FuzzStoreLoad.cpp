@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <string>
 
-#include "game/GameManager.h"
-#include "game/PrefsKeys.h"
-#include "herd/AnimalGenerator.h"
+#include "session/game/GameManager.h"
+#include "kinds/PrefsKeys.h"
+#include "actors/herd/AnimalGenerator.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -25,8 +25,8 @@
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Ui.h"
-#include "presentation/AudioManager.h"
-#include "presentation/UIManager.h"
+#include "session/presentation/AudioManager.h"
+#include "session/presentation/UIManager.h"
 #include "progression/ModelRecords.h"
 
 namespace {

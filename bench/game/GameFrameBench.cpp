@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "bot/AutoPlayer.h"
-#include "game/GameManager.h"
-#include "herd/AnimalController.h"
-#include "herd/AnimalGenerator.h"
+#include "session/game/GameManager.h"
+#include "actors/herd/AnimalController.h"
+#include "actors/herd/AnimalGenerator.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -28,8 +28,8 @@
 #include "platform/render/AnimationSystem.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Ui.h"
-#include "presentation/UIManager.h"
-#include "riders/RivalController.h"
+#include "session/presentation/UIManager.h"
+#include "actors/riders/RivalController.h"
 #include "scene/GameScene.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "bot/FlightPlanner.h"
 #include "bot/RidePlanner.h"
 #include "bot/ShopPlanner.h"
-#include "game/GameManager.h"
-#include "herd/AnimalController.h"
-#include "herd/BuffaloController.h"
+#include "session/game/GameManager.h"
+#include "actors/herd/AnimalController.h"
+#include "actors/herd/BuffaloController.h"
 #include "platform/app/InputScript.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -19,9 +19,9 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Ui.h"
-#include "presentation/UIManager.h"
+#include "session/presentation/UIManager.h"
 #include "progression/ModelRecords.h"
-#include "riders/PlayerController.h"
+#include "actors/riders/PlayerController.h"
 
 namespace vt::bot {
 namespace {

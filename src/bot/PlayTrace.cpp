@@ -5,12 +5,12 @@
 
 #include "bot/AutoPlayer.h"
 #include "bot/FlightPlanner.h"
-#include "herd/AnimalController.h"
+#include "actors/herd/AnimalController.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "riders/PlayerController.h"
+#include "actors/riders/PlayerController.h"
 
 namespace vt::bot {
 

@@ -4,7 +4,7 @@
 // the kind's step).
 #include <optional>
 
-#include "herd/AnimalKind.h"
+#include "kinds/AnimalKind.h"
 #include "platform/device/BigInteger.h"
 
 namespace vt::bot {

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "herd/AnimalController.h"
-#include "herd/BuffaloController.h"
+#include "actors/herd/AnimalController.h"
+#include "actors/herd/BuffaloController.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "progression/ModelRecords.h"
-#include "riders/PlayerController.h"
+#include "actors/riders/PlayerController.h"
 
 namespace vt::bot {
 namespace {

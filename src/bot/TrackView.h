@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "herd/AnimalKind.h"
+#include "kinds/AnimalKind.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/device/BigInteger.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "herd/AnimalKind.h"
+#include "kinds/AnimalKind.h"
 #include "progression/ProgressionRecord.h"
 
 namespace vt {

@@ -6,7 +6,7 @@
 #include <string>
 #include <type_traits>
 
-#include "herd/AnimalKind.h"
+#include "kinds/AnimalKind.h"
 #include "platform/core/Component.h"
 #include "platform/device/BigInteger.h"
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "herd/AnimalController.h"
-#include "herd/AnimalKind.h"
-#include "herd/BuffaloController.h"
+#include "actors/herd/AnimalController.h"
+#include "kinds/AnimalKind.h"
+#include "actors/herd/BuffaloController.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"

@@ -1,13 +1,13 @@
 #include "scene/GameStateDump.h"
 
-#include "herd/AnimalController.h"
-#include "herd/AnimalKind.h"
-#include "herd/BuffaloController.h"
+#include "actors/herd/AnimalController.h"
+#include "kinds/AnimalKind.h"
+#include "actors/herd/BuffaloController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
-#include "presentation/AudioManager.h"
-#include "riders/PlayerController.h"
+#include "session/presentation/AudioManager.h"
+#include "actors/riders/PlayerController.h"
 
 namespace vt::scene {
 namespace {

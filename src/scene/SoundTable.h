@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "presentation/Sound.h"
+#include "session/presentation/Sound.h"
 
 namespace vt::scene {
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "game/GameManager.h"
-#include "herd/AnimalKind.h"
+#include "session/game/GameManager.h"
+#include "kinds/AnimalKind.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Animator.h"
 #include "platform/ui/Ui.h"
-#include "presentation/UIManager.h"
+#include "session/presentation/UIManager.h"
 #include "scene/art/Sprites.h"
 #include "scene/art/UiPoses.h"
 

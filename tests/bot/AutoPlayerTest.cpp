@@ -4,7 +4,7 @@
 
 #include "GameSceneFixture.h"
 #include "bot/AutoPlayer.h"
-#include "game/GameManager.h"
+#include "session/game/GameManager.h"
 #include "platform/device/Device.h"
 #include "progression/ModelRecords.h"
 

@@ -4,11 +4,11 @@
 
 #include "GameSceneFixture.h"
 #include "bot/FlightPlanner.h"
-#include "game/GameManager.h"
-#include "herd/AnimalController.h"
+#include "session/game/GameManager.h"
+#include "actors/herd/AnimalController.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
-#include "riders/PlayerController.h"
+#include "actors/riders/PlayerController.h"
 #include "scene/AnimalPrefabs.h"
 
 namespace vt::bot {

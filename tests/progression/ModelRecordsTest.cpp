@@ -4,7 +4,7 @@
 #include <tuple>
 #include <vector>
 
-#include "game/PrefsKeys.h"
+#include "kinds/PrefsKeys.h"
 #include "progression/ModelRecords.h"
 #include "support/FirstRunRows.h"
 #include "support/ScriptFixture.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "game/GameManager.h"
-#include "herd/AnimalController.h"
-#include "herd/AnimalKind.h"
-#include "herd/BuffaloController.h"
+#include "session/game/GameManager.h"
+#include "actors/herd/AnimalController.h"
+#include "kinds/AnimalKind.h"
+#include "actors/herd/BuffaloController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -28,10 +28,10 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Ui.h"
-#include "presentation/AudioManager.h"
-#include "presentation/UIManager.h"
-#include "riders/PlayerController.h"
-#include "riders/RivalController.h"
+#include "session/presentation/AudioManager.h"
+#include "session/presentation/UIManager.h"
+#include "actors/riders/PlayerController.h"
+#include "actors/riders/RivalController.h"
 
 namespace vt::test {
 

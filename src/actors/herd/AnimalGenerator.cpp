@@ -1,0 +1,123 @@
+#include "actors/herd/AnimalGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "session/game/GameManager.h"
+#include "platform/core/Random.h"
+#include "platform/device/Device.h"
+#include "platform/physics/Collider.h"
+#include "session/presentation/UIManager.h"
+#include "progression/ModelRecords.h"
+
+namespace vt {
+namespace {
+
+const bool kRegistered = Statics::Register("AnimalGenerator", "meter", AnimalGenerator::meter) &&
+                         Statics::Register("AnimalGenerator", "gameRunCount",
+                                           AnimalGenerator::gameRunCount) &&
+                         Statics::Register("AnimalGenerator", "animalList",
+                                           AnimalGenerator::animalList);
+
+}  // namespace
+
+nlohmann::json StaticToJson(const AnimalList& list) {
+    if (!list) return nullptr;
+    nlohmann::json out = nlohmann::json::array();
+    for (const Ref<GameObject>& g : *list) out.push_back(g ? nlohmann::json(g->name) : nullptr);
+    return out;
+}
+
+void AnimalGenerator::Start() {
+    (void)kRegistered;
+    Animals.clear();
+    animalList = std::make_shared<std::vector<Ref<GameObject>>>();
+    PreferenceStore& prefs = Device::Prefs();
+    if (prefs.HasKey("GamePlayedCounter")) {
+        int v = prefs.GetInt("GamePlayedCounter");
+        GamePlayedCounter = v + 1;
+        prefs.SetInt("GamePlayedCounter", v + 1);
+    } else {
+        prefs.SetInt("GamePlayedCounter", 1);
+        GamePlayedCounter = 1;
+    }
+    StartCoroutine(animalSpawnRate());
+    InvokeRepeating(&AnimalGenerator::RivalGenerate, 0, 15);
+}
+
+Routine AnimalGenerator::animalSpawnRate() {
+    for (;;) {
+        AnimalGen();
+        meter = std::min(UIManager::DistanceFloat / 1000, 1.0f);
+        gameRunCount = std::min(float(GamePlayedCounter) / 100, 1.0f);
+        InstantiateRate = std::max(3 - meter - gameRunCount, 1.0f);
+        co_await WaitSeconds{InstantiateRate};
+    }
+}
+
+void AnimalGenerator::AnimalGen() {
+    if (!GameManager::IsStart) return;
+    addAnimalToList();
+    if (Animals.empty()) return;  // no kind bought: nothing to place
+    rand = Random::Range(0, int(Animals.size()));
+    MaxMinSet(120);
+    // An empty or reversed range gives minX (Random::Range answers its lower bound).
+    int x = Random::Range(minX, maxX);
+    GameObject& copy = Instantiate(Animals[rand], {float(x), 0.5f, player->transform().position().z + 120},
+                                   math::Identity());
+    if (!animalList) animalList = std::make_shared<std::vector<Ref<GameObject>>>();
+    animalList->push_back(&copy);
+}
+
+void AnimalGenerator::addAnimalToList() {
+    Animals.clear();
+#define VT_ADMIT_KIND(Name, lower, Family, Voice, Own) \
+    if (Model##Name::lower##Bought) Animals.push_back(Name);
+    VANTOOLA_KINDS(VT_ADMIT_KIND)
+#undef VT_ADMIT_KIND
+}
+
+void AnimalGenerator::MaxMinSet(int value) {
+    Vector3 p = player->transform().position();
+    for (int i = 0; i < 30; ++i)
+        if (Physics::Raycast({p.x + i, p.y + 10, p.z + value}, -math::Up(), myHit) &&
+            myHit.collider->gameObject().CompareTag("ground"))
+            maxX = int(std::trunc(myHit.point.x)) - 2;
+    for (int i = 0; i > -30; --i)
+        if (Physics::Raycast({p.x + i, p.y + 10, p.z + value}, -math::Up(), myHit) &&
+            myHit.collider->gameObject().CompareTag("ground"))
+            minX = int(std::trunc(myHit.point.x)) + 2;
+}
+
+void AnimalGenerator::RivalGenerate() {
+    MaxMinSet(80);
+    int i = Random::Range(0, 5);
+    int x = Random::Range(minX, maxX);
+    if (i >= int(Rivals.size()) || !Rivals[i]) return;  // fewer than five templates given
+    Instantiate(Rivals[i], {float(x), 0.5f, player->transform().position().z + 80}, math::Identity());
+}
+
+void AnimalGenerator::PreAnimalGenerator() {
+    InvokeRepeating(&AnimalGenerator::preAnimalGen, 0, 1.73f);
+}
+
+void AnimalGenerator::preAnimalGen() {
+    if (GameManager::IsStart) return;
+    addAnimalToList();
+    if (Animals.empty()) return;
+    rand = Random::Range(0, int(Animals.size()));
+    MaxMinSet(-40);
+    int x = Random::Range(minX, maxX);
+    Instantiate(Animals[rand], {float(x), 0.5f, player->transform().position().z - 40}, math::Identity());
+}
+
+AnimalList AnimalGenerator::GetAnimalList() {
+    auto fresh = std::make_shared<std::vector<Ref<GameObject>>>();
+    if (animalList)
+        for (const Ref<GameObject>& g : *animalList)
+            if (g) fresh->push_back(g);
+    animalList = fresh;
+    return fresh;
+}
+
+}  // namespace vt

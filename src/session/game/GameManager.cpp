@@ -1,0 +1,191 @@
+#include "session/game/GameManager.h"
+
+#include "kinds/PrefsKeys.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/Statics.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/device/Device.h"
+#include "platform/render/Camera.h"
+#include "session/presentation/AudioManager.h"
+#include "session/presentation/CameraFollow.h"
+#include "session/presentation/UIManager.h"
+#include "progression/ModelRecords.h"
+
+namespace vt {
+namespace {
+[[maybe_unused]] const bool registered =
+    Statics::Register("GameManager", "IsStart", GameManager::IsStart) &&
+    Statics::Register("GameManager", "IsPause", GameManager::IsPause) &&
+    Statics::Register("GameManager", "Vibrate", GameManager::Vibrate) &&
+    Statics::Register("GameManager", "Sounds", GameManager::Sounds) &&
+    Statics::Register("GameManager", "Coin", GameManager::Coin) &&
+    Statics::Register("GameManager", "GameRunCounter", GameManager::GameRunCounter) &&
+    Statics::Register("GameManager", "TutorialPlayed", GameManager::TutorialPlayed) &&
+    Statics::Register("GameManager", "TutorialPlayedAndEnd", GameManager::TutorialPlayedAndEnd);
+
+AudioManager* Audio() { return FindObjectOfType<AudioManager>(); }
+
+// The main camera's filter muffles the world while the run is paused or lost.
+void SetLowPass(bool on) {
+    Camera* camera = Camera::main();
+    if (!camera) return;
+    if (auto* filter = camera->gameObject().GetComponent<AudioLowPassFilter>())
+        filter->enabled = on;
+}
+}  // namespace
+
+UIManager* GameManager::ui() const {
+    return uIManager ? uIManager->GetComponent<UIManager>() : nullptr;
+}
+
+void GameManager::Start() {
+    TutorialPlayed = false;
+    TutorialPlayedAndEnd = false;
+    IsStart = false;
+    uIManager = GameObject::Find("UIManager");
+
+    PreferenceStore& prefs = Device::Prefs();
+    if (prefs.TypeOf(PrefsKeys::coin) == PreferenceStore::KeyType::Int) {
+        // A whole number in the wrong form is still the player's balance.
+        Coin = BigInteger(prefs.GetInt(PrefsKeys::coin));
+        Log::Warning("Preference \"coin\" holds \"" + Coin.ToString() +
+                     "\" as a number, not as text; using it");
+    } else if (prefs.HasKey(PrefsKeys::coin)) {
+        const std::string text = prefs.GetString(PrefsKeys::coin);
+        if (auto stored = BigInteger::Parse(text)) {
+            Coin = std::move(*stored);
+            if (Coin.Sign() < 0)
+                Log::Warning("Preference \"coin\" holds \"" + text + "\", a negative balance; using it");
+        } else {
+            // Keep the balance in memory; the quoted text lets the player's coins be put back
+            // by hand. The next save writes the in-memory balance.
+            Log::Warning("Preference \"coin\" holds \"" + text +
+                         "\", not a whole number; keeping " + Coin.ToString());
+        }
+    } else {
+        prefs.SetString(PrefsKeys::coin, Coin.ToString());
+    }
+    if (prefs.HasKey(PrefsKeys::gameRunCounter)) {
+        GameRunCounter = prefs.GetInt(PrefsKeys::gameRunCounter);
+        if (GameRunCounter < 0)
+            Log::Warning("Preference \"gameRunCounter\" holds \"" + std::to_string(GameRunCounter) +
+                         "\", a negative count; using it");
+    }
+    else
+        prefs.SetInt(PrefsKeys::gameRunCounter, 0);
+    if (GameRunCounter > 5) TutorialPlayedAndEnd = true;
+
+    if (AudioManager* audio = Audio()) {
+        audio->StopAll();
+        // On a fresh launch Sounds is still false here; the settings load starts the music.
+        if (Sounds) {
+            audio->Play("Main");
+            audio->Play("jungle");
+        }
+    }
+    if (UIManager* u = ui()) {
+        u->CoinUISet();
+        u->UISets();
+    }
+}
+
+void GameManager::StartGame() {
+    if (UIManager* u = ui()) {
+        u->MainMenueDeactiver();
+        u->InGameMenueActiver();
+    }
+    Invoke(&GameManager::StartSeter, 0.1f);
+}
+
+void GameManager::StartSeter() {
+    Device::Analytics().Report("level_start");
+    IsStart = true;
+    if (Sounds)
+        if (AudioManager* audio = Audio()) audio->Play("Run");
+    SetLowPass(false);
+    CameraFollow::LookAt = false;
+    if (GameRunCounter <= 5) {
+        if (UIManager* u = ui()) u->PressAndHoldOn();
+        if (TutorialBuffalo) TutorialBuffalo->SetActive(true);
+    }
+}
+
+void GameManager::Pause() {
+    if (UIManager* u = ui()) {
+        u->PauseMenueActiver();
+        u->InGameMenueDeactiver();
+    }
+    IsPause = true;
+    Time::timeScale = 0;
+    if (AudioManager* audio = Audio()) audio->Pause();
+    SetLowPass(true);
+}
+
+void GameManager::UnPause() {
+    if (UIManager* u = ui()) {
+        u->PauseMenueDeactiver();
+        u->InGameMenueActiver();
+    }
+    // Scheduled before time runs again, so it fires 0.1 s after the resume: the tap that
+    // resumed the game is not taken as a jump.
+    Invoke(&GameManager::unPauseDelay, 0.1f);
+    Time::timeScale = 1;
+    if (AudioManager* audio = Audio()) audio->UnPause();
+    SetLowPass(false);
+}
+
+void GameManager::unPauseDelay() { IsPause = false; }
+
+void GameManager::GameOver() { IsStart = false; }
+
+void GameManager::Add(BigInteger value) {
+    Coin = Coin + value;
+    if (UIManager* u = ui()) u->CoinUISet();
+}
+
+void GameManager::ReStart() {
+    Device::Analytics().Report("level_end", {{"meter", UIManager::Distance}});
+    Device::Prefs().SetString(PrefsKeys::coin, Coin.ToString());
+    IsPause = false;
+    SceneManager::LoadScene(0);
+}
+
+void GameManager::OnApplicationQuit() {
+    Device::Prefs().SetInt(PrefsKeys::SoundRun, 0);
+    Device::Analytics().Flush();
+}
+
+// ---- Purchases -----------------------------------------------------------------------------
+
+template <class Record>
+void GameManager::Buy() {
+    // The price is always the cost from before the purchase.
+    const BigInteger cost = Record::UpgradeCost();
+    if ((Coin - cost).Sign() < 0) return;
+    UIManager* u = ui();
+    if (u) u->LVLUPParticle(Record::Name());
+    if (Record::Bought()) {
+        Coin = Coin - cost;
+        Record::Upgrade();
+    } else {
+        // A first purchase keeps level 1 and the cost, so the first upgrade costs the same.
+        Record::Bought() = true;
+        Coin = Coin - cost;
+    }
+    if (u) {
+        u->CoinUISet();
+        u->UISets();
+    }
+    Record::SetPrefs();
+}
+
+#define VT_DEFINE_BUY(Name, lower, Family, Voice, Own) \
+    void GameManager::Buy##Name() { Buy<Model##Name>(); }
+VANTOOLA_KINDS(VT_DEFINE_BUY)
+#undef VT_DEFINE_BUY
+
+void GameManager::Shop(int value) { Coin = Coin - BigInteger(static_cast<int32_t>(value)); }
+
+}  // namespace vt

@@ -1,0 +1,60 @@
+#pragma once
+// Controller of the game scene: the run flags every script reads, the coin balance, and the
+// transitions of play (start, pause, resume, restart, quit). A restart reloads the scene, so the
+// flags live in static fields that outlast it.
+#include <cstdint>
+#include <string>
+
+#include "kinds/AnimalKind.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
+#include "platform/device/BigInteger.h"
+
+namespace vt {
+
+class UIManager;
+
+class GameManager : public Behaviour {
+public:
+    // Scene data: the tutorial buffalo, inactive until a tutorial run starts.
+    Ref<GameObject> TutorialBuffalo;
+
+    // Run flags. Kept across scene reloads; the start step resets the ones it says.
+    static inline bool IsStart = false;  // a run is in progress
+    static inline bool IsPause = false;  // paused, and for 0.1 s after resuming
+    static inline bool Vibrate = false;
+    static inline bool Sounds = false;
+    static inline BigInteger Coin{};           // 0
+    static inline int32_t GameRunCounter = 0;  // tutorial runs completed; tutorial while <= 5
+    static inline bool TutorialPlayed = false;
+    static inline bool TutorialPlayedAndEnd = false;
+
+    void Start() override;
+    void OnApplicationQuit() override;
+
+    void StartGame();
+    void StartSeter();
+    void Pause();
+    void UnPause();
+    void unPauseDelay();
+    void GameOver();
+    void Add(BigInteger value);
+    void ReStart();
+
+    // Purchases: buy a kind that is not owned, or upgrade one that is, when Coin covers the cost.
+#define VT_DECLARE_BUY(Name, lower, Family, Voice, Own) void Buy##Name();
+    VANTOOLA_KINDS(VT_DECLARE_BUY)
+#undef VT_DECLARE_BUY
+    // Plain deduction: no affordability test, no refresh, no save.
+    void Shop(int value);
+
+private:
+    template <class Record>
+    void Buy();
+    UIManager* ui() const;
+
+    Ref<GameObject> uIManager;  // the object named "UIManager"
+};
+
+}  // namespace vt
