@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = vt::ParseAppOptions(args, error);
     if (!options) {
-        std::cerr << "vantoola: " << error << "\n" << kUsage;
+        std::cerr << "vantoola: " << vt::EscapeControl(error) << "\n" << kUsage;
         return 2;
     }
     // The generated pictures and sounds are made on worker threads while the store and the

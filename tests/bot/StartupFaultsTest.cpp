@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,14 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::GameFolder;
 using e2e::ProcessResult;
+using e2e::ReadFile;
 using nlohmann::json;
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 std::string Text(const json& prefsEntry) {
     if (prefsEntry.is_null()) return "";
@@ -39,12 +34,7 @@ std::string Text(const json& prefsEntry) {
 }
 
 // The game's own lines on standard error (libraries and drivers may add their own chatter).
-std::vector<std::string> GameLines(const ProcessResult& r) {
-    std::vector<std::string> lines;
-    for (const std::string& line : r.ErrLines())
-        if (line.rfind("vantoola:", 0) == 0) lines.push_back(line);
-    return lines;
-}
+std::vector<std::string> GameLines(const ProcessResult& r) { return r.GameLines(); }
 
 // A folder that has seen one launch: every key written, as a player's would be.
 void FirstLaunch(const GameFolder& g) {
@@ -224,6 +214,55 @@ TEST(ReadOnlyDataFolder, PlaysFromWhatItCanReadAndWritesNothing) {
     EXPECT_EQ(Text(g.Prefs()["coin"]), "777");
 }
 
+TEST(UnwritableOutbox, TheGameQuitsCleanlyAndTheEventsWaitForTheNextLaunch) {
+    GameFolder g;
+    FirstLaunch(g);
+    // A run that starts a level reports it, and the outbox file is made.
+    const std::string script = g.Scratch("start.json");
+    std::ofstream(script) << R"({"events": [{"t": 0.5, "type": "click", "target": "StartButton"},
+                                           {"t": 1.5, "type": "quit"}]})";
+    ASSERT_EQ(g.Vantoola({"--headless", "--input", script}).exitCode, 0);
+    const fs::path data = g.dataDir(), outbox = data / "analytics.db";
+    ASSERT_TRUE(fs::exists(outbox));
+    const std::string before = g.Vantoola({"analytics"}).out;
+    ASSERT_EQ(std::count(before.begin(), before.end(), '\n'), 1) << before;
+
+    // The folder stays writable; only the outbox (and its side files) cannot be written.
+    std::vector<std::string> argv;
+    if (CanRunAsNobody()) {
+        chmod(data.parent_path().c_str(), 0755);
+        chmod(fs::path(g.Scratch("")).c_str(), 0777);
+        chmod(script.c_str(), 0644);
+        ASSERT_EQ(std::system(("chown -R nobody:nogroup " + data.string()).c_str()), 0);
+        argv = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    } else if (geteuid() == 0) {
+        GTEST_SKIP() << "root writes any file and there is no user nobody to run as";
+    }
+    for (const auto& e : fs::directory_iterator(data))
+        if (e.path().filename().string().rfind("analytics.db", 0) == 0) chmod(e.path().c_str(), 0444);
+    for (std::string a : {std::string(VANTOOLA_BINARY), std::string("--headless"), std::string("--input"), script,
+                          std::string("--data-dir"), data.string()})
+        argv.push_back(a);
+    ProcessResult r = e2e::RunProcess(argv, g.Scratch(""));
+    ASSERT_FALSE(r.crashed) << "the last flush ran after the process had begun to tear down\n" << r.Describe();
+    EXPECT_EQ(r.exitCode, 0) << r.Describe();
+    auto lines = GameLines(r);
+    ASSERT_EQ(lines.size(), 1u) << r.Describe();
+    EXPECT_NE(lines[0].find(outbox.string()), std::string::npos) << lines[0];
+    EXPECT_EQ(g.Vantoola({"analytics"}).out.size(), 2 * before.size()) << "the new event waits beside the outbox";
+
+    // Once the outbox can be written again, the next launch puts the waiting event in it.
+    for (const auto& e : fs::directory_iterator(data)) chmod(e.path().c_str(), 0600);
+    if (geteuid() == 0) {
+        ASSERT_EQ(std::system(("chown -R root:root " + data.string()).c_str()), 0);
+    }
+    ProcessResult next = g.Vantoola({"--headless", "--frames", "10"});
+    ASSERT_EQ(next.exitCode, 0) << next.Describe();
+    EXPECT_TRUE(GameLines(next).empty()) << next.Describe();
+    EXPECT_EQ(g.Vantoola({"analytics"}).out.size(), 2 * before.size());
+    EXPECT_FALSE(fs::exists(data / "analytics.pending")) << "nothing left waiting";
+}
+
 TEST(DamagedInputScript, IsRefusedInOneLineThatNamesItAndTouchesNothing) {
     GameFolder g;
     FirstLaunch(g);
@@ -232,6 +271,7 @@ TEST(DamagedInputScript, IsRefusedInOneLineThatNamesItAndTouchesNothing) {
         R"({"events": [{"t": 0.5, "type": "click", "target": "StartButton"}, {"t": "x")",  // cut short
         R"({"events": [{"t": 0.5, "type": "jump"}]})",                                       // no such event
         R"({"frameTime": -1, "events": []})",                                                // no such clock
+        R"({"events": [{"t": 0.5, "type": "ju\nvantoola: mp\u0000\u001b[2J"}]})",          // lines in a name
         std::string("\x89PNG\r\n\x1a\n\0\0", 10)};                                           // not text
     int n = 0;
     for (const std::string& text : cases) {

@@ -27,6 +27,13 @@ std::vector<std::string> ProcessResult::ErrLines() const {
     return lines;
 }
 
+std::vector<std::string> ProcessResult::GameLines() const {
+    std::vector<std::string> lines;
+    for (std::string& line : ErrLines())
+        if (line.rfind("vantoola:", 0) == 0) lines.push_back(std::move(line));
+    return lines;
+}
+
 std::string ProcessResult::Describe() const {
     std::string how = crashed ? "killed by signal " + std::to_string(signal) + " (" +
                                     strsignal(signal) + ")"

@@ -14,6 +14,8 @@ struct ProcessResult {
 
     // Lines of err without the trailing empty one.
     std::vector<std::string> ErrLines() const;
+    // The game's own lines of err ("vantoola: ..."); libraries and drivers may add their own.
+    std::vector<std::string> GameLines() const;
     // For failure messages: how it ended and what it said.
     std::string Describe() const;
 };

@@ -5,9 +5,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace vt::e2e {
 namespace fs = std::filesystem;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
 
 GameFolder::GameFolder() {
     std::string pattern = testing::TempDir() + "vantoola-e2e-XXXXXX";

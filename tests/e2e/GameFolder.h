@@ -19,6 +19,9 @@ struct PlayResult {
     std::string scriptPath;
 };
 
+// The whole file ("" when it cannot be read).
+std::string ReadFile(const std::string& path);
+
 class GameFolder {
 public:
     GameFolder();

@@ -7,12 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <fstream>
+#include <cmath>
 #include <random>
 
 #include "platform/app/InputScript.h"
 #include "platform/app/StateDump.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/FileWrite.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -50,14 +51,30 @@ void InstallDevice(const AppOptions& o) {
         Device::SetVibrator(std::make_unique<SdlVibrator>());
 }
 
-void WriteDump(const std::string& path, World& world, int frame, const GameHooks& hooks,
+bool WriteDump(const std::string& path, World& world, int frame, const GameHooks& hooks,
                const FrameDriver* bot) {
     nlohmann::json d = BuildStateDump(world, frame);
     if (hooks.dumpExtras) hooks.dumpExtras(world, d);
     if (bot) bot->Report(d);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << d.dump(2) << "\n";
-    if (!out) Log::Error("cannot write the state dump to " + path);
+    std::string error;
+    if (!WriteFileAtomically(path, d.dump(2) + "\n", &error)) {
+        Log::Error("the state dump: " + error);
+        return false;
+    }
+    return true;
+}
+
+// The loop counts frames in an int; a run it cannot count is refused before it starts.
+bool FitsTheLoop(double seconds, double frameTime, std::string* error) {
+    const double frames = std::round(seconds / frameTime);
+    if (frames < double(std::numeric_limits<int>::max())) return true;
+    char buf[160];
+    std::snprintf(buf, sizeof buf,
+                  "--seconds %g is more than the loop can count at a frame time of %g s "
+                  "(at most %.0f s)",
+                  seconds, frameTime, std::floor((std::numeric_limits<int>::max() - 1) * frameTime));
+    *error = buf;
+    return false;
 }
 
 }  // namespace
@@ -75,6 +92,12 @@ int RunApp(const AppOptions& o, const GameHooks& hooks) {
             return 2;
         }
     }
+    // Headless runs and recordings step a fixed frame time, so that a replay plays the same.
+    const double frameTime = script ? script->frameTime : 1.0 / 60;
+    if (std::string error; o.seconds && !FitsTheLoop(*o.seconds, frameTime, &error)) {
+        Log::Error(error);
+        return 2;
+    }
     // A window run picks a fresh herd each time, unless it is recorded or given a seed.
     uint64_t seed = o.seed                ? *o.seed
                     : (script && script->seed) ? *script->seed
@@ -87,8 +110,6 @@ int RunApp(const AppOptions& o, const GameHooks& hooks) {
     InstallDevice(o);
 
     const bool windowed = !o.headless;
-    // Headless runs and recordings step a fixed frame time, so that a replay plays the same.
-    const double frameTime = script ? script->frameTime : 1.0 / 60;
     Screen::width = 1080;
     Screen::height = 1920;
     if (script && script->screen) {
@@ -107,10 +128,19 @@ int RunApp(const AppOptions& o, const GameHooks& hooks) {
         if (!window) {
             Log::Error(windowed ? "no window could be opened (try --headless)"
                                 : "no offscreen surface for --screenshot");
+            Device::Shutdown();
             return 1;
         }
     }
 
+    // Every ending, a failed output included, goes through the quit step below.
+    int exitCode = 0;
+    auto screenshot = [&] {
+        std::string error;
+        if (window->Screenshot(o.screenshot, &error)) return;
+        Log::Error(error);
+        exitCode = 1;
+    };
     std::optional<InputRecorder> recorder;
     int frame = 0;
     if (!o.record.empty()) {
@@ -158,7 +188,7 @@ int RunApp(const AppOptions& o, const GameHooks& hooks) {
         int screenshotFrame = o.screenshot.empty() ? -1 : std::max(0, maxFrames - 1);
         int loads = world.sceneLoads();
         auto last = std::chrono::steady_clock::now();
-        for (; frame < maxFrames && !gStop; ++frame) {
+        for (; frame < maxFrames && !gStop && exitCode == 0; ++frame) {
             if (window && windowed && !window->PumpEvents(world)) break;
             if (player) {
                 player->BeforeFrame(world, frame);
@@ -185,7 +215,7 @@ int RunApp(const AppOptions& o, const GameHooks& hooks) {
             }
             if (window && (windowed || frame == screenshotFrame)) {
                 window->Draw(world);
-                if (frame == screenshotFrame && !window->Screenshot(o.screenshot)) return 1;
+                if (frame == screenshotFrame) screenshot();
                 window->Present();
             }
             // The art's scratch pages go back after the first frame, and every few seconds the
@@ -195,12 +225,13 @@ int RunApp(const AppOptions& o, const GameHooks& hooks) {
         if (window && screenshotFrame >= 0 && frame <= screenshotFrame) {
             // The run ended early (a quit in the script): take the picture of the last frame.
             window->Draw(world);
-            if (!window->Screenshot(o.screenshot)) return 1;
+            screenshot();
         }
         world.ApplicationQuit();
         Device::Analytics().Flush();
         Device::Prefs().Checkpoint();
-        if (!o.dumpState.empty()) WriteDump(o.dumpState, world, frame, hooks, bot.get());
+        if (!o.dumpState.empty() && !WriteDump(o.dumpState, world, frame, hooks, bot.get()))
+            exitCode = 1;
     }
     Input::SetTap(nullptr);
     if (recorder) {
@@ -211,10 +242,11 @@ int RunApp(const AppOptions& o, const GameHooks& hooks) {
         std::string error;
         if (!recorder->Save(o.record, error)) {
             Log::Error(error);
-            return 1;
+            exitCode = 1;
         }
     }
-    return 0;
+    Device::Shutdown();
+    return exitCode;
 }
 
 }  // namespace vt

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/FileWrite.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -32,6 +34,8 @@ const char* TypeName(InputEvent::Type t) {
 }
 
 // Finite, and small enough to stay finite as the float the input model keeps.
+constexpr double kMinFrameTime = 1e-4;
+
 bool IsFiniteNumber(const Json& j) {
     return j.is_number() && std::isfinite(j.get<double>()) && std::abs(j.get<double>()) < 1e30;
 }
@@ -59,9 +63,10 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
     if (!doc.is_object()) return fail("the top level must be an object");
     InputScript s;
     if (doc.contains("frameTime")) {
-        if (!IsFiniteNumber(doc["frameTime"]) || doc["frameTime"].get<double>() <= 0 ||
+        // The engine's clock is a float: much finer steps would not add up to time passing.
+        if (!IsFiniteNumber(doc["frameTime"]) || !(doc["frameTime"].get<double>() >= kMinFrameTime) ||
             doc["frameTime"].get<double>() > 1)
-            return fail("\"frameTime\" must be a number of seconds in (0, 1]");
+            return fail("\"frameTime\" must be a number of seconds in [0.0001, 1]");
         s.frameTime = doc["frameTime"].get<double>();
     }
     if (doc.contains("screen")) {
@@ -89,6 +94,9 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
         InputEvent ev{};
         ev.t = e["t"].get<double>();
         if (ev.t > 1e6) return fail(where + "\"t\" is too large");
+        // Frames are counted in an int.
+        if (!(std::round(ev.t / s.frameTime) < double(std::numeric_limits<int>::max())))
+            return fail(where + "\"t\" is beyond the last frame the loop can count at this frame time");
         std::string type = e["type"].get<std::string>();
         auto it = std::find_if(std::begin(kTypes), std::end(kTypes),
                                [&](auto& p) { return type == p.first; });
@@ -156,10 +164,8 @@ std::string InputScript::ToJson() const {
 }
 
 bool InputRecorder::Save(const std::string& path, std::string& error) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << script_.ToJson() << "\n";
-    if (!out) {
-        error = "cannot write the recording to " + path;
+    if (!WriteFileAtomically(path, script_.ToJson() + "\n", &error)) {
+        error = "the recording: " + error;
         return false;
     }
     return true;

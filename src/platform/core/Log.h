@@ -13,11 +13,18 @@ struct LogEntry {
     std::string text;
 };
 
+// Text made safe for one line of a terminal or a log: control characters (newline, NUL,
+// ESC, DEL, the C1 range, ...) become visible escapes such as \n, \x00 or \u009b; the rest,
+// UTF-8 included, is kept as it is.
+std::string EscapeControl(std::string_view text);
+
 class Log {
 public:
     static void Debug(std::string_view text);
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
+    // Each line is kept and printed with EscapeControl applied: what came from outside cannot
+    // split it, cut it short or steer the terminal.
     static void Write(LogLevel level, std::string_view text);
 
     // Everything written since the last Clear (kept in every mode; the state dump reads it).

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Log.h"
 #include "platform/device/DataFolder.h"
 #include "platform/device/LibnotifyNotifier.h"
 #include "platform/device/LocalAnalytics.h"
@@ -44,12 +45,12 @@ int PrefsSet(const std::vector<std::string>& args, const fs::path& dataFolder, s
     }
     std::string error;
     if (!PrepareDataFolder(dataFolder, &error)) {
-        err << "vantoola: " << error << "\n";
+        err << "vantoola: " << EscapeControl(error) << "\n";
         return 1;
     }
     auto store = SqlitePreferenceStore::Open(PreferenceFile(dataFolder), &error);
     if (!store) {
-        err << "vantoola: " << error << "\n";
+        err << "vantoola: " << EscapeControl(error) << "\n";
         return 1;
     }
     if (number) {
@@ -68,7 +69,7 @@ int ListPending(const fs::path& dataFolder, std::ostream& out, std::ostream& err
     std::vector<ScheduledNotification> pending;
     std::string error;
     if (!LocalNotificationScheduler::ReadPending(dataFolder, &pending, &error)) {
-        err << "vantoola: " << error << "\n";
+        err << "vantoola: " << EscapeControl(error) << "\n";
         return 1;
     }
     for (const ScheduledNotification& n : pending) out << NotificationJson(n) << "\n";
@@ -104,7 +105,7 @@ int RunPrefsCommand(const std::vector<std::string>& args, const fs::path& dataFo
     std::string error;
     auto store = SqlitePreferenceStore::OpenReadOnly(PreferenceFile(dataFolder), &error);
     if (!store) {
-        err << "vantoola: " << error << "\n";
+        err << "vantoola: " << EscapeControl(error) << "\n";
         return 1;
     }
     out << PrefsJson(store->All()) << "\n";
@@ -120,7 +121,7 @@ int RunAnalyticsCommand(const std::vector<std::string>& args, const fs::path& da
     std::vector<AnalyticsEvent> events;
     std::string error;
     if (!LocalAnalytics::ReadOutbox(dataFolder, &events, &error)) {
-        err << "vantoola: " << error << "\n";
+        err << "vantoola: " << EscapeControl(error) << "\n";
         return 1;
     }
     for (const AnalyticsEvent& e : events) out << AnalyticsEventJson(e) << "\n";
@@ -151,10 +152,10 @@ int RunNotificationsCommand(const std::vector<std::string>& args, const fs::path
     const LocalNotificationScheduler::Delivery d = schedule.DeliverDue(notifier, now);
     if (!d.error.empty()) {
         if (d.kept > 0) {
-            err << "vantoola: no desktop notification service (" << d.error << "); kept " << d.kept
+            err << "vantoola: no desktop notification service (" << EscapeControl(d.error) << "); kept " << d.kept
                 << (d.kept == 1 ? " notification" : " notifications") << " for the next try\n";
         } else {
-            err << "vantoola: " << d.error << "\n";
+            err << "vantoola: " << EscapeControl(d.error) << "\n";
         }
         return 1;
     }

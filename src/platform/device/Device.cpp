@@ -45,6 +45,13 @@ void Device::SetVibrator(std::unique_ptr<DeviceVibrator> v) {
     Install<DeviceVibrator, RecordingVibrator>(Current().vibrator, std::move(v));
 }
 
-void Device::ResetToDoubles() { Current() = Services(); }
+void Device::ResetToDoubles() { Shutdown(); }
+
+void Device::Shutdown() {
+    SetNotifications(nullptr);
+    SetAnalytics(nullptr);
+    SetPrefs(nullptr);
+    SetVibrator(nullptr);
+}
 
 }  // namespace vt

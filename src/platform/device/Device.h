@@ -23,6 +23,10 @@ public:
     static void SetVibrator(std::unique_ptr<DeviceVibrator> v);
     // Back to fresh in-memory doubles (between tests).
     static void ResetToDoubles();
+    // Closes the real backends in a fixed order (the schedule, the outbox with its last flush,
+    // then the store), leaving doubles behind; the app calls it before the process exits so
+    // that nothing closes during static destruction.
+    static void Shutdown();
 };
 
 }  // namespace vt

@@ -1,7 +1,14 @@
 #include "platform/device/LocalAnalytics.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/FileWrite.h"
 #include "platform/core/Log.h"
 #include "platform/device/DataFolder.h"
 #include "platform/device/LocalTime.h"
@@ -11,8 +18,9 @@ namespace vt {
 namespace fs = std::filesystem;
 
 namespace {
-const SqliteDatabase::Schema& OutboxSchema() {
-    static const SqliteDatabase::Schema schema{
+// Made on each use: the last flush may run late in the process's exit.
+SqliteDatabase::Schema OutboxSchema() {
+    return {
         .what = "analytics outbox",
         .applicationId = 0x56544146,  // "VTAF"
         .createSql =
@@ -20,15 +28,69 @@ const SqliteDatabase::Schema& OutboxSchema() {
             "params TEXT NOT NULL, time TEXT NOT NULL)",
         .tables = {{"events", {"id", "name", "params", "time"}}},
     };
-    return schema;
 }
 
 std::string ParamsJson(const std::map<std::string, int32_t>& params) {
     return nlohmann::json(params).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
+
+AnalyticsEvent EventFrom(std::string name, const std::string& paramsJson, std::string time) {
+    AnalyticsEvent e{.name = std::move(name), .params = {}, .time = std::move(time)};
+    const auto params = nlohmann::json::parse(paramsJson, nullptr, false);
+    if (params.is_object()) {
+        for (const auto& [k, v] : params.items()) {
+            if (v.is_number_integer()) e.params[k] = v.get<int32_t>();
+        }
+    }
+    return e;
+}
+
+// The waiting events; a missing file holds none. Never follows a link or opens a FIFO.
+bool ReadPending(const fs::path& dataFolder, std::vector<AnalyticsEvent>* events,
+                 std::string* error) {
+    const fs::path file = PendingAnalyticsFile(dataFolder);
+    const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return true;
+        *error = "cannot read " + file.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    std::string text;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    char buf[65536];
+    for (ssize_t n; ok && (n = read(fd, buf, sizeof buf)) != 0;) {
+        if (n < 0) {
+            ok = errno == EINTR;
+            continue;
+        }
+        text.append(buf, size_t(n));
+    }
+    close(fd);
+    if (!ok) {
+        *error = "cannot read " + file.string() + ": it is not a readable file";
+        return false;
+    }
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const auto line = nlohmann::json::parse(text.substr(at, end - at), nullptr, false);
+        at = end + 1;
+        if (!line.is_object() || !line.contains("name") || !line["name"].is_string()) continue;
+        const std::string time = line.value("time", nlohmann::json()).is_string()
+                                     ? line["time"].get<std::string>()
+                                     : std::string();
+        events->push_back(EventFrom(line["name"].get<std::string>(),
+                                    line.value("params", nlohmann::json::object()).dump(), time));
+    }
+    return true;
+}
 }  // namespace
 
 fs::path AnalyticsFile(const fs::path& dataFolder) { return dataFolder / "analytics.db"; }
+fs::path PendingAnalyticsFile(const fs::path& dataFolder) {
+    return dataFolder / "analytics.pending";
+}
 
 std::string AnalyticsEventJson(const AnalyticsEvent& e) {
     nlohmann::ordered_json j;
@@ -41,7 +103,26 @@ std::string AnalyticsEventJson(const AnalyticsEvent& e) {
 LocalAnalytics::LocalAnalytics(fs::path dataFolder, Clock clock)
     : folder_(std::move(dataFolder)), clock_(std::move(clock)) {}
 
-LocalAnalytics::~LocalAnalytics() { Flush(); }
+LocalAnalytics::~LocalAnalytics() {
+    Flush();
+    if (!buffer_.empty()) KeepForNextLaunch();
+}
+
+void LocalAnalytics::KeepForNextLaunch() {
+    std::vector<AnalyticsEvent> keep;
+    std::string error;
+    // Events an earlier session left waiting go first, unless they are in the buffer already.
+    bool ok = pendingTaken_ || ReadPending(folder_, &keep, &error);
+    keep.insert(keep.end(), buffer_.begin(), buffer_.end());
+    std::string lines;
+    for (const AnalyticsEvent& e : keep) lines += AnalyticsEventJson(e) + "\n";
+    ok = ok && WriteFileAtomically(PendingAnalyticsFile(folder_), lines, &error, 0600);
+    if (!ok) {
+        Log::Warning(std::to_string(buffer_.size()) + " analytics events are lost: " + error);
+        return;
+    }
+    buffer_.clear();
+}
 
 void LocalAnalytics::Report(const std::string& name, const std::map<std::string, int32_t>& params) {
     AnalyticsEvent event{.name = name, .params = params, .time = FormatLocalTime(clock_())};
@@ -61,14 +142,26 @@ bool LocalAnalytics::OpenOutbox() {
                                    {.fullSync = true, .autoCheckpoint = true}, &error);
     }
     if (!db_ && !failing_) {
-        Log::Warning(error + "; analytics events stay in memory");
+        Log::Warning(error + "; analytics events wait in memory");
         failing_ = true;
+    }
+    if (db_ && !pendingTaken_) {
+        // What an earlier session could not write goes in first, in its order.
+        std::vector<AnalyticsEvent> waiting;
+        if (ReadPending(folder_, &waiting, &error) && !waiting.empty()) {
+            buffer_.insert(buffer_.begin(), waiting.begin(), waiting.end());
+            pendingTaken_ = true;
+        }
     }
     return db_ != nullptr;
 }
 
 void LocalAnalytics::Flush() {
-    if (buffer_.empty() || !OpenOutbox()) return;
+    // Events left waiting by an earlier session go in even when this one reported none.
+    std::error_code ec;
+    if (buffer_.empty() && (db_ || !fs::exists(fs::symlink_status(PendingAnalyticsFile(folder_), ec))))
+        return;
+    if (!OpenOutbox() || buffer_.empty()) return;
     SqliteDatabase::Statement insert =
         db_->Prepare("INSERT INTO events(name, params, time) VALUES(?1, ?2, ?3)");
     bool ok = insert && db_->Exec("BEGIN IMMEDIATE");
@@ -82,20 +175,24 @@ void LocalAnalytics::Flush() {
         db_->Exec("ROLLBACK");
         if (!failing_) {
             Log::Warning("cannot write the analytics outbox " + db_->file().string() + ": " +
-                         error + "; events stay in memory");
+                         error + "; events wait in memory");
         }
         failing_ = true;
         return;
     }
     buffer_.clear();
     failing_ = false;
+    if (pendingTaken_) {
+        unlink(PendingAnalyticsFile(folder_).c_str());
+        pendingTaken_ = false;
+    }
 }
 
 bool LocalAnalytics::ReadOutbox(const fs::path& dataFolder, std::vector<AnalyticsEvent>* events,
                                 std::string* error) {
     events->clear();
     std::error_code ec;
-    if (!fs::exists(AnalyticsFile(dataFolder), ec)) return true;
+    if (!fs::exists(AnalyticsFile(dataFolder), ec)) return ReadPending(dataFolder, events, error);
     auto db = SqliteDatabase::OpenReadOnly(AnalyticsFile(dataFolder), OutboxSchema(), error);
     if (!db) return false;
     SqliteDatabase::Statement all =
@@ -104,21 +201,12 @@ bool LocalAnalytics::ReadOutbox(const fs::path& dataFolder, std::vector<Analytic
         *error = "cannot read the analytics outbox: " + db->LastError();
         return false;
     }
-    while (all.Step()) {
-        AnalyticsEvent e{.name = all.Text(0), .params = {}, .time = all.Text(2)};
-        const auto params = nlohmann::json::parse(all.Text(1), nullptr, false);
-        if (params.is_object()) {
-            for (const auto& [k, v] : params.items()) {
-                if (v.is_number_integer()) e.params[k] = v.get<int32_t>();
-            }
-        }
-        events->push_back(std::move(e));
-    }
+    while (all.Step()) events->push_back(EventFrom(all.Text(0), all.Text(1), all.Text(2)));
     if (all.Failed()) {
         *error = "cannot read the analytics outbox: " + db->LastError();
         return false;
     }
-    return true;
+    return ReadPending(dataFolder, events, error);
 }
 
 }  // namespace vt

@@ -22,7 +22,8 @@ public:
 
     explicit LocalAnalytics(std::filesystem::path dataFolder,
                             Clock clock = &std::chrono::system_clock::now);
-    // Flushes what is left, so that events of a run that ends without a quit survive.
+    // Flushes what is left, so that events of a run that ends without a quit survive; what the
+    // outbox cannot take waits in PendingAnalyticsFile for the next launch.
     ~LocalAnalytics() override;
 
     using AnalyticsReporter::Report;
@@ -32,13 +33,14 @@ public:
     const std::vector<AnalyticsEvent>& Reported() const override { return reported_; }
     size_t Buffered() const { return buffer_.size(); }
 
-    // Every event in the outbox, oldest first. False with *error when it cannot be read; a
-    // missing outbox is an empty one.
+    // Every event in the outbox, oldest first, then those still waiting to go in. False with
+    // *error when it cannot be read; a missing outbox is an empty one.
     [[nodiscard]] static bool ReadOutbox(const std::filesystem::path& dataFolder,
                                          std::vector<AnalyticsEvent>* events, std::string* error);
 
 private:
     bool OpenOutbox();
+    void KeepForNextLaunch();
 
     std::filesystem::path folder_;
     Clock clock_;
@@ -46,10 +48,13 @@ private:
     std::vector<AnalyticsEvent> buffer_;
     std::unique_ptr<SqliteDatabase> db_;
     bool failing_ = false;  // one warning per run of failures
+    bool pendingTaken_ = false;  // the waiting events are in buffer_, the file still on disk
 };
 
 // The outbox file in the data folder, apart from the preferences.
 std::filesystem::path AnalyticsFile(const std::filesystem::path& dataFolder);
+// Events a session could not put in the outbox, one JSON line each, taken in by the next.
+std::filesystem::path PendingAnalyticsFile(const std::filesystem::path& dataFolder);
 
 // One outbox line: {"name": ..., "params": {...}, "time": ...}.
 std::string AnalyticsEventJson(const AnalyticsEvent& event);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/core/FileWrite.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -150,20 +151,33 @@ bool Window::ReadPixels(std::vector<unsigned char>& rgba, int& width, int& heigh
     return true;
 }
 
-bool Window::Screenshot(const std::string& path) {
+bool Window::Screenshot(const std::string& path, std::string* error) {
+    std::string why;
     std::vector<unsigned char> rgba;
     int w = 0, h = 0;
-    if (!ReadPixels(rgba, w, h)) {
-        Log::Warning("Screenshot: cannot read the frame for " + path);
-        return false;
+    bool ok = ReadPixels(rgba, w, h);
+    if (!ok) why = "cannot read the frame for " + path;
+    // Encoded in memory, so that every write to the file is checked and a short one shows.
+    std::string png;
+    if (ok) {
+        // One fixed filter instead of trying all five per row: a third of the time, same size.
+        stbi_write_force_png_filter = 0;
+        ok = stbi_write_png_to_func(
+            [](void* out, void* data, int size) {
+                static_cast<std::string*>(out)->append(static_cast<const char*>(data), size_t(size));
+            },
+            &png, w, h, 4, rgba.data(), w * 4);
+        if (!ok) why = "cannot encode the picture for " + path;
     }
-    // One fixed filter instead of trying all five per row: a third of the time, same size.
-    stbi_write_force_png_filter = 0;
-    if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {
-        Log::Warning("Screenshot: cannot write " + path);
-        return false;
+    if (ok) ok = WriteFileAtomically(path, png, &why);
+    if (ok) return true;
+    why = "the screenshot: " + why;
+    if (error) {
+        *error = why;
+    } else {
+        Log::Warning(why);
     }
-    return true;
+    return false;
 }
 
 int Window::width() const { return impl_->width; }

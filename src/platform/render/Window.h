@@ -45,7 +45,8 @@ public:
     // Shows what Draw drew (offscreen: waits until the frame is really done).
     void Present();
     // Writes what the last Draw drew as PNG; call before Present. False after a warning.
-    bool Screenshot(const std::string& path);
+    // False when the picture could not be written whole: *error says why (a warning when null).
+    bool Screenshot(const std::string& path, std::string* error = nullptr);
     // Pixels of the last Draw, RGBA rows top to bottom (tests read them).
     bool ReadPixels(std::vector<unsigned char>& rgba, int& width, int& height);
 
