@@ -44,6 +44,9 @@ TEST_F(BigIntegerFormatterTest, ScientificFormKeepsThreeDigitsAndTrailingZeros) 
     EXPECT_EQ(BigIntegerFormatter::FormatScientific(Num("1000")), "1.000e3");
     EXPECT_EQ(BigIntegerFormatter::FormatScientific(Num("1234567")), "1.234e6");
     EXPECT_EQ(BigIntegerFormatter::FormatScientific(Pow10(120)), "1.000e120");
+    EXPECT_EQ(BigIntegerFormatter::FormatScientific(Pow10(999, "98765")), "9.876e1003");
+    EXPECT_EQ(BigIntegerFormatter::FormatScientific(Num(("-" + std::string(700, '9')).c_str())),
+              "-9.999e699");
 }
 
 TEST_F(BigIntegerFormatterTest, SuffixesAreGeneratedInWholeBatchesAndKeepTheirIndex) {
@@ -70,6 +73,53 @@ TEST_F(BigIntegerFormatterTest, SuffixesAreGeneratedInWholeBatchesAndKeepTheirIn
     EXPECT_EQ(BigIntegerFormatter::FormatWithSuffix(Pow10(243)), "1zzz");
     EXPECT_EQ(suffixes.size(), 82u);
     EXPECT_EQ(BigIntegerFormatter::FormatWithSuffix(Pow10(246)), "1aaaa");
+}
+
+// The suffix list built the plain way: every batch up to the index, in order.
+std::string ReferenceSuffix(size_t index) {
+    std::vector<std::string> list{"", "k", "M", "B", "Q"};
+    for (size_t batch = 0; list.size() <= index; ++batch)
+        for (char letter = 'a'; letter <= 'z'; ++letter)
+            if (batch != 0 || letter != 'k') list.emplace_back(batch + 1, letter);
+    return list[index];
+}
+
+std::string ReferenceShortForm(const std::string& digits) {
+    if (digits.size() < 4) return digits;
+    const size_t lead = (digits.size() - 1) % 3 + 1;
+    std::string t = digits.substr(0, lead) + "." + digits[lead];
+    while (t.back() == '0') t.pop_back();
+    while (t.back() == '.') t.pop_back();
+    return t + ReferenceSuffix((digits.size() - 1) / 3);
+}
+
+TEST_F(BigIntegerFormatterTest, EveryLengthMatchesThePlainSuffixList) {
+    // Lengths around each batch edge (Q/a, z/aa, zz/aaa, the end of the cached list) and a
+    // stretch beyond it, each with a few lead patterns; once with a warm cache, once cold.
+    std::vector<size_t> lengths;
+    for (size_t length = 1; length <= 1200; ++length) lengths.push_back(length);
+    for (size_t group : {263u, 264u, 265u, 1000u, 4321u})
+        for (size_t extra = 0; extra < 3; ++extra) lengths.push_back(group * 3 + 1 + extra);
+    for (const bool coldFirst : {false, true}) {
+        Statics::ResetAll();
+        if (!coldFirst) BigIntegerFormatter::FormatWithSuffix(Pow10(3 * 263));  // the whole list
+        for (const size_t length : lengths) {
+            // All nines sit just below a power of ten, where a digit count is easily one off.
+            for (const char* lead : {"1", "10", "1999", "90909", "123456", "9*"}) {
+                std::string digits(length, lead[1] == '*' ? lead[0] : '0');
+                for (size_t i = 0; i < length && lead[i] && lead[i] != '*'; ++i) digits[i] = lead[i];
+                if (digits[0] == '0') continue;
+                EXPECT_EQ(BigIntegerFormatter::FormatWithSuffix(Num(digits.c_str())),
+                          ReferenceShortForm(digits))
+                    << "length " << length << " lead " << lead;
+                EXPECT_EQ(BigIntegerFormatter::FormatWithSuffix(Num(("-" + digits).c_str())),
+                          "-" + ReferenceShortForm(digits));
+            }
+        }
+    }
+    // The cached list ends at ten letters and never grows past it.
+    EXPECT_EQ(BigIntegerFormatter::suffixes.size(), 264u);
+    EXPECT_EQ(BigIntegerFormatter::suffixes.back(), std::string(10, 'z'));
 }
 
 }  // namespace

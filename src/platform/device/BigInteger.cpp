@@ -33,6 +33,32 @@ std::optional<BigInteger> BigInteger::Parse(std::string_view text) {
 
 std::string BigInteger::ToString() const { return v_.get_str(10); }
 
+std::string BigInteger::LeadingDigits(size_t count, size_t* digitCount) const {
+    mpz_class a = abs(v_);
+    // Small amounts: the text is cheaper than the powers of ten below.
+    if (mpz_sizeinbase(a.get_mpz_t(), 2) <= 1024) {
+        std::string text = a.get_str(10);
+        *digitCount = text.size();
+        if (text.size() > count) text.resize(count);
+        return text;
+    }
+    // sizeinbase answers the digit count or one more; 10^(n-1) <= a tells which.
+    size_t digits = mpz_sizeinbase(a.get_mpz_t(), 10);
+    mpz_class power;
+    mpz_ui_pow_ui(power.get_mpz_t(), 10, digits - 1);
+    if (a < power) {
+        --digits;
+        mpz_divexact_ui(power.get_mpz_t(), power.get_mpz_t(), 10);
+    }
+    *digitCount = digits;
+    // a / 10^(digits - count): the quotient is small, so the division is linear.
+    mpz_class tenPowCountLess1;
+    mpz_ui_pow_ui(tenPowCountLess1.get_mpz_t(), 10, count - 1);
+    mpz_divexact(power.get_mpz_t(), power.get_mpz_t(), tenPowCountLess1.get_mpz_t());
+    mpz_tdiv_q(a.get_mpz_t(), a.get_mpz_t(), power.get_mpz_t());
+    return a.get_str(10);
+}
+
 size_t BigInteger::BitLength() const {
     return sgn(v_) == 0 ? 0 : mpz_sizeinbase(v_.get_mpz_t(), 2);
 }

@@ -23,6 +23,9 @@ public:
     // An optional minus sign, then one or more ASCII digits; anything else fails.
     static std::optional<BigInteger> Parse(std::string_view text);
     std::string ToString() const;
+    // The first `count` decimal digits of the absolute value (all of them when it has fewer)
+    // and, in *digitCount, how many digits it has: for huge amounts, without the whole text.
+    std::string LeadingDigits(size_t count, size_t* digitCount) const;
     // Natural logarithm as a double; for values of 2^31 and more, from the top 64 bits plus
     // (bit length - 64) x ln 2. Not finite for zero or negative values.
     double Log() const;
