@@ -202,11 +202,15 @@ TEST(ReadOnlyDataFolder, PlaysFromWhatItCanReadAndWritesNothing) {
     ProcessResult r = e2e::RunProcess(argv, g.Scratch(""));
     chmod(data.c_str(), 0700);
     ASSERT_EQ(r.exitCode, 0) << r.Describe();
-    // One line for each service that cannot keep what it is given, naming the folder.
+    // One line for each service that cannot keep what it is given, naming the folder, and at
+    // quit one naming what the session changed and could not save (every launch counts one).
     auto lines = GameLines(r);
     ASSERT_FALSE(lines.empty());
-    EXPECT_LE(lines.size(), 2u) << r.Describe();
+    EXPECT_LE(lines.size(), 3u) << r.Describe();
     for (const std::string& line : lines) EXPECT_NE(line.find(data.string()), std::string::npos) << line;
+    EXPECT_NE(lines.back().find("could not save"), std::string::npos) << r.Describe();
+    EXPECT_NE(lines.back().find("GamePlayedCounter = 2"), std::string::npos) << r.Describe();
+    EXPECT_EQ(lines.back().find("coin"), std::string::npos) << "the balance did not change\n" << r.Describe();
     json dump = json::parse(ReadFile(g.Scratch("dump.json")), nullptr, false);
     ASSERT_TRUE(dump.is_object());
     EXPECT_EQ(dump["statics"]["GameManager"]["Coin"], "777") << "the balance was read";

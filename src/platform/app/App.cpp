@@ -20,6 +20,7 @@
 #include "platform/core/World.h"
 #include "platform/device/DataFolder.h"
 #include "platform/device/Device.h"
+#include "platform/device/InstanceLock.h"
 #include "platform/device/LocalAnalytics.h"
 #include "platform/device/LocalNotificationScheduler.h"
 #include "platform/device/SdlVibrator.h"
@@ -39,8 +40,19 @@ constexpr int kTrimFrames = 300;
 volatile std::sig_atomic_t gStop = 0;
 void OnSignal(int) { gStop = 1; }
 
-void InstallDevice(const AppOptions& o) {
+// Every so many frames, between two of them, the stores try again what a lock or a full disk
+// kept from them (never waiting).
+constexpr int kSavePendingFrames = 60;
+
+// False, with one error line, when another game holds the data folder.
+bool InstallDevice(const AppOptions& o, std::unique_ptr<InstanceLock>* lock) {
     auto folder = ResolveDataFolder(o.dataDir);
+    std::string error;
+    if (PrepareDataFolder(folder, &error) &&
+        InstanceLock::Take(folder, lock, &error) == InstanceLock::Outcome::HeldElsewhere) {
+        Log::Error(error);
+        return false;
+    }
     // Falls back to memory, with one error line, when the folder cannot be written.
     Device::SetPrefs(OpenPreferenceStore(folder));
     Device::SetAnalytics(std::make_unique<LocalAnalytics>(folder));
@@ -49,6 +61,7 @@ void InstallDevice(const AppOptions& o) {
         Device::SetVibrator(std::make_unique<RecordingVibrator>());
     else
         Device::SetVibrator(std::make_unique<SdlVibrator>());
+    return true;
 }
 
 bool WriteDump(const std::string& path, World& world, int frame, const GameHooks& hooks,
@@ -107,7 +120,8 @@ int RunApp(const AppOptions& o, const GameHooks& hooks) {
     Time::Reset();
     Input::Reset();
     EventSystem::Reset();
-    InstallDevice(o);
+    std::unique_ptr<InstanceLock> instanceLock;
+    if (!InstallDevice(o, &instanceLock)) return 1;
 
     const bool windowed = !o.headless;
     Screen::width = 1080;
@@ -221,6 +235,10 @@ int RunApp(const AppOptions& o, const GameHooks& hooks) {
             // The art's scratch pages go back after the first frame, and every few seconds the
             // pages a long session frees in the middle of the heap (well under a millisecond).
             if (frame == 1 || frame % kTrimFrames == 0) malloc_trim(0);
+            if (frame % kSavePendingFrames == 0) {
+                Device::Prefs().SavePending();
+                Device::Notifications().SavePending();
+            }
         }
         if (window && screenshotFrame >= 0 && frame <= screenshotFrame) {
             // The run ended early (a quit in the script): take the picture of the last frame.
@@ -230,6 +248,10 @@ int RunApp(const AppOptions& o, const GameHooks& hooks) {
         world.ApplicationQuit();
         Device::Analytics().Flush();
         Device::Prefs().Checkpoint();
+        // Nothing the player did goes without a word: what could not be saved is named.
+        for (const std::string& unsaved :
+             {Device::Prefs().UnsavedReport(), Device::Notifications().UnsavedReport()})
+            if (!unsaved.empty()) Log::Error(unsaved);
         if (!o.dumpState.empty() && !WriteDump(o.dumpState, world, frame, hooks, bot.get()))
             exitCode = 1;
     }

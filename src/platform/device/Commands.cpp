@@ -58,9 +58,8 @@ int PrefsSet(const std::vector<std::string>& args, const fs::path& dataFolder, s
     } else {
         store->SetString(key, args[3]);
     }
-    if (store->Unsaved() != 0) {
-        err << "vantoola: could not save " << Quoted(key) << " to "
-            << PreferenceFile(dataFolder).string() << "\n";
+    if (const std::string unsaved = store->UnsavedReport(); !unsaved.empty()) {
+        err << "vantoola: " << unsaved << "\n";
         return 1;
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "platform/device/LocalNotificationScheduler.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
@@ -80,31 +81,102 @@ LocalNotificationScheduler::LocalNotificationScheduler(const fs::path& dataFolde
                                    {.fullSync = true, .autoCheckpoint = true}, &error);
     }
     if (!db_) Log::Warning(error + "; notifications are kept for this session only");
+    // The game schedules and cancels inside frames: a lock held elsewhere must not stall one.
+    if (db_) db_->SetBusyTimeout(0);
 }
 
 LocalNotificationScheduler::~LocalNotificationScheduler() = default;
 
 void LocalNotificationScheduler::WarnWriteFailed() {
     if (!failing_) {
-        Log::Warning("cannot write the notification schedule " + db_->file().string() + ": " +
-                     db_->LastError());
+        Log::Warning("cannot write the notification schedule " + db_->file().string() + " (" +
+                     (db_->LastWasBusy() ? std::string("another program holds it locked")
+                                         : db_->LastError()) +
+                     "); keeping the changes in memory and trying again between frames");
     }
     failing_ = true;
 }
 
+bool LocalNotificationScheduler::Apply(const Write& w) {
+    switch (w.kind) {
+        case Write::Kind::Channel: {
+            const NotificationChannel& c = w.channel;
+            SqliteDatabase::Statement upsert = db_->Prepare(
+                "INSERT INTO channels(id, name, description, importance) VALUES(?1, ?2, ?3, ?4) "
+                "ON CONFLICT(id) DO UPDATE SET name = excluded.name, description = "
+                "excluded.description, importance = excluded.importance");
+            return upsert.Bind(1, c.id)
+                .Bind(2, c.name)
+                .Bind(3, c.description)
+                .Bind(4, int64_t{c.importance})
+                .Run();
+        }
+        case Write::Kind::Send: {
+            SqliteDatabase::Statement insert = db_->Prepare(
+                "INSERT INTO pending(channel, title, text, fire_at) VALUES(?1, ?2, ?3, ?4)");
+            return insert.Bind(1, w.channelId).Bind(2, w.title).Bind(3, w.text).Bind(4, w.fireAt).Run();
+        }
+        case Write::Kind::CancelAll:
+            return db_->Exec("DELETE FROM pending");
+    }
+    return false;
+}
+
+bool LocalNotificationScheduler::Submit(Write w) {
+    if (waiting_.empty() && Apply(w)) {
+        failing_ = false;
+        return true;
+    }
+    if (waiting_.empty()) WarnWriteFailed();
+    if (w.kind == Write::Kind::CancelAll) {
+        // Reminders queued before a cancel would be deleted by it anyway.
+        std::erase_if(waiting_, [](const Write& q) { return q.kind == Write::Kind::Send; });
+    }
+    waiting_.push_back(std::move(w));
+    return false;
+}
+
+bool LocalNotificationScheduler::SaveWaiting() {
+    if (!db_ || waiting_.empty()) return true;
+    bool ok = db_->Exec("BEGIN IMMEDIATE");
+    for (size_t i = 0; ok && i < waiting_.size(); ++i) ok = Apply(waiting_[i]);
+    ok = ok && db_->Exec("COMMIT");
+    if (!ok) {
+        db_->Exec("ROLLBACK");
+        return false;
+    }
+    waiting_.clear();
+    failing_ = false;
+    return true;
+}
+
+void LocalNotificationScheduler::SavePending() { SaveWaiting(); }
+
+std::string LocalNotificationScheduler::UnsavedReport() {
+    if (waiting_.empty()) return "";
+    db_->SetBusyTimeout(1000);  // at quit a lock gets a moment to go away
+    const bool saved = SaveWaiting();
+    db_->SetBusyTimeout(0);
+    if (saved) return "";
+    int reminders = 0;
+    bool cancel = false;
+    for (const Write& w : waiting_) {
+        reminders += w.kind == Write::Kind::Send;
+        cancel = cancel || w.kind == Write::Kind::CancelAll;
+    }
+    std::string what = std::to_string(reminders) + (reminders == 1 ? " reminder" : " reminders");
+    if (cancel) what = "the cancelling of the old reminders and " + what;
+    return "could not save " + what + " to the notification schedule " + db_->file().string() +
+           " (" + (db_->LastWasBusy() ? std::string("another program holds it locked") : db_->LastError()) +
+           "); lost with this session";
+}
+
 void LocalNotificationScheduler::RegisterChannel(const NotificationChannel& c) {
     if (!db_) return memory_.RegisterChannel(c);
-    SqliteDatabase::Statement upsert = db_->Prepare(
-        "INSERT INTO channels(id, name, description, importance) VALUES(?1, ?2, ?3, ?4) "
-        "ON CONFLICT(id) DO UPDATE SET name = excluded.name, description = excluded.description, "
-        "importance = excluded.importance");
-    if (!upsert.Bind(1, c.id)
-             .Bind(2, c.name)
-             .Bind(3, c.description)
-             .Bind(4, int64_t{c.importance})
-             .Run()) {
-        WarnWriteFailed();
-    }
+    Write w;
+    w.kind = Write::Kind::Channel;
+    w.channel = c;
+    Submit(std::move(w));
 }
 
 void LocalNotificationScheduler::OnNotificationReceived(
@@ -115,23 +187,21 @@ void LocalNotificationScheduler::OnNotificationReceived(
 int LocalNotificationScheduler::Send(const std::string& channel, const std::string& title,
                                      const std::string& text, system_clock::time_point fireTime) {
     if (!db_) return memory_.Send(channel, title, text, fireTime);
-    SqliteDatabase::Statement insert =
-        db_->Prepare("INSERT INTO pending(channel, title, text, fire_at) VALUES(?1, ?2, ?3, ?4)");
-    if (!insert.Bind(1, channel)
-             .Bind(2, title)
-             .Bind(3, text)
-             .Bind(4, UnixSeconds(fireTime))
-             .Run()) {
-        WarnWriteFailed();
-        return 0;
-    }
-    failing_ = false;
+    Write w;
+    w.kind = Write::Kind::Send;
+    w.channelId = channel;
+    w.title = title;
+    w.text = text;
+    w.fireAt = UnixSeconds(fireTime);
+    if (!Submit(std::move(w))) return 0;  // waiting: its id comes when the file takes it
     return int(db_->LastInsertId());
 }
 
 void LocalNotificationScheduler::CancelAll() {
     if (!db_) return memory_.CancelAll();
-    if (!db_->Exec("DELETE FROM pending")) WarnWriteFailed();
+    Write w;
+    w.kind = Write::Kind::CancelAll;
+    Submit(std::move(w));
 }
 
 std::string LocalNotificationScheduler::LastIntent() {
@@ -143,7 +213,24 @@ std::string LocalNotificationScheduler::LastIntent() {
 std::vector<ScheduledNotification> LocalNotificationScheduler::Pending() {
     if (!db_) return memory_.Pending();
     bool ok = false;
-    return SelectPending(*db_, kPendingSql, kForever, &ok);
+    std::vector<ScheduledNotification> out = SelectPending(*db_, kPendingSql, kForever, &ok);
+    // What waits to be written counts as done, in order.
+    bool added = false;
+    for (const Write& w : waiting_) {
+        if (w.kind == Write::Kind::CancelAll) out.clear();
+        if (w.kind != Write::Kind::Send) continue;
+        added = true;
+        out.push_back({.id = 0,
+                       .channel = w.channelId,
+                       .title = w.title,
+                       .text = w.text,
+                       .fireTime = FormatLocalTime(FromUnixSeconds(w.fireAt))});
+    }
+    if (added) {
+        std::stable_sort(out.begin(), out.end(),
+                         [](const auto& a, const auto& b) { return a.fireTime < b.fireTime; });
+    }
+    return out;
 }
 
 std::vector<NotificationChannel> LocalNotificationScheduler::Channels() {
@@ -164,6 +251,7 @@ LocalNotificationScheduler::Delivery LocalNotificationScheduler::DeliverDue(
     DesktopNotifier& notifier, system_clock::time_point now) {
     Delivery d;
     if (!db_) return d;
+    db_->SetBusyTimeout(1000);  // the deliver command: no frame waits on it
     bool ok = false;
     const std::vector<ScheduledNotification> due =
         SelectPending(*db_, kPendingSql, UnixSeconds(now), &ok);

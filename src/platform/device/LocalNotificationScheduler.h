@@ -30,6 +30,8 @@ public:
     // Earliest first.
     std::vector<ScheduledNotification> Pending() override;
     std::vector<NotificationChannel> Channels() override;
+    void SavePending() override;
+    std::string UnsavedReport() override;
 
     struct Delivery {
         int shown = 0;
@@ -49,9 +51,22 @@ public:
                                           std::string* error);
 
 private:
+    // A change the file has not taken yet: it stays in memory, in order, until it does.
+    struct Write {
+        enum class Kind { Channel, Send, CancelAll } kind = Kind::CancelAll;
+        NotificationChannel channel;  // Channel
+        std::string channelId, title, text;  // Send
+        int64_t fireAt = 0;
+    };
+    // Applies one change; false when the file refused it.
+    bool Apply(const Write& w);
+    // Applies w at once, or queues it behind the changes already waiting.
+    bool Submit(Write w);
+    bool SaveWaiting();
     void WarnWriteFailed();
 
     std::unique_ptr<SqliteDatabase> db_;
+    std::vector<Write> waiting_;
     RecordingNotifications memory_;  // stands in when the file cannot be used
     std::vector<std::function<void(const std::string&)>> handlers_;
     bool failing_ = false;

@@ -31,6 +31,10 @@ public:
     virtual std::string LastIntent() = 0;
     virtual std::vector<ScheduledNotification> Pending() = 0;
     virtual std::vector<NotificationChannel> Channels() = 0;
+    // Writes what could not be written before (the file was locked or full), never waiting.
+    virtual void SavePending() {}
+    // At quit, after a last try: one line naming what could not be saved, or "".
+    virtual std::string UnsavedReport() { return ""; }
 };
 
 class RecordingNotifications : public NotificationScheduler {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,6 +69,26 @@ int OpenForReading(const fs::path& file, bool immutable, sqlite3** db) {
 
 Inspection InspectWith(const fs::path& file, const SqliteDatabase::Schema& schema, bool immutable);
 
+// True for a WAL-mode file of SQLite's whose "-wal" is missing, empty or not a plain file: then
+// every committed change is in the main file, and reading it as immutable creates no "-wal" or
+// "-shm" (a plain read-only connection would, and on a full disk or beside a lock that file is
+// what made the read fail). A rollback-journal file may have a hot journal to replay: not safe.
+bool MainFileHoldsAll(const fs::path& file) {
+    struct stat wal {};
+    if (lstat((file.string() + "-wal").c_str(), &wal) == 0) {
+        if (S_ISREG(wal.st_mode) && wal.st_size > 0) return false;
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    unsigned char header[20] = {};
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return false;
+    const bool full = read(fd, header, sizeof header) == ssize_t(sizeof header);
+    close(fd);
+    return full && std::memcmp(header, "SQLite format 3", 16) == 0 && header[18] == 2 &&
+           header[19] == 2;
+}
+
 // Runs one single-row query; false when it failed (code in *code, message in *text).
 bool QueryOne(sqlite3* db, const std::string& sql, std::string* text, int* code) {
     sqlite3_stmt* stmt = nullptr;
@@ -115,6 +136,13 @@ Inspection Inspect(const fs::path& file, const SqliteDatabase::Schema& schema) {
     const fs::file_status st = fs::status(file, ec);
     if (!fs::exists(st)) return {FileState::Missing, ""};
     if (!fs::is_regular_file(st)) return {FileState::Damaged, "it is not a regular file"};
+    if (MainFileHoldsAll(file)) {
+        Inspection seen = InspectWith(file, schema, true);
+        if (seen.state != FileState::Unreadable) {
+            seen.immutable = true;
+            return seen;
+        }
+    }
     Inspection seen = InspectWith(file, schema, false);
     if (seen.state == FileState::Unreadable && !fs::exists(file.string() + "-wal", ec) &&
         access(file.c_str(), R_OK) == 0) {
@@ -320,6 +348,13 @@ SqliteDatabase::Statement SqliteDatabase::Prepare(std::string_view sql) {
         return Statement();
     }
     return Statement(stmt);
+}
+
+void SqliteDatabase::SetBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds); }
+
+bool SqliteDatabase::LastWasBusy() const {
+    const int primary = sqlite3_errcode(db_) & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 bool SqliteDatabase::Exec(const char* sql) {

@@ -69,13 +69,19 @@ public:
                                                               const Schema& schema,
                                                               const Options& options,
                                                               std::string* error);
-    // Opens an existing file without changing anything on disk; null with *error when the file
-    // is missing, unreadable or not a usable database of this schema.
+    // Opens an existing file without changing anything on disk, nor creating a "-wal" or "-shm"
+    // beside it when the main file holds everything; null with *error when the file is missing,
+    // unreadable or not a usable database of this schema.
     [[nodiscard]] static std::unique_ptr<SqliteDatabase> OpenReadOnly(
         const std::filesystem::path& file, const Schema& schema, std::string* error);
 
     Statement Prepare(std::string_view sql);
     bool Exec(const char* sql);
+    // How long a statement waits for another connection's lock before it answers busy;
+    // 0: never waits (the frame path).
+    void SetBusyTimeout(int milliseconds);
+    // The last failure was another connection holding the lock (not a full disk or an I/O error).
+    bool LastWasBusy() const;
     // PASSIVE: copies what it can without waiting for readers or blocking writers; when all
     // was copied, also restarts the WAL so that the next write does not have to.
     bool Checkpoint();

@@ -26,8 +26,14 @@ const SqliteDatabase::Schema& PrefsSchema() {
 }  // namespace
 
 struct SqlitePreferenceStore::Statements {
-    SqliteDatabase::Statement upsert;
+    SqliteDatabase::Statement upsert, begin, commit;
 };
+
+namespace {
+// At quit nothing waits on the store, so a lock gets a moment to go away: long enough to ride
+// out `prefs set` or the deliver command touching the same file.
+constexpr int kQuitWaitMs = 1000;
+}  // namespace
 
 SqlitePreferenceStore::SqlitePreferenceStore(std::unique_ptr<SqliteDatabase> db, bool writable)
     : db_(std::move(db)), st_(std::make_unique<Statements>()), writable_(writable) {}
@@ -40,14 +46,18 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::pat
                                    {.fullSync = false, .autoCheckpoint = false}, error);
     if (!db) return nullptr;
     std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(std::move(db), true));
-    store->st_->upsert = store->db_->Prepare(
+    Statements& st = *store->st_;
+    st.upsert = store->db_->Prepare(
         "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
         "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-    if (!store->st_->upsert || !store->Load()) {
+    st.begin = store->db_->Prepare("BEGIN IMMEDIATE");
+    st.commit = store->db_->Prepare("COMMIT");
+    if (!st.upsert || !st.begin || !st.commit || !store->Load()) {
         *error =
             "cannot read the preference store " + file.string() + ": " + store->db_->LastError();
         return nullptr;
     }
+    store->db_->SetBusyTimeout(0);  // sets run inside frames
     return store;
 }
 
@@ -113,45 +123,85 @@ std::map<std::string, PreferenceStore::Value> SqlitePreferenceStore::All() {
     return {values_.begin(), values_.end()};
 }
 
-bool SqlitePreferenceStore::Save(const std::string& key, const Value& value) {
-    auto& upsert = st_->upsert.Bind(1, key);
-    if (value.isInt) {
-        upsert.Bind(2, int64_t{value.i});
-    } else {
-        upsert.Bind(2, value.s);
-    }
-    return upsert.Run();
-}
-
 void SqlitePreferenceStore::Set(std::string_view key, Value value) {
     auto it = values_.find(key);
     if (it == values_.end()) it = values_.emplace(std::string(key), Value{}).first;
     it->second = std::move(value);
+    unsaved_.insert(it->first);
     if (!writable_) {
-        if (unsaved_.empty()) {
+        if (!warned_) {
             Log::Warning("the preference store " + db_->file().string() +
                          " was opened read-only; changes last until the game closes");
         }
-        unsaved_.insert(it->first);
+        warned_ = true;
         return;
     }
-    if (!Save(it->first, it->second)) {
-        // The game goes on with the value in memory; every later set tries again.
-        if (unsaved_.empty()) {
-            Log::Warning("cannot save to the preference store " + db_->file().string() + ": " +
-                         db_->LastError() + "; keeping changes in memory and retrying");
+    if (batchDepth_ == 0 && !waiting_) SaveUnsaved();
+}
+
+void SqlitePreferenceStore::EndBatch() {
+    if (batchDepth_ > 0 && --batchDepth_ == 0 && writable_ && !waiting_) SaveUnsaved();
+}
+
+void SqlitePreferenceStore::SavePending() {
+    if (writable_ && batchDepth_ == 0 && !unsaved_.empty()) SaveUnsaved();
+}
+
+bool SqlitePreferenceStore::SaveUnsaved() {
+    if (unsaved_.empty()) return true;
+    // One key is one autocommit upsert; more go in one transaction.
+    const bool several = unsaved_.size() > 1;
+    bool ok = !several || st_->begin.Run();
+    for (auto k = unsaved_.begin(); ok && k != unsaved_.end(); ++k) {
+        const Value& v = values_.find(*k)->second;
+        auto& upsert = st_->upsert.Bind(1, *k);
+        if (v.isInt) {
+            upsert.Bind(2, int64_t{v.i});
+        } else {
+            upsert.Bind(2, v.s);
         }
-        unsaved_.insert(it->first);
-        return;
+        ok = upsert.Run();
     }
-    unsaved_.erase(it->first);
-    for (auto u = unsaved_.begin(); u != unsaved_.end();) {
-        if (!Save(*u, values_.find(*u)->second)) return;
-        u = unsaved_.erase(u);
+    if (ok && several) ok = st_->commit.Run();
+    if (!ok) {
+        lastFailure_ = db_->LastWasBusy() ? "another program holds it locked" : db_->LastError();
+        if (several) db_->Exec("ROLLBACK");
+        if (!warned_) {
+            std::string keys;
+            for (const std::string& k : unsaved_) keys += (keys.empty() ? "" : ", ") + k;
+            Log::Warning("cannot save to the preference store " + db_->file().string() + " (" +
+                         lastFailure_ + "); keeping " + keys +
+                         " in memory and trying again between frames");
+        }
+        warned_ = waiting_ = true;
+        return false;
     }
+    if (waiting_) {
+        Log::Debug("saved the " + std::to_string(unsaved_.size()) + " changes that waited for " +
+                   db_->file().string());
+    }
+    unsaved_.clear();
+    waiting_ = false;
+    return true;
+}
+
+std::string SqlitePreferenceStore::UnsavedReport() {
+    if (writable_ && batchDepth_ == 0 && !unsaved_.empty()) {
+        db_->SetBusyTimeout(kQuitWaitMs);
+        SaveUnsaved();
+        db_->SetBusyTimeout(0);
+    }
+    if (unsaved_.empty()) return "";
+    std::map<std::string, Value> lost;
+    for (const std::string& k : unsaved_) lost.emplace(k, values_.find(k)->second);
+    return UnsavedLine(writable_ ? "the preference store " + db_->file().string() + ": " + lastFailure_
+                                 : "the preference store " + db_->file().string() +
+                                       " was opened read-only",
+                       lost);
 }
 
 void SqlitePreferenceStore::Checkpoint() {
+    SavePending();
     if (writable_ && !db_->Checkpoint()) {
         Log::Debug("checkpoint of " + db_->file().string() + " failed: " + db_->LastError());
     }
@@ -160,24 +210,41 @@ void SqlitePreferenceStore::Checkpoint() {
 fs::path PreferenceFile(const fs::path& dataFolder) { return dataFolder / "prefs.db"; }
 
 std::unique_ptr<PreferenceStore> OpenPreferenceStore(const fs::path& dataFolder) {
+    // What the player has, read before anything can create a file beside the store: on a full
+    // disk or beside another program's lock, opening it for writing fails and this is the
+    // session's only copy of the balance.
+    std::map<std::string, PreferenceStore::Value> stored;
+    std::string readError;
+    bool read = false;
+    if (auto old = SqlitePreferenceStore::OpenReadOnly(PreferenceFile(dataFolder), &readError)) {
+        stored = old->All();
+        read = true;
+    }
     std::string error;
     if (PrepareDataFolder(dataFolder, &error)) {
         if (auto store = SqlitePreferenceStore::Open(PreferenceFile(dataFolder), &error))
             return store;
     }
     auto memory = std::make_unique<MemoryPreferenceStore>();
-    std::string readError;
-    if (auto old = SqlitePreferenceStore::OpenReadOnly(PreferenceFile(dataFolder), &readError)) {
-        for (const auto& [key, value] : old->All()) {
-            if (value.isInt) {
-                memory->SetInt(key, value.i);
-            } else {
-                memory->SetString(key, value.s);
-            }
+    for (const auto& [key, value] : stored) {
+        if (value.isInt) {
+            memory->SetInt(key, value.i);
+        } else {
+            memory->SetString(key, value.s);
         }
-        memory->writes = 0;
     }
-    Log::Error(error + "; progress and settings are kept for this session only");
+    memory->writes = 0;
+    memory->SessionOnly(error);
+    std::error_code ec;
+    if (read) {
+        error += "; playing from the values it holds, and changes are kept for this session only";
+    } else if (fs::exists(PreferenceFile(dataFolder), ec)) {
+        error += "; it could not be read either (" + readError +
+                 "), so the session starts afresh and changes are kept for it only";
+    } else {
+        error += "; progress and settings are kept for this session only";
+    }
+    Log::Error(error);
     return memory;
 }
 

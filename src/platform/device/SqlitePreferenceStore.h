@@ -1,7 +1,9 @@
 #pragma once
-// The preference store on SQLite: one durable autocommit upsert per set (WAL, synchronous=
+// The preference store on SQLite: one durable write per set, or per batch (WAL, synchronous=
 // NORMAL: a killed process loses no completed write), checkpoints only when asked. Reads are
-// served from memory, loaded once at open, so a get never touches the disk.
+// served from memory, loaded once at open, so a get never touches the disk. A write never
+// waits for a lock: when another program holds the file (or the disk is full) the change stays
+// in memory, newest value per key, and SavePending tries again between frames.
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -32,8 +34,12 @@ public:
     void SetString(std::string_view key, std::string_view value) override;
     void Checkpoint() override;
     std::map<std::string, Value> All() override;
+    void BeginBatch() override { ++batchDepth_; }
+    void EndBatch() override;
+    void SavePending() override;
+    std::string UnsavedReport() override;
 
-    // Keys whose latest value could not be saved yet (retried with every later set).
+    // Keys whose latest value is not stored yet.
     size_t Unsaved() const { return unsaved_.size(); }
 
 private:
@@ -41,21 +47,27 @@ private:
     SqlitePreferenceStore(std::unique_ptr<SqliteDatabase> db, bool writable);
     bool Load();
     void Set(std::string_view key, Value value);
-    bool Save(const std::string& key, const Value& value);
+    // Stores every unsaved key in one transaction; on failure nothing is stored and all stay.
+    bool SaveUnsaved();
 
     std::unique_ptr<SqliteDatabase> db_;
     std::unique_ptr<Statements> st_;
     bool writable_;
     std::map<std::string, Value, std::less<>> values_;
     std::set<std::string, std::less<>> unsaved_;
+    int batchDepth_ = 0;
+    bool waiting_ = false;  // a save failed: sets leave the retry to SavePending
+    bool warned_ = false;
+    std::string lastFailure_;
 };
 
 // The store file inside the data folder.
 std::filesystem::path PreferenceFile(const std::filesystem::path& dataFolder);
 
-// The game's store: the SQLite store in the data folder (created 0700 when missing). When the
-// folder or the file cannot be written: one error line, and a MemoryPreferenceStore for the
-// session, holding what could still be read from the old file.
+// The game's store: the SQLite store in the data folder (created 0700 when missing). The old
+// file is read first, without creating anything beside it; when the folder or the file then
+// cannot be written: one error line, and a MemoryPreferenceStore for the session holding what
+// was read, whose changes are named at quit.
 std::unique_ptr<PreferenceStore> OpenPreferenceStore(const std::filesystem::path& dataFolder);
 
 }  // namespace vt

@@ -164,6 +164,9 @@ void GameManager::Buy() {
     // The price is always the cost from before the purchase.
     const BigInteger cost = Record::UpgradeCost();
     if ((Coin - cost).Sign() < 0) return;
+    // The balance and the record are stored together: a kill between them must not lose the
+    // coins paid and keep the old level.
+    PreferenceBatch batch(Device::Prefs());
     UIManager* u = ui();
     if (u) u->LVLUPParticle(Record::Name());
     if (Record::Bought()) {
