@@ -27,7 +27,19 @@ void CoinWriteLog::SetString(std::string_view key, std::string_view value) {
     }
     Say("coin-write", value);
     inner_->SetString(key, value);
+    if (depth_ > 0) {
+        inBatch_ = std::string(value);
+        return;
+    }
     Say("coin-written", value);
+}
+
+void CoinWriteLog::EndBatch() {
+    inner_->EndBatch();
+    if (depth_ > 0 && --depth_ == 0 && inBatch_) {
+        Say("coin-written", *inBatch_);
+        inBatch_.reset();
+    }
 }
 
 void CoinWriteLog::InstallIfAsked(const std::optional<std::string>& dataDir) {

@@ -1,6 +1,7 @@
 #pragma once
 // A store that tells standard error about every write of the coin balance, before and after
-// it reaches the store underneath: "coin-write V" then "coin-written V". A test that kills the
+// it reaches the store underneath: "coin-write V" then "coin-written V" (inside a batch, when
+// the batch ends). A test that kills the
 // game at a random moment then knows which value the store must hold. Debugging aid, switched
 // on with VANTOOLA_LOG_COIN_WRITES=1.
 #include <memory>
@@ -21,6 +22,14 @@ public:
     std::string GetString(std::string_view key) override { return inner_->GetString(key); }
     void SetString(std::string_view key, std::string_view value) override;
     void Checkpoint() override { inner_->Checkpoint(); }
+    void BeginBatch() override {
+        ++depth_;
+        inner_->BeginBatch();
+    }
+    void EndBatch() override;
+    void SavePending() override { inner_->SavePending(); }
+    std::string UnsavedReport() override { return inner_->UnsavedReport(); }
+    KeyType TypeOf(std::string_view key) override { return inner_->TypeOf(key); }
     std::map<std::string, Value> All() override { return inner_->All(); }
 
     // Puts a logging store over the game's, on the same data folder, when the variable is set.
@@ -28,6 +37,8 @@ public:
 
 private:
     std::unique_ptr<PreferenceStore> inner_;
+    int depth_ = 0;
+    std::optional<std::string> inBatch_;  // a balance set in a batch is written when it ends
 };
 
 }  // namespace vt::bot

@@ -1,0 +1,223 @@
+// Another program holding the store's files locked: no set, batch or schedule waits for it
+// (SQLite waits only by sleeping through its VFS, and every sleep is counted here), the changes
+// are read back at once, and they reach the file once the lock is gone.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+
+#include "DeviceTestSupport.h"
+#include "platform/device/LocalNotificationScheduler.h"
+#include "platform/device/SqlitePreferenceStore.h"
+
+namespace vt {
+namespace {
+namespace fs = std::filesystem;
+using test::LogCapture;
+using test::TempFolder;
+
+// The default VFS with its sleeps counted: a connection that waits for a lock sleeps.
+class SleepCounter {
+public:
+    SleepCounter() {
+        base_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *base_;
+        vfs_.zName = "counting-sleeps";
+        vfs_.xSleep = [](sqlite3_vfs*, int us) {
+            ++sleeps_;
+            return us;  // said to have slept, without the wait
+        };
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~SleepCounter() {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(base_, 1);
+    }
+    static int sleeps() { return sleeps_; }
+    static void Reset() { sleeps_ = 0; }
+
+private:
+    sqlite3_vfs* base_;
+    sqlite3_vfs vfs_{};
+    static inline std::atomic<int> sleeps_{0};
+};
+
+// Another program's connection, holding the write lock from Hold() until Release().
+class OtherWriter {
+public:
+    explicit OtherWriter(const fs::path& file) {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+    }
+    ~OtherWriter() { sqlite3_close(db_); }
+    void Hold() { EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK); }
+    void Release() { EXPECT_EQ(sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK); }
+    // What the file holds for key, as text ("" when absent), read past the lock.
+    std::string Stored(const std::string& key, const std::string& table = "prefs",
+                       const std::string& column = "value", const std::string& where = "key") {
+        sqlite3_stmt* st = nullptr;
+        const std::string sql = "SELECT " + column + " FROM " + table + " WHERE " + where + " = ?1";
+        EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr), SQLITE_OK);
+        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        std::string out;
+        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+            out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        return out;
+    }
+    int Count(const std::string& sql) {
+        sqlite3_stmt* st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr), SQLITE_OK);
+        const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+        sqlite3_finalize(st);
+        return n;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+TEST(HeldStoreLock, SetsNeverWaitAreReadBackAndLandOnceTheLockGoes) {
+    SleepCounter counter;
+    TempFolder folder;
+    LogCapture log;
+    const fs::path file = folder / "prefs.db";
+    std::string error;
+    auto store = SqlitePreferenceStore::Open(file, &error);
+    ASSERT_TRUE(store) << error;
+    store->SetString("coin", "10");
+    OtherWriter other(file);
+    other.Hold();
+    SleepCounter::Reset();
+
+    // A session's worth of frames: coin gains, a purchase, a counter, and the retries the app
+    // makes between frames.
+    for (int frame = 1; frame <= 600; ++frame) {
+        if (frame % 50 == 0) store->SetString("coin", std::to_string(10 + frame));
+        if (frame == 300) {
+            PreferenceBatch purchase(*store);
+            store->SetString("coin", "1");
+            store->SetInt("zebraBought", 1);
+            store->SetString("zebraLVL", "2");
+        }
+        if (frame % 60 == 0) store->SavePending();
+    }
+    store->SetInt("gameRunCounter", 3);
+    store->Checkpoint();  // a scene load
+    EXPECT_EQ(SleepCounter::sleeps(), 0) << "a set, a batch or a retry waited for the lock";
+
+    EXPECT_EQ(store->GetString("coin"), "610");
+    EXPECT_EQ(store->GetInt("zebraBought"), 1);
+    EXPECT_EQ(store->GetInt("gameRunCounter"), 3);
+    EXPECT_EQ(other.Stored("coin"), "10") << "nothing reached the file under the lock";
+    EXPECT_EQ(store->Unsaved(), 4u);
+    const auto warnings = log.Lines(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u) << "said once";
+    EXPECT_NE(warnings[0].find(file.string()), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("coin"), std::string::npos) << "it names what waits: " << warnings[0];
+
+    other.Release();
+    store->SavePending();
+    EXPECT_EQ(store->Unsaved(), 0u);
+    EXPECT_EQ(store->UnsavedReport(), "");
+    store.reset();
+    auto again = SqlitePreferenceStore::Open(file, &error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->GetString("coin"), "610");
+    EXPECT_EQ(again->GetInt("zebraBought"), 1);
+    EXPECT_EQ(again->GetString("zebraLVL"), "2");
+    EXPECT_EQ(again->GetInt("gameRunCounter"), 3);
+    EXPECT_EQ(log.Lines(LogLevel::Warning).size(), 1u);
+}
+
+TEST(HeldStoreLock, AtQuitWhatIsStillLockedOutIsNamedInOneLine) {
+    TempFolder folder;
+    LogCapture log;
+    const fs::path file = folder / "prefs.db";
+    std::string error;
+    auto store = SqlitePreferenceStore::Open(file, &error);
+    ASSERT_TRUE(store) << error;
+    OtherWriter other(file);
+    other.Hold();
+    store->SetString("coin", std::string(300, '9'));
+    store->SetInt("Sound", 0);
+    const std::string line = store->UnsavedReport();
+    for (const char* part : {"could not save 2 changes", "prefs.db", "locked", "Sound = 0",
+                             "coin = \"99999", "(300 characters)"})
+        EXPECT_NE(line.find(part), std::string::npos) << part << " in: " << line;
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    other.Release();
+}
+
+TEST(PreferenceBatch, StoresEverythingAtItsEndAndNothingBefore) {
+    TempFolder folder;
+    LogCapture log;
+    const fs::path file = folder / "prefs.db";
+    std::string error;
+    auto store = SqlitePreferenceStore::Open(file, &error);
+    ASSERT_TRUE(store) << error;
+    store->SetString("coin", "25");
+    OtherWriter reader(file);
+    {
+        PreferenceBatch outer(*store);
+        store->SetString("coin", "0");
+        {
+            PreferenceBatch inner(*store);  // a batch inside a batch ends with the outer one
+            store->SetInt("zebraBought", 1);
+        }
+        EXPECT_EQ(store->GetString("coin"), "0") << "reads see the batch at once";
+        EXPECT_EQ(reader.Stored("coin"), "25");
+        EXPECT_EQ(reader.Stored("zebraBought"), "");
+    }
+    EXPECT_EQ(reader.Stored("coin"), "0");
+    EXPECT_EQ(reader.Stored("zebraBought"), "1");
+    EXPECT_TRUE(log.Lines(LogLevel::Warning).empty());
+}
+
+TEST(HeldStoreLock, TheNotificationScheduleNeverWaitsEither) {
+    SleepCounter counter;
+    TempFolder folder;
+    LogCapture log;
+    const auto at = std::chrono::system_clock::from_time_t(1798034400);
+    LocalNotificationScheduler scheduler(folder.path());
+    ASSERT_TRUE(scheduler.persistent());
+    scheduler.Send("c8", "old", "reminder", at);
+    OtherWriter other(NotificationFile(folder.path()));
+    other.Hold();
+    SleepCounter::Reset();
+
+    // Leaving the game: cancel, channels, three reminders.
+    scheduler.CancelAll();
+    scheduler.RegisterChannel({.id = "c8", .name = "Default Channel", .description = "d", .importance = 3});
+    for (int h : {8, 12, 24}) scheduler.Send("c" + std::to_string(h), "t", "body", at + std::chrono::hours(h));
+    scheduler.SavePending();
+    EXPECT_EQ(SleepCounter::sleeps(), 0) << "a schedule write waited for the lock";
+    ASSERT_EQ(scheduler.Pending().size(), 3u) << "reads see the waiting changes";
+    EXPECT_EQ(scheduler.Pending()[0].channel, "c8");
+    EXPECT_EQ(other.Count("SELECT count(*) FROM pending"), 1);
+    EXPECT_EQ(log.Lines(LogLevel::Warning).size(), 1u);
+
+    other.Release();
+    scheduler.SavePending();
+    EXPECT_EQ(other.Count("SELECT count(*) FROM pending"), 3);
+    EXPECT_EQ(other.Count("SELECT count(*) FROM pending WHERE title = 'old'"), 0);
+    EXPECT_EQ(other.Count("SELECT count(*) FROM channels"), 1);
+    EXPECT_EQ(scheduler.UnsavedReport(), "");
+}
+
+TEST(HeldStoreLock, AtQuitTheNotificationScheduleNamesTheRemindersItLost) {
+    TempFolder folder;
+    LogCapture log;
+    LocalNotificationScheduler scheduler(folder.path());
+    OtherWriter other(NotificationFile(folder.path()));
+    other.Hold();
+    scheduler.CancelAll();
+    scheduler.Send("c8", "t", "body", std::chrono::system_clock::from_time_t(1798034400));
+    const std::string line = scheduler.UnsavedReport();
+    EXPECT_NE(line.find("1 reminder"), std::string::npos) << line;
+    EXPECT_NE(line.find(NotificationFile(folder.path()).string()), std::string::npos) << line;
+    other.Release();
+}
+
+}  // namespace
+}  // namespace vt
