@@ -59,6 +59,25 @@ void BM_PreferenceSetBigBalance(benchmark::State& state) {
 }
 BENCHMARK(BM_PreferenceSetBigBalance);
 
+// A purchase: the balance and a kind's four keys, in one batch (one commit) or, as a
+// reference, as five commits of their own.
+void BM_PreferencePurchase(benchmark::State& state) {
+    BenchFolder folder;
+    auto store = folder.Open();
+    const bool batched = state.range(0) == 1;
+    int64_t i = 0;
+    for (auto _ : state) {
+        if (batched) store->BeginBatch();
+        store->SetString("coin", Balance(++i));
+        store->SetInt("zebraBought", 1);
+        store->SetString("zebraValue", std::to_string(i));
+        store->SetString("zebraUpgradeCost", std::to_string(2 * i));
+        store->SetString("zebraLVL", std::to_string(i));
+        if (batched) store->EndBatch();
+    }
+}
+BENCHMARK(BM_PreferencePurchase)->ArgName("batched")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // Every write timed on its own: the median and the worst are what a frame feels.
 // Argument: a checkpoint (as at a scene load) after that many writes, untimed; 0 = never.
 void BM_PreferenceWriteLatency(benchmark::State& state) {

@@ -245,6 +245,7 @@ TEST(SecondInstance, IsRefusedWhileTheFirstRunsAndWelcomeOnceItEndsHoweverItEnds
     for (const int endSignal : {SIGTERM, SIGKILL}) {
         SCOPED_TRACE(endSignal == SIGTERM ? "first ends by SIGTERM" : "first killed");
         // The first game plays on until told to stop.
+        const std::string playedBefore = PrefText(g.Prefs(), "GamePlayedCounter");
         const std::string firstDump = g.Scratch("first.json");
         fs::remove(firstDump);
         const pid_t first = Spawn({VANTOOLA_BINARY, "--headless", "--autoplay", "--dump-state", firstDump,
@@ -257,6 +258,13 @@ TEST(SecondInstance, IsRefusedWhileTheFirstRunsAndWelcomeOnceItEndsHoweverItEnds
             if (!held) usleep(10000);
         }
         ASSERT_TRUE(held) << "the first game never took the folder's lock";
+        // ...and has started its scene (its start counts one more game played).
+        bool started = false;
+        for (int i = 0; i < 3000 && !started; ++i) {
+            started = PrefText(g.Prefs(), "GamePlayedCounter") != playedBefore;
+            if (!started) usleep(10000);
+        }
+        ASSERT_TRUE(started) << "the first game never started playing";
         ProcessResult second =
             g.Vantoola({"--headless", "--frames", "30", "--dump-state", g.Scratch("second.json")});
         EXPECT_FALSE(second.crashed) << second.Describe();
