@@ -26,6 +26,8 @@ MemorySample MemoryProbe::Take() {
     MemorySample m;
 #ifdef VT_BOT_ASAN
     m.heapBytes = __sanitizer_get_current_allocated_bytes();
+#elif defined(__EMSCRIPTEN__)
+    m.heapBytes = mallinfo().uordblks;
 #else
     m.heapBytes = mallinfo2().uordblks;
 #endif

@@ -37,6 +37,13 @@ namespace {
 
 constexpr int kTrimFrames = 300;
 
+// Freed heap pages go back to the system (the browser's heap only grows).
+void TrimHeap() {
+#ifndef __EMSCRIPTEN__
+    malloc_trim(0);
+#endif
+}
+
 volatile std::sig_atomic_t gStop = 0;
 void OnSignal(int) { gStop = 1; }
 
@@ -225,7 +232,7 @@ int RunApp(const AppOptions& o, const GameHooks& hooks) {
                                  std::chrono::duration<double, std::milli>(
                                      std::chrono::steady_clock::now() - stepStart).count());
                 Device::Prefs().Checkpoint();  // off the frame path: a load is a hitch anyway
-                malloc_trim(0);
+                TrimHeap();
             }
             if (window && (windowed || frame == screenshotFrame)) {
                 window->Draw(world);
@@ -234,7 +241,7 @@ int RunApp(const AppOptions& o, const GameHooks& hooks) {
             }
             // The art's scratch pages go back after the first frame, and every few seconds the
             // pages a long session frees in the middle of the heap (well under a millisecond).
-            if (frame == 1 || frame % kTrimFrames == 0) malloc_trim(0);
+            if (frame == 1 || frame % kTrimFrames == 0) TrimHeap();
             if (frame % kSavePendingFrames == 0) {
                 Device::Prefs().SavePending();
                 Device::Notifications().SavePending();

@@ -3,8 +3,15 @@
 #define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
 #include <AL/efx.h>
+#define VT_OPENAL_SOFT 1
+#else
+// The browser's OpenAL has neither the loopback device nor EFX filters: sound plays there
+// without the muffle of a fall.
+#define VT_OPENAL_SOFT 0
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -48,7 +55,9 @@ struct AudioSystem::Backend {
         if (!context) return;
         for (auto& [_, v] : voices) alDeleteSources(1, &v.source);
         for (auto& [_, b] : buffers) alDeleteBuffers(1, &b.buffer);
+#if VT_OPENAL_SOFT
         if (haveFilter) alDeleteFilters(1, &filter);
+#endif
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(context);
         alcCloseDevice(device);
@@ -56,6 +65,7 @@ struct AudioSystem::Backend {
 
     bool Open(AudioOutput output) {
         if (output == AudioOutput::Loopback) {
+#if VT_OPENAL_SOFT
             device = alcLoopbackOpenDeviceSOFT(nullptr);
             if (!device) return false;
             const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
@@ -64,12 +74,20 @@ struct AudioSystem::Backend {
                                     0};
             context = alcCreateContext(device, attrs);
             loopback = true;
+#else
+            return false;
+#endif
         } else {
             device = alcOpenDevice(nullptr);
             if (!device) return false;
+#if VT_OPENAL_SOFT
             // A few dozen flat sources and no effect sends: the default context reserves
             // voices and send buffers for hundreds.
             const ALCint attrs[] = {ALC_MONO_SOURCES, 64, ALC_STEREO_SOURCES, 4, ALC_MAX_AUXILIARY_SENDS, 0, 0};
+#else
+            // The browser's context refuses attributes it does not know.
+            const ALCint* attrs = nullptr;
+#endif
             context = alcCreateContext(device, attrs);
         }
         if (!context || !alcMakeContextCurrent(context)) {
@@ -79,6 +97,7 @@ struct AudioSystem::Backend {
             device = nullptr;
             return false;
         }
+#if VT_OPENAL_SOFT
         if (alcIsExtensionPresent(device, "ALC_EXT_EFX")) {
             alGetError();
             alGenFilters(1, &filter);
@@ -87,6 +106,7 @@ struct AudioSystem::Backend {
                 haveFilter = alGetError() == AL_NO_ERROR;
             }
         }
+#endif
         return true;
     }
 
@@ -124,6 +144,7 @@ struct AudioSystem::Backend {
         alSourcef(src, AL_GAIN, (s.mute || !heard) ? 0.0f : std::max(0.0f, s.volume));
         alSourcef(src, AL_PITCH, std::clamp(s.pitch, 0.01f, 16.0f));
         alSourcei(src, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
+#if VT_OPENAL_SOFT
         if (haveFilter && gainHF != v.filterGainHF) {
             if (gainHF < 0) {
                 alSourcei(src, AL_DIRECT_FILTER, AL_FILTER_NULL);
@@ -134,6 +155,9 @@ struct AudioSystem::Backend {
             }
             v.filterGainHF = gainHF;
         }
+#else
+        (void)gainHF;
+#endif
 
         ALint state = AL_INITIAL;
         alGetSourcei(src, AL_SOURCE_STATE, &state);
@@ -145,6 +169,9 @@ struct AudioSystem::Backend {
                 alSourcei(src, AL_BUFFER, ALint(BufferFor(s.clip)));
                 v.clip = s.clip.get();
             }
+#if !VT_OPENAL_SOFT
+            alSourceRewind(src);  // the browser's OpenAL refuses an offset on a stopped source
+#endif
             alSourcef(src, AL_SEC_OFFSET, s.isPlaying() || s.isPaused() ? s.time() : 0.0f);
             alSourcePlay(src);
             if (s.isPaused()) alSourcePause(src);
@@ -216,8 +243,10 @@ void AudioSystem::OnComponentDestroyed(Component& c) {
 std::vector<float> AudioSystem::RenderLoopback(int frames) {
     std::vector<float> out(size_t(std::max(frames, 0)) * 2, 0.0f);
     if (!backend_->loopback || !backend_->device || frames <= 0) return out;
+#if VT_OPENAL_SOFT
     alcMakeContextCurrent(backend_->context);
     alcRenderSamplesSOFT(backend_->device, out.data(), frames);
+#endif
     return out;
 }
 

@@ -1,7 +1,17 @@
 #pragma once
 // Routines are C++20 coroutines: `co_await NextFrame{}` resumes in the next frame's routine
 // step, `co_await WaitSeconds{s}` once s seconds of game time have passed.
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// The web toolchain's libc++ has the coroutine types only under their experimental name.
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+}  // namespace std
+#endif
 #include <exception>
 #include <utility>
 

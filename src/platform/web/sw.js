@@ -1,0 +1,18 @@
+// Offline play after the first visit: the game's files are cached under this build's
+// version and served from the cache first; a new build replaces the old cache.
+const VERSION = '@VANTOOLA_BUILD_ID@';
+const FILES = ['./', 'index.html', 'vantoola.js', 'vantoola.wasm', 'vantoola.data',
+               'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+self.addEventListener('install', (e) => {
+  e.waitUntil(caches.open(VERSION).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));
+});
+self.addEventListener('activate', (e) => {
+  e.waitUntil(caches.keys()
+    .then((keys) => Promise.all(keys.filter((k) => k !== VERSION).map((k) => caches.delete(k))))
+    .then(() => self.clients.claim()));
+});
+self.addEventListener('fetch', (e) => {
+  if (e.request.method !== 'GET') return;
+  e.respondWith(caches.match(e.request, {ignoreSearch: true})
+    .then((hit) => hit || fetch(e.request)));
+});
