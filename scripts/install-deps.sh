@@ -13,6 +13,10 @@ packages=(
   xvfb xauth
   clang libclang-rt-14-dev
 )
+# The web build and its browser tests (scripts/web, scripts/test-web).
+if [ "${1:-}" = "--web" ]; then
+  packages+=(emscripten chromium python3-websocket fonttools dpkg-dev gzip)
+fi
 sudo=""
 if [ "$(id -u)" != 0 ]; then sudo="sudo"; fi
 missing=()

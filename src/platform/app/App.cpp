@@ -1,6 +1,9 @@
 #include "platform/app/App.h"
 
 #include <malloc.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <chrono>
 #include <csignal>
@@ -52,6 +55,20 @@ void OnSignal(int) { gStop = 1; }
 constexpr int kSavePendingFrames = 60;
 
 // False, with one error line, when another game holds the data folder.
+void PersistDataFolder() {
+#ifdef __EMSCRIPTEN__
+    // The page copies the data folder to IndexedDB: a checkpoint is a save.
+    EM_ASM({ if (Module.vantoolaSave) Module.vantoolaSave(); });
+#endif
+}
+
+// The page hides its loading screen once the first frame is on the canvas.
+void ShowFirstFrame() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ if (Module.vantoolaFirstFrame) Module.vantoolaFirstFrame(); });
+#endif
+}
+
 bool InstallDevice(const AppOptions& o, std::unique_ptr<InstanceLock>* lock) {
     auto folder = ResolveDataFolder(o.dataDir);
     std::string error;
@@ -97,80 +114,106 @@ bool FitsTheLoop(double seconds, double frameTime, std::string* error) {
     return false;
 }
 
-}  // namespace
+// One run of the game, from its options to its exit code. The loop lives outside so that a
+// browser can call Frame() once per animation frame instead of looping.
+class Session {
+public:
+    Session(const AppOptions& o, const GameHooks& hooks) : o_(o), hooks_(hooks) {}
 
-int RunApp(const AppOptions& o, const GameHooks& hooks) {
+    // An exit code when the run cannot start, else -1.
+    int Start();
+    // One frame; false once the run is over (the quit step has not run yet).
+    bool Frame();
+    // The quit step, the store's checkpoint, the dump and the recording; the exit code.
+    int Finish();
+
+    World& world() { return *world_; }
+    int frame() const { return frame_; }
+    const FrameDriver* bot() const { return bot_.get(); }
+
+private:
+    void Screenshot();
+
+    const AppOptions& o_;
+    const GameHooks& hooks_;
+    std::optional<InputScript> script_;
+    std::unique_ptr<InstanceLock> instanceLock_;
+    bool windowed_ = false;
+    double frameTime_ = 1.0 / 60;
+    std::unique_ptr<Window> window_;
+    std::optional<InputRecorder> recorder_;
+    std::unique_ptr<World> world_;
+    std::optional<InputScriptPlayer> player_;
+    std::unique_ptr<FrameDriver> bot_;
+    int frame_ = 0;
+    int maxFrames_ = 0;
+    int screenshotFrame_ = -1;
+    int loads_ = 0;
+    bool timeLoads_ = false;
+    // Every ending, a failed output included, goes through the quit step of Finish.
+    int exitCode_ = 0;
+    std::chrono::steady_clock::time_point last_;
+};
+
+int Session::Start() {
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);
 
-    std::optional<InputScript> script;
-    if (!o.input.empty()) {
+    if (!o_.input.empty()) {
         std::string error;
-        script = InputScript::Load(o.input, error);
-        if (!script) {
+        script_ = InputScript::Load(o_.input, error);
+        if (!script_) {
             Log::Error(error);
             return 2;
         }
     }
     // Headless runs and recordings step a fixed frame time, so that a replay plays the same.
-    const double frameTime = script ? script->frameTime : 1.0 / 60;
-    if (std::string error; o.seconds && !FitsTheLoop(*o.seconds, frameTime, &error)) {
+    frameTime_ = script_ ? script_->frameTime : 1.0 / 60;
+    if (std::string error; o_.seconds && !FitsTheLoop(*o_.seconds, frameTime_, &error)) {
         Log::Error(error);
         return 2;
     }
     // A window run picks a fresh herd each time, unless it is recorded or given a seed.
-    uint64_t seed = o.seed                ? *o.seed
-                    : (script && script->seed) ? *script->seed
-                    : o.headless              ? 1
-                                              : std::random_device{}();
+    uint64_t seed = o_.seed                    ? *o_.seed
+                    : (script_ && script_->seed) ? *script_->seed
+                    : o_.headless                ? 1
+                                                 : std::random_device{}();
     Random::InitState(seed);
     Time::Reset();
     Input::Reset();
     EventSystem::Reset();
-    std::unique_ptr<InstanceLock> instanceLock;
-    if (!InstallDevice(o, &instanceLock)) return 1;
+    if (!InstallDevice(o_, &instanceLock_)) return 1;
 
-    const bool windowed = !o.headless;
+    windowed_ = !o_.headless;
     Screen::width = 1080;
     Screen::height = 1920;
-    if (script && script->screen) {
-        Screen::width = script->screen->first;
-        Screen::height = script->screen->second;
+    if (script_ && script_->screen) {
+        Screen::width = script_->screen->first;
+        Screen::height = script_->screen->second;
     }
 
-    std::unique_ptr<Window> window;
-    if (windowed || !o.screenshot.empty()) {
+    if (windowed_ || !o_.screenshot.empty()) {
         WindowOptions wo;
-        wo.width = windowed ? o.width : Screen::width;
-        wo.height = windowed ? o.height : Screen::height;
-        wo.fullscreen = o.fullscreen;
-        wo.offscreen = !windowed;
-        window = Window::Open(wo);
-        if (!window) {
-            Log::Error(windowed ? "no window could be opened (try --headless)"
-                                : "no offscreen surface for --screenshot");
+        wo.width = windowed_ ? o_.width : Screen::width;
+        wo.height = windowed_ ? o_.height : Screen::height;
+        wo.fullscreen = o_.fullscreen;
+        wo.offscreen = !windowed_;
+        window_ = Window::Open(wo);
+        if (!window_) {
+            Log::Error(windowed_ ? "no window could be opened (try --headless)"
+                                 : "no offscreen surface for --screenshot");
             Device::Shutdown();
             return 1;
         }
     }
 
-    // Every ending, a failed output included, goes through the quit step below.
-    int exitCode = 0;
-    auto screenshot = [&] {
-        std::string error;
-        if (window->Screenshot(o.screenshot, &error)) return;
-        Log::Error(error);
-        exitCode = 1;
-    };
-    std::optional<InputRecorder> recorder;
-    int frame = 0;
-    if (!o.record.empty()) {
-        recorder.emplace(frameTime);
-        recorder->script().seed = seed;
-        recorder->script().screen = std::make_pair(Screen::width, Screen::height);
-        Input::SetTap([&](int kind, Vector2 at, float dx) {
+    if (!o_.record.empty()) {
+        recorder_.emplace(frameTime_);
+        recorder_->script().seed = seed;
+        recorder_->script().screen = std::make_pair(Screen::width, Screen::height);
+        Input::SetTap([this](int kind, Vector2 at, float dx) {
             InputEvent e{};
-            e.t = frame * frameTime;
+            e.t = frame_ * frameTime_;
             if (kind == 2) {
                 if (dx == 0) return;
                 e.type = InputEvent::Type::Move;
@@ -179,103 +222,175 @@ int RunApp(const AppOptions& o, const GameHooks& hooks) {
                 e.type = kind == 0 ? InputEvent::Type::Press : InputEvent::Type::Release;
                 e.at = at;
             }
-            recorder->Add(e);
+            recorder_->Add(e);
         });
     }
 
-    {
-        World world;
-        UseStandardInput(world);
-        world.AddSubsystem<PhysicsWorld>();
-        world.AddSubsystem<NavigationWorld>();
-        world.AddSubsystem<AnimationSystem>(world);
-        world.AddSubsystem<AudioSystem>(world, windowed ? AudioOutput::Device : AudioOutput::None);
-        hooks.registerScenes(world);
-        world.LoadSceneNow(0);
+    world_ = std::make_unique<World>();
+    World& world = *world_;
+    UseStandardInput(world);
+    world.AddSubsystem<PhysicsWorld>();
+    world.AddSubsystem<NavigationWorld>();
+    world.AddSubsystem<AnimationSystem>(world);
+    world.AddSubsystem<AudioSystem>(world, windowed_ ? AudioOutput::Device : AudioOutput::None);
+    hooks_.registerScenes(world);
+    world.LoadSceneNow(0);
 
-        std::optional<InputScriptPlayer> player;
-        if (script) player.emplace(*script);
-        std::unique_ptr<FrameDriver> bot;
-        if (o.autoplay && hooks.makeAutopilot) bot = hooks.makeAutopilot(o);
+    if (script_) player_.emplace(*script_);
+    if (o_.autoplay && hooks_.makeAutopilot) bot_ = hooks_.makeAutopilot(o_);
 
-        int maxFrames = o.frames    ? *o.frames
-                        : o.seconds ? int(std::llround(*o.seconds / frameTime))
-                        : windowed  ? std::numeric_limits<int>::max()
-                        : script    ? script->LastFrame() + 1
-                        : bot       ? std::numeric_limits<int>::max()
-                                    : int(std::llround(10.0 / frameTime));
-        // Restart timing for the benchmark scripts; off by default so dumps stay reproducible.
-        const bool timeLoads = std::getenv("VANTOOLA_TIME_LOADS") != nullptr;
-        int screenshotFrame = o.screenshot.empty() ? -1 : std::max(0, maxFrames - 1);
-        int loads = world.sceneLoads();
-        auto last = std::chrono::steady_clock::now();
-        for (; frame < maxFrames && !gStop && exitCode == 0; ++frame) {
-            if (window && windowed && !window->PumpEvents(world)) break;
-            if (player) {
-                player->BeforeFrame(world, frame);
-                if (player->quitReached()) break;
-            }
-            if (bot) {
-                bot->BeforeFrame(world, frame);
-                if (bot->finished()) break;
-            }
-            auto now = std::chrono::steady_clock::now();
-            double real = std::chrono::duration<double>(now - last).count();
-            last = now;
-            auto stepStart = std::chrono::steady_clock::now();
-            world.Step(float(windowed && !recorder && !player ? real : frameTime));
-            if (world.quitRequested()) break;
-            if (world.sceneLoads() != loads) {
-                loads = world.sceneLoads();
-                if (timeLoads)
-                    std::fprintf(stderr, "vantoola: frame with a scene load: %.2f ms\n",
-                                 std::chrono::duration<double, std::milli>(
-                                     std::chrono::steady_clock::now() - stepStart).count());
-                Device::Prefs().Checkpoint();  // off the frame path: a load is a hitch anyway
-                TrimHeap();
-            }
-            if (window && (windowed || frame == screenshotFrame)) {
-                window->Draw(world);
-                if (frame == screenshotFrame) screenshot();
-                window->Present();
-            }
-            // The art's scratch pages go back after the first frame, and every few seconds the
-            // pages a long session frees in the middle of the heap (well under a millisecond).
-            if (frame == 1 || frame % kTrimFrames == 0) TrimHeap();
-            if (frame % kSavePendingFrames == 0) {
-                Device::Prefs().SavePending();
-                Device::Notifications().SavePending();
-            }
-        }
-        if (window && screenshotFrame >= 0 && frame <= screenshotFrame) {
-            // The run ended early (a quit in the script): take the picture of the last frame.
-            window->Draw(world);
-            screenshot();
-        }
-        world.ApplicationQuit();
-        Device::Analytics().Flush();
-        Device::Prefs().Checkpoint();
-        // Nothing the player did goes without a word: what could not be saved is named.
-        for (const std::string& unsaved :
-             {Device::Prefs().UnsavedReport(), Device::Notifications().UnsavedReport()})
-            if (!unsaved.empty()) Log::Error(unsaved);
-        if (!o.dumpState.empty() && !WriteDump(o.dumpState, world, frame, hooks, bot.get()))
-            exitCode = 1;
+    maxFrames_ = o_.frames    ? *o_.frames
+                 : o_.seconds ? int(std::llround(*o_.seconds / frameTime_))
+                 : windowed_  ? std::numeric_limits<int>::max()
+                 : script_    ? script_->LastFrame() + 1
+                 : bot_       ? std::numeric_limits<int>::max()
+                              : int(std::llround(10.0 / frameTime_));
+    // Restart timing for the benchmark scripts; off by default so dumps stay reproducible.
+    timeLoads_ = std::getenv("VANTOOLA_TIME_LOADS") != nullptr;
+    screenshotFrame_ = o_.screenshot.empty() ? -1 : std::max(0, maxFrames_ - 1);
+    loads_ = world.sceneLoads();
+    last_ = std::chrono::steady_clock::now();
+    return -1;
+}
+
+void Session::Screenshot() {
+    std::string error;
+    if (window_->Screenshot(o_.screenshot, &error)) return;
+    Log::Error(error);
+    exitCode_ = 1;
+}
+
+bool Session::Frame() {
+    if (frame_ >= maxFrames_ || gStop || exitCode_ != 0) return false;
+    World& world = *world_;
+    if (window_ && windowed_ && !window_->PumpEvents(world)) return false;
+    if (player_) {
+        player_->BeforeFrame(world, frame_);
+        if (player_->quitReached()) return false;
     }
+    if (bot_) {
+        bot_->BeforeFrame(world, frame_);
+        if (bot_->finished()) return false;
+    }
+    auto now = std::chrono::steady_clock::now();
+    double real = std::chrono::duration<double>(now - last_).count();
+    last_ = now;
+    auto stepStart = std::chrono::steady_clock::now();
+    world.Step(float(windowed_ && !recorder_ && !player_ ? real : frameTime_));
+    if (world.quitRequested()) return false;
+    if (world.sceneLoads() != loads_) {
+        loads_ = world.sceneLoads();
+        if (timeLoads_)
+            std::fprintf(stderr, "vantoola: frame with a scene load: %.2f ms\n",
+                         std::chrono::duration<double, std::milli>(
+                             std::chrono::steady_clock::now() - stepStart).count());
+        Device::Prefs().Checkpoint();  // off the frame path: a load is a hitch anyway
+        PersistDataFolder();
+        TrimHeap();
+    }
+    if (window_ && (windowed_ || frame_ == screenshotFrame_)) {
+        window_->Draw(world);
+        if (frame_ == screenshotFrame_) Screenshot();
+        window_->Present();
+        if (frame_ == 0) ShowFirstFrame();
+    }
+    // The art's scratch pages go back after the first frame, and every few seconds the
+    // pages a long session frees in the middle of the heap (well under a millisecond).
+    if (frame_ == 1 || frame_ % kTrimFrames == 0) TrimHeap();
+    if (frame_ % kSavePendingFrames == 0) {
+        Device::Prefs().SavePending();
+        Device::Notifications().SavePending();
+    }
+    ++frame_;
+    return true;
+}
+
+int Session::Finish() {
+    World& world = *world_;
+    if (window_ && screenshotFrame_ >= 0 && frame_ <= screenshotFrame_) {
+        // The run ended early (a quit in the script): take the picture of the last frame.
+        window_->Draw(world);
+        Screenshot();
+    }
+    world.ApplicationQuit();
+    Device::Analytics().Flush();
+    Device::Prefs().Checkpoint();
+    PersistDataFolder();
+    // Nothing the player did goes without a word: what could not be saved is named.
+    for (const std::string& unsaved :
+         {Device::Prefs().UnsavedReport(), Device::Notifications().UnsavedReport()})
+        if (!unsaved.empty()) Log::Error(unsaved);
+    if (!o_.dumpState.empty() && !WriteDump(o_.dumpState, world, frame_, hooks_, bot_.get()))
+        exitCode_ = 1;
+    world_.reset();
     Input::SetTap(nullptr);
-    if (recorder) {
+    if (recorder_) {
         InputEvent quit{};
         quit.type = InputEvent::Type::Quit;
-        quit.t = frame * frameTime;
-        recorder->Add(quit);
+        quit.t = frame_ * frameTime_;
+        recorder_->Add(quit);
         std::string error;
-        if (!recorder->Save(o.record, error)) {
+        if (!recorder_->Save(o_.record, error)) {
             Log::Error(error);
-            exitCode = 1;
+            exitCode_ = 1;
         }
     }
     Device::Shutdown();
-    return exitCode;
+    instanceLock_.reset();
+    return exitCode_;
+}
+
+#ifdef __EMSCRIPTEN__
+// The page's test hooks reach the running session through these.
+Session* gSession = nullptr;
+const GameHooks* gHooks = nullptr;
+
+void WebFrame(void*) {
+    if (gSession->Frame()) return;
+    emscripten_cancel_main_loop();
+    const int code = gSession->Finish();
+    EM_ASM({ if (Module.vantoolaEnded) Module.vantoolaEnded($0); }, code);
+}
+#endif
+
+}  // namespace
+
+int RunApp(const AppOptions& o, const GameHooks& hooks) {
+#ifdef __EMSCRIPTEN__
+    // The session outlives main(): the browser calls a frame at a time and never returns to
+    // a loop of ours.
+    static AppOptions options;
+    static GameHooks webHooks;
+    options = o;
+    webHooks = hooks;
+    gSession = new Session(options, webHooks);
+    gHooks = &webHooks;
+    if (int code = gSession->Start(); code >= 0) return code;
+    emscripten_set_main_loop_arg(WebFrame, nullptr, 0, true);
+    return 0;
+#else
+    Session session(o, hooks);
+    if (int code = session.Start(); code >= 0) return code;
+    while (session.Frame()) {
+    }
+    return session.Finish();
+#endif
 }
 
 }  // namespace vt
+
+#ifdef __EMSCRIPTEN__
+// Test hooks of the page: the state dump of the running game (the same object as
+// --dump-state), and a quit as closing the window would be.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vt_web_dump() {
+    static std::string text;
+    if (!vt::gSession) return "{}";
+    nlohmann::json d = vt::BuildStateDump(vt::gSession->world(), vt::gSession->frame());
+    if (vt::gHooks->dumpExtras) vt::gHooks->dumpExtras(vt::gSession->world(), d);
+    if (vt::gSession->bot()) vt::gSession->bot()->Report(d);
+    text = d.dump();
+    return text.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void vt_web_quit() { vt::gStop = 1; }
+#endif
