@@ -10,7 +10,7 @@ target_link_options(vantoola PRIVATE
   -sUSE_WEBGL2=1 -sFULL_ES3=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFILESYSTEM=1
-  -sEXPORTED_FUNCTIONS=_main,_vt_web_dump,_vt_web_quit
+  -sEXPORTED_FUNCTIONS=_main,_vt_web_dump,_vt_web_quit,_vt_web_ui_centre
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,FS
   -lidbfs.js
   "SHELL:--pre-js ${web}/pre.js"

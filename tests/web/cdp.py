@@ -32,11 +32,14 @@ class Browser:
             args.append("--no-sandbox")  # Chromium refuses to start as root otherwise
         args += list(extra_args)
         args.append("about:blank")
-        self.proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         port_file = os.path.join(profile, "DevToolsActivePort")
+        if os.path.exists(port_file):
+            os.unlink(port_file)  # left by the last browser on this profile
+        self.proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         for _ in range(300):
             if os.path.exists(port_file):
-                lines = open(port_file).read().split("\n")
+                with open(port_file) as f:
+                    lines = f.read().split("\n")
                 if lines and lines[0].strip():
                     self.port = int(lines[0])
                     break

@@ -393,4 +393,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vt_web_dump() {
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void vt_web_quit() { vt::gStop = 1; }
+
+// "x y" in canvas pixels: the centre of a named UI object, "" when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vt_web_ui_centre(const char* name) {
+    static std::string text;
+    auto at = vt::ScreenCentreOf(name);
+    text = at ? std::to_string(at->x) + " " + std::to_string(at->y) : "";
+    return text.c_str();
+}
 #endif

@@ -1,6 +1,9 @@
 #include "platform/device/SdlVibrator.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include "platform/core/Log.h"
 
@@ -39,6 +42,11 @@ bool SdlVibrator::FindController() {
 void SdlVibrator::Vibrate(int milliseconds) {
     requests_.push_back(milliseconds);
     if (milliseconds <= 0 || initFailed_) return;
+#ifdef __EMSCRIPTEN__
+    // A phone's browser vibrates the phone itself, where it can.
+    if (emscripten_vibrate(milliseconds) == EMSCRIPTEN_RESULT_SUCCESS) ++rumbles_;
+    return;
+#endif
     // Lazily: a game that never vibrates never wakes the controller subsystem.
     if (!initialised_) {
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
