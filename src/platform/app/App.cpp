@@ -127,6 +127,7 @@ public:
     // The quit step, the store's checkpoint, the dump and the recording; the exit code.
     int Finish();
 
+    bool running() const { return world_ != nullptr; }
     World& world() { return *world_; }
     int frame() const { return frame_; }
     const FrameDriver* bot() const { return bot_.get(); }
@@ -384,7 +385,7 @@ int RunApp(const AppOptions& o, const GameHooks& hooks) {
 // --dump-state), and a quit as closing the window would be.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* vt_web_dump() {
     static std::string text;
-    if (!vt::gSession) return "{}";
+    if (!vt::gSession || !vt::gSession->running()) return "{}";
     nlohmann::json d = vt::BuildStateDump(vt::gSession->world(), vt::gSession->frame());
     if (vt::gHooks->dumpExtras) vt::gHooks->dumpExtras(vt::gSession->world(), d);
     if (vt::gSession->bot()) vt::gSession->bot()->Report(d);
