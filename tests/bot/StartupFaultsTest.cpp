@@ -203,14 +203,15 @@ TEST(ReadOnlyDataFolder, PlaysFromWhatItCanReadAndWritesNothing) {
     chmod(data.c_str(), 0700);
     ASSERT_EQ(r.exitCode, 0) << r.Describe();
     // One line for each service that cannot keep what it is given, naming the folder, and at
-    // quit one naming what the session changed and could not save (every launch counts one).
+    // quit one for each naming what the session changed and could not save (every launch
+    // counts one more game; leaving schedules the reminders).
     auto lines = GameLines(r);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_LE(lines.size(), 3u) << r.Describe();
+    ASSERT_EQ(lines.size(), 4u) << r.Describe();
     for (const std::string& line : lines) EXPECT_NE(line.find(data.string()), std::string::npos) << line;
-    EXPECT_NE(lines.back().find("could not save"), std::string::npos) << r.Describe();
-    EXPECT_NE(lines.back().find("GamePlayedCounter = 2"), std::string::npos) << r.Describe();
-    EXPECT_EQ(lines.back().find("coin"), std::string::npos) << "the balance did not change\n" << r.Describe();
+    EXPECT_NE(lines[2].find("could not save"), std::string::npos) << r.Describe();
+    EXPECT_NE(lines[2].find("GamePlayedCounter = 2"), std::string::npos) << r.Describe();
+    EXPECT_EQ(lines[2].find("coin"), std::string::npos) << "the balance did not change\n" << r.Describe();
+    EXPECT_NE(lines[3].find(" reminders ("), std::string::npos) << r.Describe();
     json dump = json::parse(ReadFile(g.Scratch("dump.json")), nullptr, false);
     ASSERT_TRUE(dump.is_object());
     EXPECT_EQ(dump["statics"]["GameManager"]["Coin"], "777") << "the balance was read";

@@ -112,13 +112,15 @@ TEST_P(UnwritableStoreAtLaunch, PlaysFromTheStoredBalanceAndNamesWhatItCouldNotS
     EXPECT_EQ(dump["statics"]["GameManager"]["Coin"], "987654321987654321987654321")
         << "the session started from the stored balance\n"
         << r.Describe();
+    // A line for each service it cannot write at launch, and one at quit for each that lost
+    // something, naming it.
     const auto lines = GameLines(r);
-    ASSERT_FALSE(lines.empty()) << r.Describe();
-    EXPECT_NE(lines.back().find("could not save"), std::string::npos) << r.Describe();
-    EXPECT_NE(lines.back().find("GamePlayedCounter = 2"), std::string::npos)
-        << "the quit line names what was not saved\n"
-        << r.Describe();
     EXPECT_LE(lines.size(), 4u) << r.Describe();
+    int named = 0;
+    for (const std::string& line : lines)
+        named += line.find("could not save") != std::string::npos &&
+                 line.find("GamePlayedCounter = 2") != std::string::npos;
+    EXPECT_EQ(named, 1) << "the quit line names what was not saved\n" << r.Describe();
 
     // The fault gone, the store is as the player left it.
     fault.reset();

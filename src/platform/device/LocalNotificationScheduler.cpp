@@ -80,7 +80,10 @@ LocalNotificationScheduler::LocalNotificationScheduler(const fs::path& dataFolde
         db_ = SqliteDatabase::Open(NotificationFile(dataFolder), ScheduleSchema(),
                                    {.fullSync = true, .autoCheckpoint = true}, &error);
     }
-    if (!db_) Log::Warning(error + "; notifications are kept for this session only");
+    if (!db_) {
+        Log::Warning(error + "; notifications are kept for this session only");
+        whyInMemory_ = error;
+    }
     // The game schedules and cancels inside frames: a lock held elsewhere must not stall one.
     if (db_) db_->SetBusyTimeout(0);
 }
@@ -153,6 +156,12 @@ bool LocalNotificationScheduler::SaveWaiting() {
 void LocalNotificationScheduler::SavePending() { SaveWaiting(); }
 
 std::string LocalNotificationScheduler::UnsavedReport() {
+    if (!db_) {
+        const size_t n = memory_.pending.size();
+        if (n == 0) return "";
+        return "could not save " + std::to_string(n) + (n == 1 ? " reminder (" : " reminders (") +
+               whyInMemory_ + "); lost with this session";
+    }
     if (waiting_.empty()) return "";
     db_->SetBusyTimeout(1000);  // at quit a lock gets a moment to go away
     const bool saved = SaveWaiting();

@@ -68,6 +68,7 @@ private:
     std::unique_ptr<SqliteDatabase> db_;
     std::vector<Write> waiting_;
     RecordingNotifications memory_;  // stands in when the file cannot be used
+    std::string whyInMemory_;
     std::vector<std::function<void(const std::string&)>> handlers_;
     bool failing_ = false;
 };
