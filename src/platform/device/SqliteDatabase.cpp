@@ -137,8 +137,10 @@ Inspection Inspect(const fs::path& file, const SqliteDatabase::Schema& schema) {
     if (!fs::exists(st)) return {FileState::Missing, ""};
     if (!fs::is_regular_file(st)) return {FileState::Damaged, "it is not a regular file"};
     if (MainFileHoldsAll(file)) {
+        // Trusted when it finds our file whole; a verdict of damage is made under the usual
+        // locks below, in case another connection was writing the main file just then.
         Inspection seen = InspectWith(file, schema, true);
-        if (seen.state != FileState::Unreadable) {
+        if (seen.state == FileState::Ours || seen.state == FileState::Empty) {
             seen.immutable = true;
             return seen;
         }

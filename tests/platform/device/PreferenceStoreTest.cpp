@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <set>
 
 #include "DeviceTestSupport.h"
 #include "platform/device/BigInteger.h"
@@ -245,6 +246,45 @@ TEST(SqlitePreferenceStore, ASecondDamageInTheSameSecondGetsItsOwnName) {
     }
     // Whether or not the clock ticked between them, neither old file was replaced.
     EXPECT_EQ(test::FilesStartingWith(folder.path(), "prefs.db.damaged-").size(), 2u);
+}
+
+// ---- Reading without a trace ----
+
+std::set<std::string> Names(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+}
+
+TEST(SqlitePreferenceStore, ReadingItCreatesNothingBesideIt) {
+    // A full disk or another program's lock makes any new "-wal" or "-shm" fail, and with it
+    // the read: the stored balance must be readable without them.
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file)> beside;
+    };
+    const Case cases[] = {
+        {"alone", [](const fs::path&) {}},
+        {"an empty -wal", [](const fs::path& f) { test::WriteBytes(f.string() + "-wal", ""); }},
+        {"a symlinked -wal",
+         [](const fs::path& f) { fs::create_symlink(f.parent_path() / "nowhere", f.string() + "-wal"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path file = folder / "prefs.db";
+        {
+            auto store = MustOpen(file);
+            store->SetString("coin", "123456789012345678901234567890");
+        }  // closing moves everything into the main file
+        c.beside(file);
+        const auto before = Names(folder.path());
+        std::string error;
+        auto store = SqlitePreferenceStore::OpenReadOnly(file, &error);
+        ASSERT_TRUE(store) << error;
+        EXPECT_EQ(store->GetString("coin"), "123456789012345678901234567890");
+        EXPECT_EQ(Names(folder.path()), before);
+    }
 }
 
 // ---- A data folder that cannot be written ----
