@@ -3,6 +3,7 @@
 // step, Upgrade() and SetPrefs(). Each record class only names its four static fields and its
 // first-run row; this template reaches them through the class's private accessors.
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
 
@@ -19,39 +20,25 @@ struct RecordDefaults {
     int64_t upgradeCost;
 };
 
-// Shop order, as VANTOOLA_KINDS.
+// Shop order, stamped from the kind list.
 inline constexpr RecordDefaults kRecordDefaults[kAnimalKindCount] = {
-    {true, 1, 7},                                 // Buffalo
-    {false, 10, 25},                              // Zebra
-    {false, 50, 250},                             // Giraffe
-    {false, 250, 1400},                           // Elephant
-    {false, 1300, 7000},                          // Bubalus
-    {false, 6300, 175000},                        // Gratiszeb
-    {false, 31300, 750000},                       // Ganasraffe
-    {false, 156300, 3000000},                     // Amableleph
-    {false, 781300, 12500000},                    // Bison
-    {false, 3900000, 62500000},                   // Zinata
-    {false, 19500000, 625000000},                 // Gipuffy
-    {false, 97700000, 3100000000},                // Elendia
-    {false, 488300000, 85600000000},              // Bupouli
-    {false, 2400000000, 156300000000},            // Zepouli
-    {false, 12200000000, 781300000000},           // Gipouli
-    {false, 61000000000, 3900000000000},          // Elepouli
-    {false, 300000000000, 40000000000000},        // Buzetraites
-    {false, 1500000000000, 500000000000000},      // Zepriscus
-    {false, 65000000000000, 3500000000000000},    // Gispiculus
-    {false, 350000000000000, 20000000000000000},  // Eflamma
+#define VT_RECORD_DEFAULTS(Name, lower, Family, Voice, Own, Owned, Value, Cost, ...) {Owned, Value, Cost},
+    VANTOOLA_KIND_ROWS(VT_RECORD_DEFAULTS)
+#undef VT_RECORD_DEFAULTS
 };
 
-// The thirteen kinds Buffalo to Bupouli add a 32-bit amount per upgrade; the seven larger ones
-// need a BigInteger.
 template <AnimalKind K>
-using AddUnitOf = std::conditional_t<(static_cast<int>(K) < 13), int32_t, BigInteger>;
-
-template <AnimalKind K>
-inline const RecordDefaults& DefaultsOf() {
+constexpr const RecordDefaults& DefaultsOf() {
     return kRecordDefaults[static_cast<int>(K)];
 }
+
+// A kind whose first-run value fits in 32 bits adds a 32-bit amount per upgrade (the thirteen
+// kinds Buffalo to Bupouli); the seven larger ones need a BigInteger.
+template <AnimalKind K>
+using AddUnitOf =
+    std::conditional_t<(DefaultsOf<K>().value <= std::numeric_limits<int32_t>::max()), int32_t, BigInteger>;
+static_assert(std::is_same_v<AddUnitOf<AnimalKind::Bupouli>, int32_t> &&
+              std::is_same_v<AddUnitOf<AnimalKind::Zepouli>, BigInteger>);
 
 // r(x) of the upgrade formula: trunc(e ^ (0.5 * ln x)) in double precision, which for many
 // perfect squares lands one below the true root (r(4) = 1, r(36) = 5). Kept bit for bit.

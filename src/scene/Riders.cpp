@@ -19,16 +19,9 @@ namespace {
 template <class Rider>
 void FillMaterials(Rider& r) {
     r.GlobalMaterial = art::GetMaterial("GlobalMaterial");
-    r.ZebraMaterial = art::GetMaterial("ZebraMaterial");
-    r.GratiszebMaterial = art::GetMaterial("GratiszebMaterial");
-    r.ZinataMaterial = art::GetMaterial("ZinataMaterial");
-    r.ZepouliMaterial = art::GetMaterial("ZepouliMaterial");
-    r.ZepriscusMaterial = art::GetMaterial("ZepriscusMaterial");
-    r.GiraffeMaterial = art::GetMaterial("GiraffeMaterial");
-    r.GanasraffeMaterial = art::GetMaterial("GanasraffeMaterial");
-    r.GipuffyMaterial = art::GetMaterial("GipuffyMaterial");
-    r.GipouliMaterial = art::GetMaterial("GipouliMaterial");
-    r.GispiculusMaterial = art::GetMaterial("GispiculusMaterial");
+#define VT_FILL_SLOT(Name) r.Name##Material = art::GetMaterial(#Name "Material");
+    VANTOOLA_OWN_MATERIAL_KINDS(VT_FILL_SLOT)
+#undef VT_FILL_SLOT
 }
 
 // Body, collider (a trigger while seated), obstacle, catch zone, seated on the mount point.

@@ -71,10 +71,17 @@ void AnimalGenerator::AnimalGen() {
 
 void AnimalGenerator::addAnimalToList() {
     Animals.clear();
-#define VT_ADMIT_KIND(Name, lower, Family, Voice, Own) \
-    if (Model##Name::lower##Bought) Animals.push_back(Name);
-    VANTOOLA_KINDS(VT_ADMIT_KIND)
-#undef VT_ADMIT_KIND
+    for (const AnimalKindInfo& info : kAnimalKinds)
+        if (KindBought(info.kind)) Animals.push_back(TemplateOf(info.kind));
+}
+
+Prefab& AnimalGenerator::TemplateOf(AnimalKind kind) {
+    static constexpr Prefab AnimalGenerator::*kTemplates[kAnimalKindCount] = {
+#define VT_TEMPLATE_MEMBER(Name, lower, Family, Voice, Own) &AnimalGenerator::Name,
+        VANTOOLA_KINDS(VT_TEMPLATE_MEMBER)
+#undef VT_TEMPLATE_MEMBER
+    };
+    return this->*kTemplates[static_cast<int>(kind)];
 }
 
 void AnimalGenerator::MaxMinSet(int value) {

@@ -47,6 +47,7 @@ public:
     void MaxMinSet(int value);
     void PreAnimalGenerator();
     void addAnimalToList();
+    Prefab& TemplateOf(AnimalKind kind);  // the template member named after the kind
 };
 
 // The state dump lists the herd by object name (null where an animal is gone).

@@ -44,18 +44,6 @@ void SetLowPass(bool on) {
         if (auto* filter = camera->gameObject().GetComponent<AudioLowPassFilter>()) filter->enabled = on;
 }
 
-// The coins a dismount from this kind pays: its record's current value.
-BigInteger ValueOfKind(AnimalKind kind) {
-    switch (kind) {
-#define VT_KIND_VALUE(Name, lower, Family, Voice, Own) \
-    case AnimalKind::Name:                             \
-        return Model##Name::lower##Value;
-        VANTOOLA_KINDS(VT_KIND_VALUE)
-#undef VT_KIND_VALUE
-    }
-    return BigInteger(0);
-}
-
 }  // namespace
 
 UIManager* PlayerController::ui() const {
@@ -132,7 +120,7 @@ void PlayerController::PlayerJump() {
         } else if (auto* animal = root.GetComponent<AnimalController>()) {
             animal->Active = false;
         }
-        if (auto kind = KindOfRoot(gameObject())) reward = ValueOfKind(*kind);
+        if (auto kind = KindOfRoot(gameObject())) reward = KindValue(*kind);  // the record's current value
     }
     if (UIManager* hud = ui()) hud->CatchCoinAnim(BigIntegerFormatter::FormatWithSuffix(reward));
     if (auto* game = FindObjectOfType<GameManager>()) game->Add(reward);

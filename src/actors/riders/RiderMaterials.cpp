@@ -15,18 +15,17 @@ MeshRenderer* RiderMaterials::BodyRenderer(GameObject& animal) {
 }
 
 Material** RiderMaterials::BodyMaterialSlot(std::string_view modelName) {
-    if (modelName == "Zebra") return &ZebraMaterial;
-    if (modelName == "Gratiszeb") return &GratiszebMaterial;
-    if (modelName == "Zinata") return &ZinataMaterial;
-    if (modelName == "Zepouli") return &ZepouliMaterial;
-    if (modelName == "Zepriscus") return &ZepriscusMaterial;
-    if (modelName == "Giraffe") return &GiraffeMaterial;
-    if (modelName == "Ganasraffe") return &GanasraffeMaterial;
-    if (modelName == "Gipuffy") return &GipuffyMaterial;
-    if (modelName == "Gipouli") return &GipouliMaterial;
-    if (modelName == "Gispiculus") return &GispiculusMaterial;
-    if (KindFromName(modelName)) return &GlobalMaterial;  // cow and elephant families
-    return nullptr;
+    const std::optional<AnimalKind> kind = KindFromName(modelName);
+    if (!kind) return nullptr;
+    switch (*kind) {
+#define VT_OWN_SLOT(Name)      \
+    case AnimalKind::Name:     \
+        return &Name##Material;
+        VANTOOLA_OWN_MATERIAL_KINDS(VT_OWN_SLOT)
+#undef VT_OWN_SLOT
+        default: break;
+    }
+    return &GlobalMaterial;  // the kinds without their own material
 }
 
 void RiderMaterials::RestoreBodyMaterial(GameObject& animal) {

@@ -4,6 +4,8 @@
 // their own slot; the others share GlobalMaterial.
 #include <string_view>
 
+#include "kinds/AnimalKind.h"
+
 namespace vt {
 
 class GameObject;
@@ -12,16 +14,9 @@ struct Material;
 
 struct RiderMaterials {
     Material* GlobalMaterial = nullptr;
-    Material* ZebraMaterial = nullptr;
-    Material* GratiszebMaterial = nullptr;
-    Material* ZinataMaterial = nullptr;
-    Material* ZepouliMaterial = nullptr;
-    Material* ZepriscusMaterial = nullptr;
-    Material* GiraffeMaterial = nullptr;
-    Material* GanasraffeMaterial = nullptr;
-    Material* GipuffyMaterial = nullptr;
-    Material* GipouliMaterial = nullptr;
-    Material* GispiculusMaterial = nullptr;
+#define VT_OWN_SLOT_MEMBER(Name) Material* Name##Material = nullptr;
+    VANTOOLA_OWN_MATERIAL_KINDS(VT_OWN_SLOT_MEMBER)
+#undef VT_OWN_SLOT_MEMBER
 
     // The slot for a model named `modelName`; null for a name that is no kind.
     Material** BodyMaterialSlot(std::string_view modelName);

@@ -2,11 +2,12 @@
 // How each of the twenty kinds looks: its family's build and its own colouring.
 #include <string_view>
 
+#include "kinds/AnimalKind.h"
 #include "platform/math/Math.h"
 
 namespace vt::art {
 
-enum class Family { Cow, Zebra, Giraffe, Elephant };
+using Family = AnimalFamily;
 
 enum class Pattern {
     Plain,    // one colour, lighter belly
@@ -32,6 +33,7 @@ struct AnimalLook {
     float scale = 1;
 };
 
+const AnimalLook& LookOf(AnimalKind kind);
 // The look of a kind, or null for a name that is not one of the twenty.
 const AnimalLook* LookOf(std::string_view kind);
 // The twenty kinds in shop order.

@@ -62,9 +62,11 @@ std::map<std::string, std::unique_ptr<Material>, std::less<>>& Table() {
 
 const std::vector<std::string_view>& BodyMaterialNames() {
     static const std::vector<std::string_view> names = {
-        "GlobalMaterial",     "ZebraMaterial",   "GratiszebMaterial", "ZinataMaterial",
-        "ZepouliMaterial",    "ZepriscusMaterial", "GiraffeMaterial", "GanasraffeMaterial",
-        "GipuffyMaterial",    "GipouliMaterial", "GispiculusMaterial"};
+        "GlobalMaterial",
+#define VT_BODY_NAME(Name) #Name "Material",
+        VANTOOLA_OWN_MATERIAL_KINDS(VT_BODY_NAME)
+#undef VT_BODY_NAME
+    };
     return names;
 }
 
@@ -77,9 +79,8 @@ Material* GetMaterial(std::string_view name) {
 }
 
 Material* BodyMaterialFor(std::string_view kind) {
-    const AnimalLook* look = LookOf(kind);
-    if (look && (look->family == Family::Zebra || look->family == Family::Giraffe))
-        return GetMaterial(std::string(kind) + "Material");
+    const std::optional<AnimalKind> k = KindFromName(kind);
+    if (k && InfoOf(*k).ownMaterial) return GetMaterial(std::string(kind) + "Material");
     return GetMaterial("GlobalMaterial");
 }
 
