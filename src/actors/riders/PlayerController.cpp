@@ -6,6 +6,7 @@
 #include "actors/herd/AnimalController.h"
 #include "actors/herd/AnimalGenerator.h"
 #include "kinds/AnimalKind.h"
+#include "kinds/Pace.h"
 #include "actors/herd/BuffaloController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
@@ -54,7 +55,7 @@ UIManager* PlayerController::ui() const {
 
 void PlayerController::Start() {
     rb = gameObject().GetComponent<Rigidbody>();
-    Time::timeScale = 1;
+    Pace::Normal();
     anim = gameObject().GetComponentInChildren<Animator>();
     uIManager = GameObject::Find("UIManager");
     DelayEnd = false;
@@ -77,7 +78,7 @@ void PlayerController::Update() {
         if (!animalInCatchZonebool || EventSystem::IsPointerOverGameObject()) return;
         if (animalChoosed)
             if (MeshRenderer* body = BodyRenderer(*animalChoosed)) body->material = Golden;
-        Time::timeScale = 0.4f;  // slow motion while an animal can be caught
+        Pace::SlowMotion();  // while an animal can be caught
         if (hud) hud->ReleaseOff();
         if (!GameManager::TutorialPlayed && GameManager::GameRunCounter <= 5) {
             if (hud) hud->PressAndHoldOn();
@@ -105,7 +106,7 @@ void PlayerController::Update() {
 void PlayerController::PlayerJump() {
     CancelInvoke(&PlayerController::DelayReleaseTutorial);
     BigInteger reward(0);
-    Time::fixedDeltaTime = 0.005f;  // fine steps in flight, until the next mount completes
+    Pace::FlightSteps();  // until the next mount completes
     if (anim) anim->SetTrigger("fly");
     animalChoosed.reset();
     if (GameManager::Sounds) Play("Coin");
@@ -113,7 +114,7 @@ void PlayerController::PlayerJump() {
         GameObject& root = transform().root().gameObject();
         bool tutorial = root.name == "TutorialBuffalo";
         animalInCatchZonebool = false;
-        Time::timeScale = 1;
+        Pace::Normal();
         if (tutorial) {
             if (auto* buffalo = root.GetComponent<BuffaloController>()) buffalo->Active = false;
             Invoke(&PlayerController::backAnimalTag, 0.5f);
@@ -130,7 +131,7 @@ void PlayerController::PlayerJump() {
     Play("jump");
     // 1500 over one 0.005 s step, given as the impulse it makes: a mount completing in this
     // frame sets the step back to 0.02 before physics runs, and must not make it four times.
-    rb->AddForce((2.4f * transform().forward() + math::Up()) * (1500.0f * 0.005f), ForceMode::Impulse);
+    rb->AddForce((2.4f * transform().forward() + math::Up()) * (1500.0f * Pace::kFlightStep), ForceMode::Impulse);
     CancelInvoke(&PlayerController::delayPlayerJump);
     PlayerOnAir = true;
     isFirstJumped = true;
@@ -176,7 +177,7 @@ void PlayerController::OnTriggerEnter(Collider& other) {
         animalNumberCatch += 1;
         if (animalChoosed) {
             matSets();
-            Time::timeScale = 1;
+            Pace::Normal();
         }
         animalChoosed = &object;
         animalInCatchZonebool = true;
@@ -213,7 +214,7 @@ void PlayerController::OnTriggerExit(Collider& other) {
     bool chosen = !(animalChoosed == static_cast<GameObject*>(nullptr));
     if (chosen && animalNumberCatch == 0) {
         matSets();
-        Time::timeScale = 1;
+        Pace::Normal();
         animalInCatchZonebool = false;
     }
 }
@@ -244,7 +245,7 @@ Routine PlayerController::movePlayerToAnimal() {
             if (auto* box = gameObject().GetComponent<BoxCollider>()) box->isTrigger = false;
             if (CatchZonePos) CatchZonePos->SetActive(false);
             matSets();
-            Time::timeScale = 1;
+            Pace::Normal();
             animalInCatchZonebool = false;
             // Nothing was mounted: the routine ends here rather than pull the detached rider
             // towards the world origin and complete a mount without an animal.
@@ -258,7 +259,7 @@ Routine PlayerController::movePlayerToAnimal() {
 
     animalCatchCounter += 1;
     matSets();
-    Time::timeScale = 1;
+    Pace::Normal();
     UIManager* hud = ui();
     if (!GameManager::TutorialPlayedAndEnd && GameManager::GameRunCounter <= 5) {
         if (hud) hud->SwipOn();
@@ -292,7 +293,7 @@ Routine PlayerController::movePlayerToAnimal() {
             *last = Time::time;
         }
     }
-    Time::fixedDeltaTime = 0.02f;
+    Pace::RideSteps();
     ExplosionWork(transform().position());
     runParticleCatch();
     hitColliders.clear();

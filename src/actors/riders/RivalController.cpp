@@ -3,6 +3,7 @@
 #include "session/game/GameManager.h"
 #include "actors/herd/AnimalController.h"
 #include "kinds/AnimalKind.h"
+#include "kinds/Pace.h"
 #include "platform/core/Time.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
@@ -27,7 +28,7 @@ void RivalController::Start() {
 
 void RivalController::RivalJump() {
     Catch();
-    Time::fixedDeltaTime = 0.005f;
+    Pace::FlightSteps();
     if (anim) anim->SetTrigger("fly");
     animalChoosed.reset();
     transform().SetParent(nullptr);
@@ -35,7 +36,7 @@ void RivalController::RivalJump() {
     transform().SetRotation(math::Euler(0, transform().eulerAngles().y, 0));
     // 3120 along the heading and 1300 up over one 0.005 s step, as the impulse it makes, so that
     // a mount completing in the same frame cannot scale it.
-    rb->AddForce((transform().forward() * 2.4f + math::Up()) * (1300.0f * 0.005f), ForceMode::Impulse);
+    rb->AddForce((transform().forward() * 2.4f + math::Up()) * (1300.0f * Pace::kFlightStep), ForceMode::Impulse);
     Invoke(&RivalController::boxColliderOn, 0.1f);
 }
 
@@ -86,7 +87,7 @@ Routine RivalController::movePlayerToAnimal() {
     mount.tag = "Untagged";
     // The tutorial buffalo has no rival role: the rival simply stays on it.
     if (auto* animal = mount.GetComponent<AnimalController>()) animal->RivalRide = true;
-    Time::fixedDeltaTime = 0.02f;
+    Pace::RideSteps();
     runParticleCatch();
     transform().SetLocalPosition({0, 0, 0});
     distance = 100;

@@ -1,6 +1,7 @@
 #include "session/game/GameManager.h"
 
 #include "kinds/PrefsKeys.h"
+#include "kinds/Pace.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Statics.h"
@@ -118,7 +119,7 @@ void GameManager::Pause() {
         u->InGameMenueDeactiver();
     }
     IsPause = true;
-    Time::timeScale = 0;
+    Pace::Paused();
     if (AudioManager* audio = Audio()) audio->Pause();
     SetLowPass(true);
 }
@@ -131,7 +132,7 @@ void GameManager::UnPause() {
     // Scheduled before time runs again, so it fires 0.1 s after the resume: the tap that
     // resumed the game is not taken as a jump.
     Invoke(&GameManager::unPauseDelay, 0.1f);
-    Time::timeScale = 1;
+    Pace::Normal();
     if (AudioManager* audio = Audio()) audio->UnPause();
     SetLowPass(false);
 }
