@@ -8,20 +8,13 @@
 #include "bot/FlightPlanner.h"
 #include "bot/RidePlanner.h"
 #include "bot/ShopPlanner.h"
-#include "session/game/GameManager.h"
-#include "actors/herd/AnimalController.h"
-#include "actors/herd/BuffaloController.h"
 #include "platform/app/InputScript.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Ui.h"
-#include "session/presentation/UIManager.h"
-#include "progression/ModelRecords.h"
-#include "actors/riders/PlayerController.h"
 
 namespace vt::bot {
 namespace {
@@ -36,38 +29,18 @@ float YawOf(const Transform& t) {
     return std::atan2(f.x, f.z);
 }
 
-// The ride state both kinds of mount keep.
-struct MountState {
-    float swip = 0;
-    bool clockRunning = false;
-    float clockStart = 0;
-    bool wild = false;
-    float speed = 18;
-};
-
-std::optional<MountState> ReadMount(GameObject* mount) {
-    if (!mount) return std::nullopt;
-    if (auto* a = mount->GetComponent<AnimalController>())
-        return MountState{a->Swip, a->firstTochFlag, a->wildModeTimer, a->wildMode,
-                          a->wildMode ? a->wildSpeed : a->activeSpeed};
-    if (auto* b = mount->GetComponent<BuffaloController>())
-        return MountState{b->Swip, b->firstTochFlag, b->wildModeTimer, b->wildMode,
-                          b->wildMode ? b->wildSpeed : b->activeSpeed};
-    return std::nullopt;
-}
-
 nlohmann::json MemoryJson(const MemorySample& m) {
     return {{"heapBytes", m.heapBytes}, {"residentBytes", m.residentBytes}};
 }
 
 }  // namespace
 
-AutoPlayer::AutoPlayer(const AppOptions& options) : runsWanted_(options.autoplayRuns) {
+AutoPlayer::AutoPlayer(const AppOptions& options) : runsWanted_(options.autoplayRuns), trace_(options.verbose) {
     runs_.reserve(size_t(std::max(runsWanted_, 256)));  // no growth between memory samples
 }
 
 std::unique_ptr<FrameDriver> AutoPlayer::Make(const AppOptions& options) {
-    CoinWriteLog::InstallIfAsked(options.dataDir);
+    if (options.logCoinWrites) CoinWriteLog::Install(options.dataDir);
     return std::make_unique<AutoPlayer>(options);
 }
 
@@ -120,10 +93,10 @@ void AutoPlayer::BeforeFrame(World& world, int frame) {
         case Phase::Menu: Menu(world, frame); break;
         case Phase::Shopping: Shop(frame); break;
         case Phase::Starting:
-            if (GameManager::IsStart) {
+            if (const RunState run = TrackView::Run(); run.started) {
                 current_ = RunRecord{};
                 current_.purchases = menuPurchases_;
-                startBalance_ = GameManager::Coin;
+                startBalance_ = run.coins;
                 startTime_ = Time::time;
                 wasFlying_ = wasMounting_ = false;
                 phase_ = Phase::Running;
@@ -141,25 +114,26 @@ void AutoPlayer::Menu(World&, int frame) {
     if (Waiting(frame) || !Shown("MainMenu")) return;
     phase_ = Phase::Shopping;
     phaseFrames_ = 0;
-    coinsBeforeClick_ = GameManager::Coin;
+    coinsBeforeClick_ = TrackView::Run().coins;
     Shop(frame);
 }
 
 void AutoPlayer::Shop(int frame) {
     if (Waiting(frame)) return;
+    const BigInteger coins = TrackView::Run().coins;
     // A purchase click that left the balance alone means the shop will not sell: stop trying.
-    if (menuPurchases_ > 0 && GameManager::Coin == coinsBeforeClick_ && !shopStalled_) {
+    if (menuPurchases_ > 0 && coins == coinsBeforeClick_ && !shopStalled_) {
         shopStalled_ = true;
         --menuPurchases_;
     }
-    auto choice = shopStalled_ ? std::nullopt : ShopPlanner::Choose(GameManager::Coin);
+    auto choice = shopStalled_ ? std::nullopt : ShopPlanner::Choose(coins);
     bool open = Shown("Shop");
     if (choice && menuPurchases_ < 1000) {
         if (!open) {
             Click("ShopButton", frame);
             return;
         }
-        coinsBeforeClick_ = GameManager::Coin;
+        coinsBeforeClick_ = coins;
         ++menuPurchases_;
         Click(std::string(InfoOf(*choice).name) + "Button", frame);
         return;
@@ -175,24 +149,25 @@ void AutoPlayer::Shop(int frame) {
 
 void AutoPlayer::Run(World& world, int frame) {
     view_.Refresh(world);
-    PlayerController* player = view_.player();
-    if (!GameManager::IsStart || !player) {
+    const RiderState* rider = view_.rider();
+    const RunState run = TrackView::Run();
+    if (!run.started || !rider) {
         EndRun();
         return;
     }
-    bool attached = player->transform().parent() != nullptr;
-    bool flying = player->PlayerOnAir && !attached;
-    bool mounting = player->PlayerOnAir && attached;
-    if (wasMounting_ && !player->PlayerOnAir && attached) {
+    bool attached = rider->attached;
+    bool flying = rider->onAir && !attached;
+    bool mounting = rider->onAir && attached;
+    if (wasMounting_ && !rider->onAir && attached) {
         ++current_.catches;
         trace_.Caught(view_.mount(), aimTarget_ && view_.mount() == aimTarget_.get(), Time::time - mountStart_);
     }
     if (mounting && !wasMounting_) mountStart_ = Time::time;
     if (wasMounting_ && !attached) trace_.Dropped(Time::time - mountStart_);
-    trace_.Frame(*player, view_.mount(), flying, mounting);
+    trace_.Frame(*rider, view_.mount(), flying, mounting);
     wasFlying_ = flying;
     wasMounting_ = mounting;
-    if (GameManager::IsPause) return;
+    if (run.paused) return;
     if (mounting) {
         // Keep the finger down: a rider who let go while mounting jumps on by itself.
         if (!held_) Press();
@@ -206,9 +181,9 @@ void AutoPlayer::Run(World& world, int frame) {
 }
 
 void AutoPlayer::Ride(int frame) {
-    PlayerController& player = *view_.player();
+    const RiderState& rider = *view_.rider();
     GameObject* mount = view_.mount();
-    auto state = ReadMount(mount);
+    const std::optional<MountState>& state = view_.mountState();
     if (!state) return;
     if (!held_) {
         Press();
@@ -216,7 +191,7 @@ void AutoPlayer::Ride(int frame) {
     }
     const float now = Time::time;
     const float age = state->clockRunning ? now - state->clockStart : 0;
-    const Vector3 riderAt = player.transform().position();
+    const Vector3 riderAt = rider.transform->position();
     const Vector3 mountAt = mount->transform().position();
     const float yaw = YawOf(mount->transform());
     float radius = 0.6f;
@@ -226,7 +201,7 @@ void AutoPlayer::Ride(int frame) {
         lastPlanFrame_ = frame;
         steerYaw_ = RidePlanner::Choose(view_, mountAt, riderAt, yaw, state->speed, radius, state->wild).yaw;
     }
-    if (GameManager::TutorialPlayedAndEnd) {
+    if (TrackView::Run().steering) {
         // The steering turns 0.1 x 30 degrees per pixel, over the screen width in hundreds.
         const float degreesPerPixel = 3.0f / float(std::max(1, Screen::width / 100));
         float dx = (steerYaw_ * math::kRad2Deg - state->swip) / degreesPerPixel;
@@ -234,7 +209,7 @@ void AutoPlayer::Ride(int frame) {
         if (std::abs(dx) > 0.5f) Input::QueueMoveBy(dx, 0);
     }
 
-    if (player.isFirstJumped || player.PlayerOnAir) return;
+    if (rider.firstJumped || rider.onAir) return;
     const float clear = RidePlanner::ClearTime(view_, mountAt, yaw, state->speed, radius, state->wild);
     BigInteger bestAhead(0);
     for (const AnimalSighting& a : view_.animals()) {
@@ -265,22 +240,21 @@ void AutoPlayer::Ride(int frame) {
 }
 
 void AutoPlayer::Fly(int) {
-    PlayerController& player = *view_.player();
+    const RiderState& rider = *view_.rider();
     if (held_) {
         Release();  // a press that caught nothing: be ready to press again
         return;
     }
-    bool glowing = player.animalInCatchZonebool && player.animalChoosed && Time::timeScale < 0.5f &&
-                   !EventSystem::IsPointerOverGameObject();
+    bool glowing = rider.glowing && !EventSystem::IsPointerOverGameObject();
     if (!glowing) return;
     glowedThisFlight_ = true;
-    GameObject& chosen = *player.animalChoosed;
+    GameObject& chosen = *rider.chosen;
     auto kind = KindOfRoot(chosen);
-    BigInteger chosenValue = kind ? KindValue(*kind) : BigInteger(0);
+    BigInteger chosenValue = kind ? TrackView::ValueOf(*kind) : BigInteger(0);
     bool wait = false;
     if (!(aimTarget_ == &chosen)) {
-        Vector3 at = player.transform().position();
-        Vector3 velocity = player.rb ? player.rb->velocity() : Vector3(0, 0, FlightPlanner::kForwardSpeed);
+        Vector3 at = rider.transform->position();
+        Vector3 velocity = rider.velocity.value_or(Vector3(0, 0, FlightPlanner::kForwardSpeed));
         float yaw = std::atan2(velocity.x, velocity.z);
         // Seconds left in the air, and until the flight meets a solid.
         float vy = velocity.y, g = FlightPlanner::kGravity;
@@ -301,8 +275,8 @@ void AutoPlayer::Fly(int) {
     for (const AnimalSighting& a : view_.animals()) {
         if (!(a.object == &chosen)) continue;
         Transform* mountPoint = MountPointOf(chosen);
-        Vector3 at = player.transform().position();
-        Vector3 velocity = player.rb ? player.rb->velocity() : Vector3(0, 0, FlightPlanner::kForwardSpeed);
+        Vector3 at = rider.transform->position();
+        Vector3 velocity = rider.velocity.value_or(Vector3(0, 0, FlightPlanner::kForwardSpeed));
         float delay = mountPoint ? FlightPlanner::PressDelay(view_, a, mountPoint->position(), at, velocity) : 0;
         if (delay > 0.004f) return;
     }
@@ -310,11 +284,12 @@ void AutoPlayer::Fly(int) {
 }
 
 void AutoPlayer::EndRun() {
-    current_.distance = UIManager::Distance;
-    current_.balance = GameManager::Coin;
-    current_.coinsEarned = GameManager::Coin - startBalance_;
+    const RunState run = TrackView::Run();
+    current_.distance = run.distance;
+    current_.balance = run.coins;
+    current_.coinsEarned = run.coins - startBalance_;
     current_.gameSeconds = Time::time - startTime_;
-    trace_.Ended(World::Current(), view_.player(), wasFlying_, glowedThisFlight_, aimTarget_.get());
+    trace_.Ended(World::Current(), view_.rider(), wasFlying_, glowedThisFlight_, aimTarget_.get());
     current_.endedWhile = wasFlying_ ? "flying" : wasMounting_ ? "mounting" : "riding";
     phase_ = Phase::Ended;
     phaseFrames_ = 0;

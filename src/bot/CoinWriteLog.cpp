@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/device/DataFolder.h"
@@ -42,9 +41,7 @@ void CoinWriteLog::EndBatch() {
     }
 }
 
-void CoinWriteLog::InstallIfAsked(const std::optional<std::string>& dataDir) {
-    const char* flag = std::getenv("VANTOOLA_LOG_COIN_WRITES");
-    if (!flag || std::string_view(flag) != "1") return;
+void CoinWriteLog::Install(const std::optional<std::string>& dataDir) {
     // A second connection to the same file, which then replaces the game's: SQLite serialises
     // the two, and every write so far is already in the file.
     Device::SetPrefs(std::make_unique<CoinWriteLog>(OpenPreferenceStore(ResolveDataFolder(dataDir))));

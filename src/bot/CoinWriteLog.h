@@ -3,7 +3,7 @@
 // it reaches the store underneath: "coin-write V" then "coin-written V" (inside a batch, when
 // the batch ends). A test that kills the
 // game at a random moment then knows which value the store must hold. Debugging aid, switched
-// on with VANTOOLA_LOG_COIN_WRITES=1.
+// on with --log-coin-writes.
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,8 +32,8 @@ public:
     KeyType TypeOf(std::string_view key) override { return inner_->TypeOf(key); }
     std::map<std::string, Value> All() override { return inner_->All(); }
 
-    // Puts a logging store over the game's, on the same data folder, when the variable is set.
-    static void InstallIfAsked(const std::optional<std::string>& dataDir);
+    // Puts a logging store over the game's, on the same data folder.
+    static void Install(const std::optional<std::string>& dataDir);
 
 private:
     std::unique_ptr<PreferenceStore> inner_;

@@ -1,22 +1,15 @@
 #include "bot/PlayTrace.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "bot/AutoPlayer.h"
 #include "bot/FlightPlanner.h"
-#include "actors/herd/AnimalController.h"
+#include "bot/TrackView.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
-#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "actors/riders/PlayerController.h"
 
 namespace vt::bot {
-
-PlayTrace::PlayTrace() {
-    if (const char* level = std::getenv("VANTOOLA_BOT_TRACE")) level_ = std::atoi(level);
-}
 
 void PlayTrace::Run(size_t index, const RunRecord& r) const {
     if (level_ < 1) return;
@@ -45,10 +38,9 @@ void PlayTrace::Dropped(float seconds) const {
     if (level_ >= 2) std::fprintf(stderr, "  dropped after %.2f s\n", seconds);
 }
 
-void PlayTrace::Frame(const PlayerController& player, GameObject* mount, bool flying, bool mounting) const {
+void PlayTrace::Frame(const RiderState& rider, GameObject* mount, bool flying, bool mounting) const {
     if (level_ < 2) return;
-    const Vector3 at = player.transform().position();
-    auto* box = player.gameObject().GetComponent<BoxCollider>();
+    const Vector3 at = rider.transform->position();
     if (mount && !flying) {
         // Something shoving the mount far faster than any animal runs.
         auto* body = mount->GetComponent<Rigidbody>();
@@ -56,21 +48,19 @@ void PlayTrace::Frame(const PlayerController& player, GameObject* mount, bool fl
         if (glm::length(Vector3(v.x, 0, v.z)) > 30)
             std::fprintf(stderr, "  launched: %s at (%.1f %.1f %.1f) v (%.1f %.1f %.1f) %s, box trigger=%d\n",
                          mount->name.c_str(), at.x, at.y, at.z, v.x, v.y, v.z, mounting ? "mounting" : "riding",
-                         int(box && box->isTrigger));
+                         int(rider.boxTrigger));
     }
     if (level_ < 3 || !(flying || mounting)) return;
-    Vector3 v = player.rb ? player.rb->velocity() : Vector3(0);
+    Vector3 v = rider.velocity.value_or(Vector3(0));
     std::fprintf(stderr, "    t=%.3f %s (%.2f %.2f %.2f) v (%.1f %.1f %.1f) kinematic=%d trigger=%d zone=%d\n", Time::time,
-                 flying ? "fly" : "mount", at.x, at.y, at.z, v.x, v.y, v.z,
-                 int(player.rb && player.rb->isKinematic()), int(box && box->isTrigger),
-                 int(player.CatchZonePos && player.CatchZonePos->activeSelf()));
+                 flying ? "fly" : "mount", at.x, at.y, at.z, v.x, v.y, v.z, int(rider.kinematic),
+                 int(rider.boxTrigger), int(rider.zoneActive));
 }
 
-void PlayTrace::Ended(World& world, const PlayerController* player, bool flying, bool glowed,
-                      GameObject* target) const {
+void PlayTrace::Ended(World& world, const RiderState* rider, bool flying, bool glowed, GameObject* target) const {
     if (level_ < 2) return;
-    if (player && flying) {
-        Vector3 at = player->transform().position();
+    if (rider && flying) {
+        Vector3 at = rider->transform->position();
         std::fprintf(stderr, "  fell at (%.1f %.2f %.1f) glowed=%d target=%s", at.x, at.y, at.z, int(glowed),
                      target ? target->name.c_str() : "gone");
         if (target) {
@@ -79,11 +69,9 @@ void PlayTrace::Ended(World& world, const PlayerController* player, bool flying,
         }
         std::fprintf(stderr, "\n");
     }
-    for (Behaviour* b : world.behaviours())
-        if (auto* a = dynamic_cast<AnimalController*>(b); a && (a->smash || a->fall))
-            std::fprintf(stderr, "  %s %s at (%.1f %.1f), ridden=%d rival=%d\n", a->gameObject().name.c_str(),
-                         a->smash ? "smashed" : "fell", a->transform().position().x, a->transform().position().z,
-                         int(a->Active), int(a->RivalRide));
+    for (const LostAnimal& a : TrackView::Lost(world))
+        std::fprintf(stderr, "  %s %s at (%.1f %.1f), ridden=%d rival=%d\n", a.name.c_str(),
+                     a.smashed ? "smashed" : "fell", a.position.x, a.position.z, int(a.ridden), int(a.rival));
 }
 
 }  // namespace vt::bot

@@ -1,6 +1,6 @@
 #pragma once
 // What the autopilot saw and did, on standard error, for tuning it and for finding out why a
-// run went wrong. VANTOOLA_BOT_TRACE=1: a line per run; 2: also every jump, catch and fall;
+// run went wrong. Level 1 (--verbose): a line per run; 2: also every jump, catch and fall;
 // 3: also the rider in every frame of a flight or a mount.
 #include <string>
 
@@ -8,7 +8,6 @@
 #include "platform/math/Math.h"
 
 namespace vt {
-class PlayerController;
 class World;
 }  // namespace vt
 
@@ -16,10 +15,11 @@ namespace vt::bot {
 
 struct RunRecord;
 struct FlightPlan;
+struct RiderState;
 
 class PlayTrace {
 public:
-    PlayTrace();
+    explicit PlayTrace(int level) : level_(level) {}
     int level() const { return level_; }
 
     void Run(size_t index, const RunRecord& r) const;
@@ -28,9 +28,9 @@ public:
     void Caught(GameObject* mount, bool aimed, float seconds) const;
     void Dropped(float seconds) const;
     // The rider's state in a frame of the run (flying, mounting or riding).
-    void Frame(const PlayerController& player, GameObject* mount, bool flying, bool mounting) const;
+    void Frame(const RiderState& rider, GameObject* mount, bool flying, bool mounting) const;
     // Why a run ended: where the rider came down and which animals crashed or fell.
-    void Ended(World& world, const PlayerController* player, bool flying, bool glowed, GameObject* target) const;
+    void Ended(World& world, const RiderState* rider, bool flying, bool glowed, GameObject* target) const;
 
 private:
     int level_ = 0;

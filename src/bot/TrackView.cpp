@@ -4,11 +4,14 @@
 
 #include "actors/herd/AnimalController.h"
 #include "actors/herd/BuffaloController.h"
+#include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "progression/ModelRecords.h"
 #include "actors/riders/PlayerController.h"
+#include "session/game/GameManager.h"
+#include "session/presentation/UIManager.h"
 
 namespace vt::bot {
 namespace {
@@ -80,13 +83,63 @@ float TrackView::HalfWidthAt(float z) const {
     return best;
 }
 
+RunState TrackView::Run() {
+    RunState r;
+    r.started = GameManager::IsStart;
+    r.paused = GameManager::IsPause;
+    r.steering = GameManager::TutorialPlayedAndEnd;
+    r.coins = GameManager::Coin;
+    r.distance = UIManager::Distance;
+    return r;
+}
+
+BigInteger TrackView::ValueOf(AnimalKind kind) { return KindValue(kind); }
+
+std::vector<LostAnimal> TrackView::Lost(World& world) {
+    std::vector<LostAnimal> out;
+    for (Behaviour* b : world.behaviours())
+        if (auto* a = dynamic_cast<AnimalController*>(b); a && (a->smash || a->fall))
+            out.push_back({a->gameObject().name, a->smash, a->transform().position(), a->Active, a->RivalRide});
+    return out;
+}
+
+namespace {
+
+template <class Mount>
+MountState StateOf(const Mount& m) {
+    return MountState{m.Swip, m.firstTochFlag, m.wildModeTimer, m.wildMode, m.wildMode ? m.wildSpeed : m.activeSpeed};
+}
+
+std::optional<MountState> ReadMount(GameObject* mount) {
+    if (!mount) return std::nullopt;
+    if (auto* a = mount->GetComponent<AnimalController>()) return StateOf(*a);
+    if (auto* b = mount->GetComponent<BuffaloController>()) return StateOf(*b);
+    return std::nullopt;
+}
+
+}  // namespace
+
 void TrackView::Refresh(World& world) {
     player_ = world.FindObjectOfType<PlayerController>();
     mount_ = nullptr;
+    mountState_.reset();
     animals_.clear();
     if (!player_) return;
     Transform& rider = player_->transform();
     if (rider.parent()) mount_ = &rider.root().gameObject();
+    mountState_ = ReadMount(mount_);
+    auto* box = player_->gameObject().GetComponent<BoxCollider>();
+    rider_ = RiderState{};
+    rider_.transform = &rider;
+    if (player_->rb) rider_.velocity = player_->rb->velocity();
+    rider_.attached = rider.parent() != nullptr;
+    rider_.onAir = player_->PlayerOnAir;
+    rider_.firstJumped = player_->isFirstJumped;
+    rider_.chosen = player_->animalChoosed.get();
+    rider_.glowing = player_->animalInCatchZonebool && rider_.chosen && Time::timeScale < 0.5f;
+    rider_.kinematic = player_->rb && player_->rb->isKinematic();
+    rider_.boxTrigger = box && box->isTrigger;
+    rider_.zoneActive = player_->CatchZonePos && player_->CatchZonePos->activeSelf();
     if (player_->CatchZonePos) {
         catchOffset_ = player_->CatchZonePos->transform().localPosition();
         if (auto* zone = player_->CatchZonePos->GetComponent<CapsuleCollider>()) catchRadius_ = zone->radius;

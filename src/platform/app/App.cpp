@@ -247,7 +247,7 @@ int Session::Start() {
                  : bot_       ? std::numeric_limits<int>::max()
                               : int(std::llround(10.0 / frameTime_));
     // Restart timing for the benchmark scripts; off by default so dumps stay reproducible.
-    timeLoads_ = std::getenv("VANTOOLA_TIME_LOADS") != nullptr;
+    timeLoads_ = o_.verbose >= 1;
     screenshotFrame_ = o_.screenshot.empty() ? -1 : std::max(0, maxFrames_ - 1);
     loads_ = world.sceneLoads();
     last_ = std::chrono::steady_clock::now();

@@ -47,6 +47,14 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             o.fullscreen = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--verbose") {
+            o.verbose = 1;
+        } else if (a.rfind("--verbose=", 0) == 0) {
+            int n;
+            if (!ParseNumber(a.substr(10), n) || n < 0) return error = "--verbose= needs a whole number >= 0", std::nullopt;
+            o.verbose = n;
+        } else if (a == "--log-coin-writes") {
+            o.logCoinWrites = true;
         } else if (a == "--frames") {
             int n;
             if (!value(v)) return std::nullopt;

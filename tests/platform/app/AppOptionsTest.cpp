@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include "platform/app/AppOptions.h"
+
+namespace vt {
+namespace {
+
+struct DiagnosticsCase {
+    std::vector<std::string> args;
+    bool ok;
+    int verbose;
+    bool logCoinWrites;
+};
+
+TEST(AppOptions, DiagnosticsAreCommandLineSwitches) {
+    const DiagnosticsCase cases[] = {
+        {{"--headless"}, true, 0, false},
+        {{"--headless", "--verbose"}, true, 1, false},
+        {{"--verbose=3", "--headless"}, true, 3, false},
+        {{"--verbose=0"}, true, 0, false},
+        {{"--log-coin-writes", "--autoplay"}, true, 0, true},
+        {{"--verbose=two"}, false, 0, false},
+        {{"--verbose=-1"}, false, 0, false},
+        {{"--verbose", "2"}, false, 0, false},  // the level is part of the switch
+    };
+    for (const DiagnosticsCase& c : cases) {
+        std::string error;
+        auto o = ParseAppOptions(c.args, error);
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        ASSERT_EQ(o.has_value(), c.ok) << error;
+        if (!o) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        EXPECT_EQ(o->verbose, c.verbose);
+        EXPECT_EQ(o->logCoinWrites, c.logCoinWrites);
+    }
+}
+
+}  // namespace
+}  // namespace vt
