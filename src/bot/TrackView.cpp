@@ -95,6 +95,11 @@ RunState TrackView::Run() {
 
 BigInteger TrackView::ValueOf(AnimalKind kind) { return KindValue(kind); }
 
+CardState TrackView::Card(AnimalKind kind) {
+    return CardState{KindBought(kind), KindValue(kind), KindUpgradeCost(kind),
+                     BigInteger(kRecordDefaults[static_cast<int>(kind)].value)};
+}
+
 std::vector<LostAnimal> TrackView::Lost(World& world) {
     std::vector<LostAnimal> out;
     for (Behaviour* b : world.behaviours())

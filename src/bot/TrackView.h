@@ -88,9 +88,18 @@ struct LostAnimal {
     bool rival = false;
 };
 
+// A shop card: its kind's progression record.
+struct CardState {
+    bool bought = false;
+    BigInteger value;        // what a dismount pays now
+    BigInteger upgradeCost;  // the card's price
+    BigInteger step;         // what each upgrade adds (the kind's first value)
+};
+
 class TrackView {
 public:
     static RunState Run();
+    static CardState Card(AnimalKind kind);
     // What a dismount from an animal of this kind pays now.
     static BigInteger ValueOf(AnimalKind kind);
     static std::vector<LostAnimal> Lost(World& world);
