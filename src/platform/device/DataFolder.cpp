@@ -5,14 +5,32 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/core/Log.h"
 
 namespace vt {
 namespace fs = std::filesystem;
 
 namespace {
+// The player's files are for the player only: a folder of ours that others may enter is
+// closed to them, once, with one warning. A shared folder (sticky, like /tmp) or one owned by
+// someone else is not ours to change.
+void TightenFolder(const fs::path& folder) {
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0 || (st.st_mode & 077) == 0) return;
+    if (st.st_uid != geteuid() || (st.st_mode & S_ISVTX)) return;
+    if (chmod(folder.c_str(), 0700) != 0) return;
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
+    Log::Warning("the data folder " + folder.string() + " was open to other users (mode " + mode +
+                 "); it is now 0700");
+}
+
 fs::path HomeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
@@ -66,15 +84,27 @@ bool PrepareDataFolder(const fs::path& folder, std::string* error) {
         }
         chmod(built.c_str(), 0700);  // the umask may have taken bits away; never adds any
     }
+    TightenFolder(target);
     // access() answers for the real user and ignores read-only mounts; creating a file does not.
-    const fs::path probe = target / ".write-test";
-    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        *error = "cannot write in the data folder " + folder.string() + ": " + std::strerror(errno);
-        return false;
+    // A fresh name with O_EXCL never opens what is already there: not a link to a file
+    // elsewhere (which O_TRUNC would empty), not a FIFO (which would block the start).
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0;; ++attempt) {
+        const fs::path probe = target / (".write-test-" + std::to_string(getpid()) + "-" +
+                                         std::to_string(counter++));
+        const int fd = open(probe.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            close(fd);
+            unlink(probe.c_str());
+            break;
+        }
+        if (errno != EEXIST || attempt >= 100) {
+            *error =
+                "cannot write in the data folder " + folder.string() + ": " + std::strerror(errno);
+            return false;
+        }
     }
-    close(fd);
-    unlink(probe.c_str());
     return true;
 }
 

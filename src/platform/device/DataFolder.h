@@ -15,8 +15,9 @@ std::filesystem::path ResolveDataFolder(const std::optional<std::string>& dataDi
 // A trailing "--data-dir" with nothing after it is left in args for the caller to reject.
 std::optional<std::string> TakeDataDirOption(std::vector<std::string>& args);
 
-// Creates the folder and any missing parents with mode 0700 (existing folders keep their
-// mode) and checks that files can be created in it. False with *error when it cannot.
+// Creates the folder and any missing parents with mode 0700 and checks that files can be
+// created in it. An existing data folder of ours that others may enter is made 0700, with one
+// warning; its parents keep their mode. False with *error when it cannot be written.
 [[nodiscard]] bool PrepareDataFolder(const std::filesystem::path& folder, std::string* error);
 
 }  // namespace vt

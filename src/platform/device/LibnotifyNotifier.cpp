@@ -4,6 +4,20 @@
 
 namespace vt {
 
+std::string EscapeNotificationMarkup(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
 LibnotifyNotifier::LibnotifyNotifier() : initialised_(notify_init("Vantoola")) {}
 
 LibnotifyNotifier::~LibnotifyNotifier() {
@@ -16,7 +30,17 @@ bool LibnotifyNotifier::Show(const std::string& title, const std::string& text,
         *error = "libnotify could not start";
         return false;
     }
-    NotifyNotification* n = notify_notification_new(title.c_str(), text.c_str(), nullptr);
+    if (!bodyMarkup_) {
+        bodyMarkup_ = false;
+        GList* caps = notify_get_server_caps();
+        for (GList* c = caps; c; c = c->next) {
+            if (std::string_view(static_cast<const char*>(c->data)) == "body-markup") bodyMarkup_ = true;
+        }
+        g_list_free_full(caps, g_free);
+    }
+    // The title is plain text to every server; the body is markup to those that say so.
+    const std::string body = *bodyMarkup_ ? EscapeNotificationMarkup(text) : text;
+    NotifyNotification* n = notify_notification_new(title.c_str(), body.c_str(), nullptr);
     GError* gerror = nullptr;
     // Fails within milliseconds when there is no session bus or no notification daemon.
     const bool shown = notify_notification_show(n, &gerror);

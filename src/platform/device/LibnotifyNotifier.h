@@ -1,8 +1,15 @@
 #pragma once
 // The desktop's notification service through libnotify (the session bus).
+#include <optional>
+#include <string_view>
+
 #include "platform/device/DesktopNotifier.h"
 
 namespace vt {
+
+// A notification body for a server that reads markup in it: &, < and > stand for themselves,
+// so a stored text cannot add tags, links or pictures. The game's own texts have none.
+std::string EscapeNotificationMarkup(std::string_view text);
 
 class LibnotifyNotifier : public DesktopNotifier {
 public:
@@ -15,6 +22,7 @@ public:
 
 private:
     bool initialised_ = false;
+    std::optional<bool> bodyMarkup_;  // asked of the server at the first notification
 };
 
 }  // namespace vt

@@ -148,7 +148,9 @@ bool LocalAnalytics::OpenOutbox() {
     if (db_ && !pendingTaken_) {
         // What an earlier session could not write goes in first, in its order.
         std::vector<AnalyticsEvent> waiting;
-        if (ReadPending(folder_, &waiting, &error) && !waiting.empty()) {
+        if (!ReadPending(folder_, &waiting, &error)) {
+            Log::Warning(error + "; the analytics events waiting there stay where they are");
+        } else if (!waiting.empty()) {
             buffer_.insert(buffer_.begin(), waiting.begin(), waiting.end());
             pendingTaken_ = true;
         }

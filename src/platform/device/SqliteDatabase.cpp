@@ -60,11 +60,45 @@ std::string FileUri(const fs::path& file, const char* query) {
 // cannot hold; with no "-wal" beside it everything is in the main file, which can then be
 // read as immutable.
 int OpenForReading(const fs::path& file, bool immutable, sqlite3** db) {
-    if (!immutable)
-        return sqlite3_open_v2(file.c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                               nullptr);
-    return sqlite3_open_v2(FileUri(file, "immutable=1").c_str(), db,
-                           SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+    constexpr int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
+    if (!immutable) return sqlite3_open_v2(file.c_str(), db, flags, nullptr);
+    return sqlite3_open_v2(FileUri(file, "immutable=1").c_str(), db, flags | SQLITE_OPEN_URI,
+                           nullptr);
+}
+
+// The files SQLite keeps beside the main one. None may lead out of the data folder: a link
+// there would have SQLite write through it, a FIFO would block it.
+std::string SideFileProblem(const fs::path& file) {
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const std::string side = file.string() + suffix;
+        struct stat st {};
+        if (lstat(side.c_str(), &st) != 0) continue;
+        if (S_ISLNK(st.st_mode)) return side + " is a symbolic link";
+        if (!S_ISREG(st.st_mode)) return side + " is not a regular file";
+    }
+    return "";
+}
+
+// Our files are the player's alone: a new one is made 0600 before SQLite opens it (its side
+// files take the main file's mode), and an old one that others could read is closed to them.
+bool MakePrivate(const fs::path& file, std::string* error) {
+    const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *error = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    const bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok && (st.st_mode & 077) && st.st_uid == geteuid()) fchmod(fd, st.st_mode & 0700);
+    close(fd);
+    if (!ok) *error = "it is not a regular file";
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string side = file.string() + suffix;
+        if (ok && lstat(side.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) &&
+            st.st_uid == geteuid())
+            chmod(side.c_str(), st.st_mode & 0700);
+    }
+    return ok;
 }
 
 Inspection InspectWith(const fs::path& file, const SqliteDatabase::Schema& schema, bool immutable);
@@ -133,7 +167,11 @@ std::vector<std::string> ColumnsOf(sqlite3* db, const std::string& table, bool* 
 // that may turn out to be someone else's.
 Inspection Inspect(const fs::path& file, const SqliteDatabase::Schema& schema) {
     std::error_code ec;
-    const fs::file_status st = fs::status(file, ec);
+    const fs::file_status st = fs::symlink_status(file, ec);
+    if (fs::is_symlink(st)) return {FileState::Unreadable, "it is a symbolic link"};
+    if (std::string side = SideFileProblem(file); !side.empty()) {
+        return {FileState::Unreadable, side};
+    }
     if (!fs::exists(st)) return {FileState::Missing, ""};
     if (!fs::is_regular_file(st)) return {FileState::Damaged, "it is not a regular file"};
     if (MainFileHoldsAll(file)) {
@@ -276,10 +314,15 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const fs::path& file, const
                      "); kept it as " + movedTo.string() + " and started a fresh one");
     }
 
+    if (std::string why; !MakePrivate(file, &why)) {
+        *error = "cannot open the " + schema.what + " " + file.string() + " for writing: " + why;
+        return nullptr;
+    }
     sqlite3* raw = nullptr;
-    const int rc =
-        sqlite3_open_v2(file.c_str(), &raw,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(
+        file.c_str(), &raw,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+        nullptr);
     std::unique_ptr<SqliteDatabase> db(new SqliteDatabase(raw, file));
     if (rc != SQLITE_OK || sqlite3_db_readonly(raw, "main") != 0) {
         *error = "cannot open the " + schema.what + " " + file.string() +
