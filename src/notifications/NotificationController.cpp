@@ -2,6 +2,7 @@
 
 #include "platform/core/Random.h"
 #include "platform/device/Device.h"
+#include "platform/device/LocalTime.h"
 
 namespace vt {
 
@@ -93,8 +94,9 @@ NotificationMessage NotificationController::GetRandomMessage(int hours) {
 }
 
 namespace {
+// Whole hours on the local calendar: a daily reminder keeps its hour across a clock change.
 NotificationController::FireTime HoursFromNow(int hours) {
-    return std::chrono::system_clock::now() + std::chrono::hours(hours);
+    return AddLocalHours(Device::Now(), hours);
 }
 }  // namespace
 

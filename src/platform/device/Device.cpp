@@ -10,6 +10,7 @@ struct Services {
     std::unique_ptr<NotificationScheduler> notifications =
         std::make_unique<RecordingNotifications>();
     std::unique_ptr<DeviceVibrator> vibrator = std::make_unique<RecordingVibrator>();
+    std::function<std::chrono::system_clock::time_point()> clock;
 };
 
 Services& Current() {
@@ -32,6 +33,14 @@ AnalyticsReporter& Device::Analytics() { return *Current().analytics; }
 NotificationScheduler& Device::Notifications() { return *Current().notifications; }
 DeviceVibrator& Device::Vibrator() { return *Current().vibrator; }
 
+std::chrono::system_clock::time_point Device::Now() {
+    const auto& clock = Current().clock;
+    return clock ? clock() : std::chrono::system_clock::now();
+}
+void Device::SetClock(std::function<std::chrono::system_clock::time_point()> clock) {
+    Current().clock = std::move(clock);
+}
+
 void Device::SetPrefs(std::unique_ptr<PreferenceStore> s) {
     Install<PreferenceStore, MemoryPreferenceStore>(Current().prefs, std::move(s));
 }
@@ -52,6 +61,7 @@ void Device::Shutdown() {
     SetAnalytics(nullptr);
     SetPrefs(nullptr);
     SetVibrator(nullptr);
+    SetClock(nullptr);
 }
 
 }  // namespace vt

@@ -1,6 +1,8 @@
 #pragma once
 // Where the scripts reach the device services. Each starts as its in-memory test double;
 // the app installs the real backends.
+#include <chrono>
+#include <functional>
 #include <memory>
 
 #include "platform/device/AnalyticsReporter.h"
@@ -16,6 +18,9 @@ public:
     static AnalyticsReporter& Analytics();
     static NotificationScheduler& Notifications();
     static DeviceVibrator& Vibrator();
+    // The device's clock (the system clock; tests pin it with SetClock, nullptr undoes that).
+    static std::chrono::system_clock::time_point Now();
+    static void SetClock(std::function<std::chrono::system_clock::time_point()> clock);
 
     static void SetPrefs(std::unique_ptr<PreferenceStore> s);
     static void SetAnalytics(std::unique_ptr<AnalyticsReporter> a);

@@ -15,4 +15,17 @@ std::string FormatLocalTime(std::chrono::system_clock::time_point t) {
     return buf;
 }
 
+std::chrono::system_clock::time_point AddLocalHours(std::chrono::system_clock::time_point from,
+                                                    int hours) {
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(from);
+    const std::time_t tt = static_cast<std::time_t>(seconds.time_since_epoch().count());
+    std::tm tm{};
+    if (!localtime_r(&tt, &tm)) return from + std::chrono::hours(hours);
+    tm.tm_hour += hours;
+    tm.tm_isdst = -1;  // whichever applies on the day it lands on
+    const std::time_t later = std::mktime(&tm);
+    if (later == std::time_t(-1)) return from + std::chrono::hours(hours);
+    return std::chrono::system_clock::from_time_t(later) + (from - seconds);
+}
+
 }  // namespace vt

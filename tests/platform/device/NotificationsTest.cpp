@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "DeviceTestSupport.h"
+#include "support/FixedZone.h"
 #include "platform/device/Commands.h"
 #include "platform/device/LocalNotificationScheduler.h"
 
@@ -13,6 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::hours;
 using std::chrono::system_clock;
+using test::FixedZone;
 
 const system_clock::time_point kLeft =
     system_clock::from_time_t(1798034400);  // 2026-12-23 14:00 UTC
@@ -31,26 +33,6 @@ public:
     }
     bool available = true;
     std::vector<std::string> shown;
-};
-
-// Local time is the machine's; pin it so that the expected texts do not depend on it.
-class FixedZone {
-public:
-    explicit FixedZone(const char* tz) {
-        if (const char* old = getenv("TZ")) saved_ = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~FixedZone() {
-        if (saved_)
-            setenv("TZ", saved_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> saved_;
 };
 
 long LineCount(const std::string& s) { return std::count(s.begin(), s.end(), '\n'); }
