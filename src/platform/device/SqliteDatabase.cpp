@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <set>
 
 #include "platform/core/Log.h"
 
@@ -29,6 +30,7 @@ struct Inspection {
     FileState state;
     std::string reason;
     bool immutable = false;  // readable only as a file nobody changes (see OpenForReading)
+    bool ours = false;       // our id and our tables: what rows it still has are the player's
 };
 
 bool IsDamageCode(int code) {
@@ -203,8 +205,9 @@ Inspection InspectWith(const fs::path& file, const SqliteDatabase::Schema& schem
     sqlite3_busy_timeout(c.db, kBusyTimeoutMs);
     std::string text;
     int code = 0;
+    bool ours = false;
     auto failure = [&](const std::string& what) -> Inspection {
-        if (IsDamageCode(code)) return {FileState::Damaged, text};
+        if (IsDamageCode(code)) return {FileState::Damaged, text, false, ours};
         return {FileState::Unreadable, what + ": " + text};
     };
     if (!QueryOne(c.db, "PRAGMA application_id", &text, &code)) return failure("cannot read it");
@@ -217,6 +220,7 @@ Inspection InspectWith(const fs::path& file, const SqliteDatabase::Schema& schem
         if (text == "0") return {FileState::Empty, ""};
         return {FileState::Damaged, "it holds another program's tables"};
     }
+    ours = true;
     for (const auto& table : schema.tables) {
         bool ok = false;
         const std::vector<std::string> have = ColumnsOf(c.db, table.name, &ok);
@@ -234,7 +238,7 @@ Inspection InspectWith(const fs::path& file, const SqliteDatabase::Schema& schem
     if (!QueryOne(c.db, "PRAGMA quick_check", &text, &code)) {
         return failure("cannot check it");
     }
-    if (text != "ok") return {FileState::Damaged, "its check fails: " + text};
+    if (text != "ok") return {FileState::Damaged, "its check fails: " + text, false, true};
     return {FileState::Ours, ""};
 }
 
@@ -260,6 +264,104 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to) {
 #else
     return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
 #endif
+}
+
+// One value as SQLite keeps it, whatever its type.
+struct Cell {
+    int type = SQLITE_NULL;
+    int64_t i = 0;
+    double d = 0;
+    std::string bytes;
+};
+using Row = std::vector<Cell>;
+
+Cell CellOf(sqlite3_stmt* stmt, int column) {
+    Cell c;
+    c.type = sqlite3_column_type(stmt, column);
+    if (c.type == SQLITE_INTEGER) c.i = sqlite3_column_int64(stmt, column);
+    if (c.type == SQLITE_FLOAT) c.d = sqlite3_column_double(stmt, column);
+    if (c.type == SQLITE_TEXT || c.type == SQLITE_BLOB) {
+        const void* p = c.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, column))
+                                              : sqlite3_column_blob(stmt, column);
+        if (p) c.bytes.assign(static_cast<const char*>(p), size_t(sqlite3_column_bytes(stmt, column)));
+    }
+    return c;
+}
+
+std::string KeyOf(const Cell& c) {
+    return std::to_string(c.type) + ":" + std::to_string(c.i) + ":" + std::to_string(c.d) + ":" + c.bytes;
+}
+
+// The rows of the schema's tables that a damaged file still gives up, table by table. Each
+// table is read in key order from both ends, so a damaged page in the middle loses only the
+// rows it held; a page damaged outside the tables loses nothing.
+std::vector<std::vector<Row>> ReadWhatIsLeft(const fs::path& file, const SqliteDatabase::Schema& schema,
+                                             bool immutable, size_t* count) {
+    std::vector<std::vector<Row>> tables(schema.tables.size());
+    *count = 0;
+    Connection c;
+    if (OpenForReading(file, immutable, &c.db) != SQLITE_OK) return tables;
+    for (size_t t = 0; t < schema.tables.size(); ++t) {
+        const SqliteDatabase::Table& table = schema.tables[t];
+        std::string columns;
+        for (const std::string& col : table.columns) columns += (columns.empty() ? "" : ", ") + col;
+        std::set<std::string> seen;
+        for (const char* order : {" ASC", " DESC"}) {
+            const std::string sql =
+                "SELECT " + columns + " FROM " + table.name + " ORDER BY " + table.columns[0] + order;
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) continue;
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                Row row;
+                for (int col = 0; col < int(table.columns.size()); ++col) row.push_back(CellOf(stmt, col));
+                if (!seen.insert(KeyOf(row[0])).second) break;  // met the rows read the other way
+                tables[t].push_back(std::move(row));
+                ++*count;
+            }
+            sqlite3_finalize(stmt);
+        }
+    }
+    return tables;
+}
+
+bool PutBack(sqlite3* db, const SqliteDatabase::Schema& schema, const std::vector<std::vector<Row>>& tables) {
+    for (size_t t = 0; t < schema.tables.size(); ++t) {
+        const SqliteDatabase::Table& table = schema.tables[t];
+        std::string columns, params;
+        for (size_t col = 0; col < table.columns.size(); ++col) {
+            columns += (col ? ", " : "") + table.columns[col];
+            params += (col ? ", ?" : "?") + std::to_string(col + 1);
+        }
+        const std::string sql = "INSERT OR IGNORE INTO " + table.name + "(" + columns + ") VALUES(" + params + ")";
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return false;
+        bool ok = true;
+        for (const Row& row : tables[t]) {
+            for (size_t col = 0; col < row.size(); ++col) {
+                const Cell& v = row[col];
+                const int at = int(col + 1);
+                switch (v.type) {
+                    case SQLITE_INTEGER: sqlite3_bind_int64(stmt, at, v.i); break;
+                    case SQLITE_FLOAT: sqlite3_bind_double(stmt, at, v.d); break;
+                    case SQLITE_TEXT:
+                        sqlite3_bind_text(stmt, at, v.bytes.data(), int(v.bytes.size()), SQLITE_TRANSIENT);
+                        break;
+                    case SQLITE_BLOB:
+                        sqlite3_bind_blob(stmt, at, v.bytes.data(), int(v.bytes.size()), SQLITE_TRANSIENT);
+                        break;
+                    default: sqlite3_bind_null(stmt, at);
+                }
+            }
+            // A row the fresh table refuses (a NOT NULL the damage broke) stays behind.
+            const int rc = sqlite3_step(stmt);
+            ok = ok && (rc == SQLITE_DONE || (rc & 0xff) == SQLITE_CONSTRAINT);
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+        }
+        sqlite3_finalize(stmt);
+        if (!ok) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -302,16 +404,18 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const fs::path& file, const
         *error = "cannot open the " + schema.what + " " + file.string() + ": " + seen.reason;
         return nullptr;
     }
+    std::vector<std::vector<Row>> recovered;
+    size_t recoveredRows = 0;
+    fs::path movedTo;
     if (seen.state == FileState::Damaged) {
-        fs::path movedTo;
+        // Read what can still be read before the file goes aside; it goes into the fresh one.
+        if (seen.ours) recovered = ReadWhatIsLeft(file, schema, seen.immutable, &recoveredRows);
         std::string moveError;
         if (!MoveAside(file, &movedTo, &moveError)) {
             *error = "the " + schema.what + " " + file.string() + " is not usable (" + seen.reason +
                      ") and " + moveError;
             return nullptr;
         }
-        Log::Warning("the " + schema.what + " " + file.string() + " is not usable (" + seen.reason +
-                     "); kept it as " + movedTo.string() + " and started a fresh one");
     }
 
     if (std::string why; !MakePrivate(file, &why)) {
@@ -340,11 +444,17 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const fs::path& file, const
         db->Exec("PRAGMA journal_size_limit=1048576");
     if (ok && !options.autoCheckpoint) ok = db->Exec("PRAGMA wal_autocheckpoint=0");
     if (ok && seen.state != FileState::Ours) {
-        const std::string create =
-            "BEGIN IMMEDIATE;" + schema.createSql +
-            ";PRAGMA application_id=" + std::to_string(schema.applicationId) + ";COMMIT";
-        ok = db->Exec(create.c_str());
+        const std::string create = "BEGIN IMMEDIATE;" + schema.createSql +
+                                   ";PRAGMA application_id=" + std::to_string(schema.applicationId);
+        ok = db->Exec(create.c_str()) && (recovered.empty() || PutBack(raw, schema, recovered)) &&
+             db->Exec("COMMIT");
         if (!ok) db->Exec("ROLLBACK");
+    }
+    if (seen.state == FileState::Damaged) {
+        const std::string rows = recoveredRows == 1 ? "the 1 row" : "the " + std::to_string(recoveredRows) + " rows";
+        Log::Warning("the " + schema.what + " " + file.string() + " is not usable (" + seen.reason +
+                     "); kept it as " + movedTo.string() + " and started a fresh one" +
+                     (ok && recoveredRows ? " with " + rows + " that could still be read" : ""));
     }
     if (!ok) {
         *error = "cannot set up the " + schema.what + " " + file.string() + ": " + db->LastError();

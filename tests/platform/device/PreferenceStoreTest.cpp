@@ -235,6 +235,108 @@ TEST(SqlitePreferenceStore, AnEmptyFileIsAdoptedWithoutComplaint) {
     EXPECT_TRUE(test::FilesStartingWith(folder.path(), "prefs.db.damaged-").empty());
 }
 
+// A file that fails its check but still gives up rows: what can be read goes into the fresh
+// store, the damaged file is kept aside whole, and the one warning says how much came over.
+std::string Key(int i) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "k%04d", i);
+    return buf;
+}
+
+int OnePage(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr);
+    const int page = sqlite3_step(q) == SQLITE_ROW ? sqlite3_column_int(q, 0) : 0;
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    return page;
+}
+
+struct PageDamage {
+    const char* name;
+    int keep;  // keys left in the store before the damage (k0000 ...)
+    int (*page)(const fs::path& file);  // which page is overwritten
+    bool allBack;                       // every row is readable
+};
+
+class DamagedPage : public ::testing::TestWithParam<PageDamage> {};
+
+TEST_P(DamagedPage, TheRowsThatCanStillBeReadAreKept) {
+    const PageDamage& c = GetParam();
+    TempFolder folder;
+    const fs::path file = folder / "prefs.db";
+    {
+        auto store = MustOpen(file);
+        for (int i = 0; i < 600; ++i) store->SetString(Key(i), std::string(200, 'v') + std::to_string(i));
+        store->SetInt("Sound", 1);
+    }
+    RawSql(file, "DELETE FROM prefs WHERE key >= '" + Key(c.keep) + "' AND key LIKE 'k%'");
+    ASSERT_FALSE(fs::exists(file.string() + "-wal"));
+    const int page = c.page(file);
+    ASSERT_GT(page, 1);
+    std::string bytes = test::ReadBytes(file);
+    std::fill_n(bytes.begin() + (page - 1) * 4096, 4096, '\xAB');
+    test::WriteBytes(file, bytes);
+
+    LogCapture log;
+    auto store = MustOpen(file);
+    ASSERT_TRUE(store);
+    const auto values = store->All();
+    int back = 0;
+    for (int i = 0; i < c.keep; ++i) {
+        const auto it = values.find(Key(i));
+        if (it == values.end()) continue;
+        ++back;
+        EXPECT_EQ(it->second.s, std::string(200, 'v') + std::to_string(i)) << "a row comes back as it was";
+    }
+    if (c.allBack) {
+        EXPECT_EQ(back, c.keep);
+        EXPECT_EQ(store->GetInt("Sound"), 1);
+    } else {
+        // A leaf in the middle holds a few dozen rows; those on both sides of it come back.
+        EXPECT_GT(back, c.keep * 8 / 10);
+        EXPECT_LT(back, c.keep);
+        EXPECT_TRUE(values.count(Key(0)) && values.count(Key(c.keep - 1))) << "both ends are read";
+    }
+    const auto aside = test::FilesStartingWith(folder.path(), "prefs.db.damaged-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(test::ReadBytes(aside[0]), bytes) << "the damaged file is kept byte for byte";
+    const auto warnings = log.Lines(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("with the " + std::to_string(values.size()) + " rows that could still be read"),
+              std::string::npos)
+        << warnings[0];
+    // The fresh store is complete in itself: it passes its own check at the next open.
+    store->SetString("coin", "5");
+    store.reset();
+    LogCapture again;
+    EXPECT_EQ(MustOpen(file)->All().size(), values.size() + 1);
+    EXPECT_TRUE(again.Lines(LogLevel::Warning).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedPage,
+    ::testing::Values(
+        PageDamage{"AFreePageElsewhere", 300,
+                   [](const fs::path& f) {
+                       // The first freelist trunk page, from the file header.
+                       const std::string h = test::ReadBytes(f).substr(32, 4);
+                       return int(uint8_t(h[0])) << 24 | int(uint8_t(h[1])) << 16 | int(uint8_t(h[2])) << 8 |
+                              int(uint8_t(h[3]));
+                   },
+                   true},
+        PageDamage{"ALeafInTheMiddle", 600,
+                   [](const fs::path& f) {
+                       return OnePage(f,
+                                      "SELECT pageno FROM dbstat WHERE name = 'prefs' AND pagetype = 'leaf' "
+                                      "ORDER BY path LIMIT 1 OFFSET "
+                                      "(SELECT count(*) / 2 FROM dbstat WHERE name = 'prefs' AND pagetype = 'leaf')");
+                   },
+                   false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SqlitePreferenceStore, ASecondDamageInTheSameSecondGetsItsOwnName) {
     TempFolder folder;
     LogCapture log;
