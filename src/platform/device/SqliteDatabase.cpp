@@ -171,10 +171,9 @@ Inspection Inspect(const fs::path& file, const SqliteDatabase::Schema& schema) {
     std::error_code ec;
     const fs::file_status st = fs::symlink_status(file, ec);
     if (fs::is_symlink(st)) return {FileState::Unreadable, "it is a symbolic link"};
-    if (std::string side = SideFileProblem(file); !side.empty()) {
-        return {FileState::Unreadable, side};
-    }
-    if (!fs::exists(st)) return {FileState::Missing, ""};
+    // A read as immutable (below) opens no side file; any other read would go through them.
+    const std::string side = SideFileProblem(file);
+    if (!fs::exists(st)) return {side.empty() ? FileState::Missing : FileState::Unreadable, side};
     if (!fs::is_regular_file(st)) return {FileState::Damaged, "it is not a regular file"};
     if (MainFileHoldsAll(file)) {
         // Trusted when it finds our file whole; a verdict of damage is made under the usual
@@ -185,6 +184,7 @@ Inspection Inspect(const fs::path& file, const SqliteDatabase::Schema& schema) {
             return seen;
         }
     }
+    if (!side.empty()) return {FileState::Unreadable, side};
     Inspection seen = InspectWith(file, schema, false);
     if (seen.state == FileState::Unreadable && !fs::exists(file.string() + "-wal", ec) &&
         access(file.c_str(), R_OK) == 0) {
@@ -399,6 +399,11 @@ SqliteDatabase::~SqliteDatabase() { sqlite3_close_v2(db_); }
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const fs::path& file, const Schema& schema,
                                                      const Options& options, std::string* error) {
+    // SQLite writes through its side files: none of them may lead out of the data folder.
+    if (std::string side = SideFileProblem(file); !side.empty()) {
+        *error = "cannot open the " + schema.what + " " + file.string() + " for writing: " + side;
+        return nullptr;
+    }
     const Inspection seen = Inspect(file, schema);
     if (seen.state == FileState::Unreadable) {
         *error = "cannot open the " + schema.what + " " + file.string() + ": " + seen.reason;
