@@ -95,6 +95,39 @@ TEST(LocalAnalytics, DamagedOutboxIsKeptAside) {
     EXPECT_EQ(log.Lines(LogLevel::Warning).size(), 1u);
 }
 
+TEST(LocalAnalytics, EventsTheOutboxCannotTakeWaitForTheNextSessionInOrder) {
+    test::TempFolder folder, outside;
+    {
+        LocalAnalytics first(folder.path(), [] { return kNoon; });
+        first.Report("level_start");
+    }
+    // A link beside the outbox: it is not opened for writing while the link is there.
+    const fs::path wal = AnalyticsFile(folder.path()).string() + "-wal";
+    fs::create_symlink(outside / "elsewhere", wal);
+    test::LogCapture log;
+    for (const char* name : {"level_end", "level_start"}) {
+        LocalAnalytics blocked(folder.path(), [] { return kNoon; });
+        blocked.Report(name, {{"meter", 7}});
+    }
+    EXPECT_EQ(log.Lines(LogLevel::Warning).size(), 2u) << "one line for each session that could not write";
+    EXPECT_TRUE(fs::is_empty(outside.path()));
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const AnalyticsEvent& e : Outbox(folder.path())) out.push_back(e.name);
+        return out;
+    };
+    const std::vector<std::string> expected = {"level_start", "level_end", "level_start"};
+    EXPECT_EQ(names(), expected) << "the command lists the waiting events after the outbox";
+
+    fs::remove(wal);
+    {
+        LocalAnalytics next(folder.path(), [] { return kNoon; });  // reports nothing itself
+    }
+    EXPECT_EQ(names(), expected);
+    EXPECT_FALSE(fs::exists(PendingAnalyticsFile(folder.path()))) << "all of them are in the outbox now";
+    EXPECT_EQ(Outbox(folder.path())[1].params.at("meter"), 7);
+}
+
 TEST(RecordingAnalytics, RecordsNamesParametersAndFlushes) {
     RecordingAnalytics a;
     AnalyticsReporter& r = a;
