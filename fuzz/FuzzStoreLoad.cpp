@@ -13,7 +13,7 @@
 #include <string>
 
 #include "session/game/GameManager.h"
-#include "kinds/PrefsKeys.h"
+#include "kinds/StoredKeys.h"
 #include "actors/herd/AnimalGenerator.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
@@ -35,7 +35,7 @@ void Fill(vt::PreferenceStore& store, const uint8_t* data, size_t size) {
     size_t i = 0;
     while (i + 2 <= size) {
         const uint8_t k = data[i++], type = data[i++];
-        std::string key = k < vt::PrefsKeys::all.size() ? std::string(vt::PrefsKeys::all[k])
+        std::string key = k < vt::StoredKeys::names.size() ? std::string(vt::StoredKeys::names[k])
                                                         : "unknown" + std::to_string(k);
         if (type % 2 == 0) {
             if (i + 4 > size) return;

@@ -29,8 +29,8 @@ public:
     void EndBatch() override;
     void SavePending() override { inner_->SavePending(); }
     std::string UnsavedReport() override { return inner_->UnsavedReport(); }
-    KeyType TypeOf(std::string_view key) override { return inner_->TypeOf(key); }
     std::map<std::string, Value> All() override { return inner_->All(); }
+    std::optional<Value> Find(std::string_view key) override { return inner_->Find(key); }
 
     // Puts a logging store over the game's, on the same data folder.
     static void Install(const std::optional<std::string>& dataDir);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "kinds/StoredKeys.h"
 #include "platform/core/Log.h"
 #include "platform/core/Statics.h"
 #include "platform/device/Device.h"
@@ -14,49 +15,34 @@ BigInteger UpgradeRootTerm(const BigInteger& x) {
 }
 
 namespace {
-// A stored amount that does not parse keeps the in-memory one; the text is quoted so that
-// the player's progress can be put back by hand.
-void ReadAmount(PreferenceStore& prefs, const std::string& key, BigInteger& field) {
-    const std::string text = prefs.GetString(key);
-    if (auto parsed = BigInteger::Parse(text)) {
-        field = std::move(*parsed);
-        if (field.Sign() < 0)
-            Log::Warning("Preference \"" + key + "\" holds \"" + text + "\", a negative amount; using it");
-        return;
-    }
-    Log::Warning("Preference \"" + key + "\" holds \"" + text + "\", not a whole number; keeping " +
-                 field.ToString());
+// A stored amount the load cannot use keeps the in-memory one (the load quoted it).
+void ReadAmount(PreferenceStore& prefs, const AmountKey& key, BigInteger& field) {
+    Loaded<BigInteger> stored = Load(prefs, key);
+    if (stored.ok()) field = std::move(stored.value);
 }
 }  // namespace
 
 template <class Self, AnimalKind K>
 void ProgressionRecord<Self, K>::Start() {
     PreferenceStore& prefs = Device::Prefs();
-    const std::string k = Prefix();
-    if (!prefs.HasKey(k + "Bought")) {
-        prefs.SetInt(k + "Bought", DefaultsOf<K>().owned ? 1 : 0);
-        prefs.SetString(k + "Value", Value().ToString());
-        prefs.SetString(k + "UpgradeCost", UpgradeCost().ToString());
-        prefs.SetString(k + "LVL", LVL().ToString());
+    const KindKeys& keys = StoredKeys::Of(K);
+    const Loaded<int32_t> bought = Load(prefs, keys.bought);
+    if (bought.found == Found::Absent) {
+        Store(prefs, keys.bought, DefaultsOf<K>().owned ? 1 : 0);
+        Store(prefs, keys.value, Value());
+        Store(prefs, keys.upgradeCost, UpgradeCost());
+        Store(prefs, keys.lvl, LVL());
         return;
     }
-    if (prefs.TypeOf(k + "Bought") == PreferenceStore::KeyType::String) {
-        // Text where the flag belongs is no answer either way: keep what the record holds.
-        Log::Warning("Preference \"" + k + "Bought\" holds the text \"" + prefs.GetString(k + "Bought") +
-                     "\", not a flag; keeping the kind as it was");
-        return;
-    }
-    const int32_t bought = prefs.GetInt(k + "Bought");
-    if (bought == 1) {
+    // Anything but 0 or 1 keeps the kind as it was (the load said so).
+    if (!bought.ok()) return;
+    if (bought.value == 1) {
         Bought() = true;
-        ReadAmount(prefs, k + "Value", Value());
-        ReadAmount(prefs, k + "UpgradeCost", UpgradeCost());
-        ReadAmount(prefs, k + "LVL", LVL());
-    } else if (bought == 0) {
-        Bought() = false;
+        ReadAmount(prefs, keys.value, Value());
+        ReadAmount(prefs, keys.upgradeCost, UpgradeCost());
+        ReadAmount(prefs, keys.lvl, LVL());
     } else {
-        Log::Warning("Preference \"" + k + "Bought\" holds \"" + std::to_string(bought) +
-                     "\", not 0 or 1; keeping the kind as it was");
+        Bought() = false;
     }
 }
 
@@ -72,11 +58,11 @@ void ProgressionRecord<Self, K>::Upgrade() {
 template <class Self, AnimalKind K>
 void ProgressionRecord<Self, K>::SetPrefs() {
     PreferenceStore& prefs = Device::Prefs();
-    const std::string k = Prefix();
-    prefs.SetInt(k + "Bought", 1);
-    prefs.SetString(k + "Value", Value().ToString());
-    prefs.SetString(k + "UpgradeCost", UpgradeCost().ToString());
-    prefs.SetString(k + "LVL", LVL().ToString());
+    const KindKeys& keys = StoredKeys::Of(K);
+    Store(prefs, keys.bought, 1);
+    Store(prefs, keys.value, Value());
+    Store(prefs, keys.upgradeCost, UpgradeCost());
+    Store(prefs, keys.lvl, LVL());
 }
 
 #define VT_INSTANTIATE_RECORD(Name, lower, Family, Voice, Own) \

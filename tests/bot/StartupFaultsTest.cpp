@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -50,11 +51,23 @@ ProcessResult Start(const GameFolder& g, int frames = 40) {
 
 struct StoredValue {
     const char* key;
-    const char* type;  // "int" or "string"
+    const char* type;  // "int" or "string", or "sql": an SQL literal put straight in the file
     std::string value;
     bool usable;       // a value the game can take as it is
     const char* fault = nullptr;  // set while the game still gets this case wrong
+    // For a usable value in another form: what the key holds after the start, in the game's own
+    // form (the same number); unset when the start leaves it as it was.
+    std::optional<json> rewrittenAs = std::nullopt;
 };
+
+void PutSql(const GameFolder& g, const std::string& key, const std::string& literal) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((g.dataDir() + "/prefs.db").c_str(), &db), SQLITE_OK);
+    const std::string sql = "UPDATE prefs SET value = " + literal + " WHERE key = '" + key + "'";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    EXPECT_EQ(sqlite3_changes(db), 1);
+    sqlite3_close(db);
+}
 
 std::ostream& operator<<(std::ostream& os, const StoredValue& c) {
     return os << c.key << " = " << c.type << " \"" << c.value.substr(0, 24) << "\"";
@@ -68,9 +81,14 @@ TEST_P(BadStoredValue, StartsWarnsOnceAndKeepsThePlayersValue) {
     if (c.fault && !std::getenv("VANTOOLA_KNOWN_FAULTS")) GTEST_SKIP() << "known fault: " << c.fault;
     GameFolder g;
     FirstLaunch(g);
-    ProcessResult set = g.Vantoola({"prefs", "set", c.key, std::string("--") + c.type, c.value});
-    ASSERT_EQ(set.exitCode, 0) << set.Describe();
+    if (std::string(c.type) == "sql") {
+        PutSql(g, c.key, c.value);
+    } else {
+        ProcessResult set = g.Vantoola({"prefs", "set", c.key, std::string("--") + c.type, c.value});
+        ASSERT_EQ(set.exitCode, 0) << set.Describe();
+    }
     const json before = g.Prefs();
+    ASSERT_TRUE(before.contains(c.key)) << "the listing shows every key, whatever it holds: " << before.dump();
 
     ProcessResult r = Start(g);
     ASSERT_FALSE(r.crashed) << r.Describe();
@@ -86,7 +104,9 @@ TEST_P(BadStoredValue, StartsWarnsOnceAndKeepsThePlayersValue) {
     // it so that it can be put back.
     const json after = g.Prefs();
     EXPECT_EQ(after.size(), before.size());
-    if (after[c.key] != before[c.key]) {
+    if (c.rewrittenAs) {
+        EXPECT_EQ(after[c.key], *c.rewrittenAs);
+    } else if (after[c.key] != before[c.key]) {
         ASSERT_FALSE(lines.empty()) << c.key << " was overwritten without a word";
         EXPECT_NE(lines[0].find("\"" + Text(before[c.key]) + "\""), std::string::npos)
             << c.key << " was " << before[c.key] << ", now " << after[c.key] << "; the warning: " << lines[0];
@@ -103,7 +123,28 @@ INSTANTIATE_TEST_SUITE_P(
         StoredValue{"coin", "string", k500Digits, true},
         StoredValue{"buffaloLVL", "string", k500Digits, true},
         StoredValue{"buffaloValue", "string", "12x", false},
-        StoredValue{"coin", "int", "5", false},
+        StoredValue{"coin", "int", "5", true, nullptr, json{{"type", "string"}, {"value", "5"}}},
+        // Blanks around a number and a leading plus are the number itself.
+        StoredValue{"coin", "string", " 12", true, nullptr, json{{"type", "string"}, {"value", "12"}}},
+        StoredValue{"coin", "string", "12 ", true, nullptr, json{{"type", "string"}, {"value", "12"}}},
+        StoredValue{"coin", "string", "+3", true, nullptr, json{{"type", "string"}, {"value", "3"}}},
+        StoredValue{"coin", "string", "12,500", false},
+        // Storage types the game never writes, as another program could leave them.
+        StoredValue{"coin", "sql", "1234567.0", true, nullptr, json{{"type", "string"}, {"value", "1234567"}}},
+        // Past 64 bits SQLite keeps a REAL; its exact value is the number.
+        StoredValue{"coin", "sql", "123456789012345678901234", true, nullptr,
+                    json{{"type", "string"}, {"value", "123456789012345685803008"}}},
+        StoredValue{"coin", "sql", "9000000000", true, nullptr, json{{"type", "string"}, {"value", "9000000000"}}},
+        StoredValue{"coin", "sql", "1.5", false},
+        StoredValue{"coin", "sql", "X'3132'", false},
+        StoredValue{"coin", "sql", "NULL", false},
+        StoredValue{"buffaloValue", "sql", "2.0", true},
+        StoredValue{"buffaloLVL", "sql", "X'00ff'", false},
+        StoredValue{"gameRunCounter", "sql", "3.0", true},
+        StoredValue{"GamePlayedCounter", "sql", "2147483648", false},
+        StoredValue{"bestDistanse", "string", " 40", true},
+        StoredValue{"Sound", "sql", "NULL", false},
+        StoredValue{"Vibrate", "string", "0", true},
         StoredValue{"coin", "string", "-5", false},
         StoredValue{"buffaloUpgradeCost", "string", "-5", false},
         StoredValue{"buffaloValue", "string", "", false},

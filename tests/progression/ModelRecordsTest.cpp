@@ -4,7 +4,7 @@
 #include <tuple>
 #include <vector>
 
-#include "kinds/PrefsKeys.h"
+#include "kinds/StoredKeys.h"
 #include "progression/ModelRecords.h"
 #include "support/FirstRunRows.h"
 #include "support/ScriptFixture.h"

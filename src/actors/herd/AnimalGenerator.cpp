@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "session/game/GameManager.h"
+#include "kinds/StoredKeys.h"
 #include "platform/core/Random.h"
 #include "platform/device/Device.h"
 #include "platform/physics/Collider.h"
@@ -33,13 +34,14 @@ void AnimalGenerator::Start() {
     Animals.clear();
     animalList = std::make_shared<std::vector<Ref<GameObject>>>();
     PreferenceStore& prefs = Device::Prefs();
-    if (prefs.HasKey("GamePlayedCounter")) {
-        int v = prefs.GetInt("GamePlayedCounter");
-        GamePlayedCounter = v + 1;
-        prefs.SetInt("GamePlayedCounter", v + 1);
+    const Loaded<int32_t> played = Load(prefs, StoredKeys::GamePlayedCounter);
+    if (played.ok()) {
+        GamePlayedCounter = CountUp(StoredKeys::GamePlayedCounter, played.value);
+        Store(prefs, StoredKeys::GamePlayedCounter, GamePlayedCounter);
     } else {
-        prefs.SetInt("GamePlayedCounter", 1);
-        GamePlayedCounter = 1;
+        // A value the load could not read stays stored; this scene counts as the first.
+        GamePlayedCounter = StoredKeys::GamePlayedCounter.firstRun;
+        if (played.found == Found::Absent) Store(prefs, StoredKeys::GamePlayedCounter, GamePlayedCounter);
     }
     StartCoroutine(animalSpawnRate());
     InvokeRepeating(&AnimalGenerator::RivalGenerate, 0, 15);

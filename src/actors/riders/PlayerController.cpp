@@ -7,6 +7,7 @@
 #include "actors/herd/AnimalGenerator.h"
 #include "kinds/AnimalKind.h"
 #include "kinds/Pace.h"
+#include "kinds/StoredKeys.h"
 #include "actors/herd/BuffaloController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
@@ -267,7 +268,7 @@ Routine PlayerController::movePlayerToAnimal() {
         Invoke(&PlayerController::DelaySwipOff, 1.5f);
         GameManager::TutorialPlayedAndEnd = true;
         GameManager::GameRunCounter += 1;
-        Device::Prefs().SetInt("gameRunCounter", GameManager::GameRunCounter);
+        Store(Device::Prefs(), StoredKeys::gameRunCounter, GameManager::GameRunCounter);
     }
     if (hud) hud->HoldOff();
     if (Rope) Rope->transform().SetLocalScale({1, 1, 1});

@@ -76,15 +76,39 @@ int ListPending(const fs::path& dataFolder, std::ostream& out, std::ostream& err
 }
 }  // namespace
 
+namespace {
+// Every kind a file can hold is shown, also those the game never writes.
+std::string TypedJson(const PreferenceStore::Value& v) {
+    using Other = PreferenceStore::Value::Other;
+    switch (v.other) {
+        case Other::None:
+            return v.isInt ? "\"int\", \"value\": " + std::to_string(v.i)
+                           : "\"string\", \"value\": " + Quoted(v.s);
+        case Other::Integer: return "\"integer\", \"value\": " + v.s;
+        case Other::Real: {
+            const bool finite = v.s.find_first_of("in") == std::string::npos;  // inf, nan
+            return "\"real\", \"value\": " + (finite ? v.s : Quoted(v.s));
+        }
+        case Other::Blob: {
+            std::string hex;
+            for (unsigned char c : v.s) {
+                hex += "0123456789abcdef"[c >> 4];
+                hex += "0123456789abcdef"[c & 15];
+            }
+            return "\"blob\", \"value\": \"" + hex + "\"";
+        }
+        case Other::Null: return "\"null\", \"value\": null";
+    }
+    return "\"null\", \"value\": null";
+}
+}  // namespace
+
 std::string PrefsJson(const std::map<std::string, PreferenceStore::Value>& values) {
     // std::map orders std::string keys by their bytes ("Sound" before "coin").
     std::string out = "{";
     for (const auto& [key, v] : values) {
         if (out.size() > 1) out += ", ";
-        out += Quoted(key) + ": {\"type\": ";
-        out += v.isInt ? "\"int\", \"value\": " + std::to_string(v.i)
-                       : "\"string\", \"value\": " + Quoted(v.s);
-        out += "}";
+        out += Quoted(key) + ": {\"type\": " + TypedJson(v) + "}";
     }
     return out + "}";
 }

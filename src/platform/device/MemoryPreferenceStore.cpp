@@ -41,7 +41,19 @@ int32_t MemoryPreferenceStore::GetInt(std::string_view key) {
 
 std::string MemoryPreferenceStore::GetString(std::string_view key) {
     const auto it = values_.find(key);
-    return it != values_.end() && !it->second.isInt ? it->second.s : std::string();
+    return it != values_.end() && !it->second.isInt && it->second.other == Value::Other::None
+               ? it->second.s
+               : std::string();
+}
+
+std::optional<PreferenceStore::Value> MemoryPreferenceStore::Find(std::string_view key) {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
+void MemoryPreferenceStore::Put(std::string_view key, Value value) {
+    values_.insert_or_assign(std::string(key), std::move(value));
 }
 
 void MemoryPreferenceStore::SetInt(std::string_view key, int32_t value) {

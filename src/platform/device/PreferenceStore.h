@@ -3,6 +3,7 @@
 // type answers that type's default.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -35,17 +36,29 @@ public:
         bool isInt = true;
         int32_t i = 0;
         std::string s;
+        // A file written by someone else may hold what the game never writes; it is kept as
+        // found (isInt false, and gets answer 0 and ""), with SQLite's text of it in s: an
+        // integer beyond 32 bits in decimal, a REAL's shortest exact digits, a BLOB's bytes.
+        enum class Other { None, Integer, Real, Blob, Null };
+        Other other = Other::None;
         bool operator==(const Value&) const = default;
     };
     virtual std::map<std::string, Value> All() = 0;
-
-    enum class KeyType { None, Int, String };
-    // What a key holds now, so a loader can tell a damaged entry from a zero.
-    virtual KeyType TypeOf(std::string_view key) {
+    // The value as stored, whatever its type.
+    virtual std::optional<Value> Find(std::string_view key) {
         auto all = All();
         auto it = all.find(std::string(key));
-        if (it == all.end()) return KeyType::None;
-        return it->second.isInt ? KeyType::Int : KeyType::String;
+        if (it == all.end()) return std::nullopt;
+        return it->second;
+    }
+
+    enum class KeyType { None, Int, String, Other };
+    // What a key holds now, so a loader can tell a damaged entry from a zero.
+    KeyType TypeOf(std::string_view key) {
+        const auto v = Find(key);
+        if (!v) return KeyType::None;
+        if (v->other != Value::Other::None) return KeyType::Other;
+        return v->isInt ? KeyType::Int : KeyType::String;
     }
 };
 
@@ -84,6 +97,9 @@ public:
     void SetString(std::string_view key, std::string_view value) override;
     std::map<std::string, Value> All() override { return {values_.begin(), values_.end()}; }
     std::string UnsavedReport() override;
+    std::optional<Value> Find(std::string_view key) override;
+    // Puts a value of any kind in place, as a file could hold it (not counted as a write).
+    void Put(std::string_view key, Value value);
     int writes = 0;
 
 private:

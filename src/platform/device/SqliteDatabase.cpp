@@ -608,6 +608,18 @@ bool SqliteDatabase::Statement::IsText(int column) const {
     return sqlite3_column_type(stmt_, column) == SQLITE_TEXT;
 }
 
+bool SqliteDatabase::Statement::IsReal(int column) const {
+    return sqlite3_column_type(stmt_, column) == SQLITE_FLOAT;
+}
+
+bool SqliteDatabase::Statement::IsBlob(int column) const {
+    return sqlite3_column_type(stmt_, column) == SQLITE_BLOB;
+}
+
+double SqliteDatabase::Statement::Real(int column) const {
+    return sqlite3_column_double(stmt_, column);
+}
+
 int64_t SqliteDatabase::Statement::Int(int column) const {
     return sqlite3_column_int64(stmt_, column);
 }

@@ -49,6 +49,9 @@ public:
 
         bool IsInteger(int column) const;
         bool IsText(int column) const;
+        bool IsReal(int column) const;
+        bool IsBlob(int column) const;
+        double Real(int column) const;
         int64_t Int(int column) const;
         std::string Text(int column) const;
 

@@ -1,5 +1,6 @@
 #include "platform/device/SqlitePreferenceStore.h"
 
+#include <charconv>
 #include <limits>
 
 #include "platform/core/Log.h"
@@ -83,14 +84,22 @@ bool SqlitePreferenceStore::Load() {
             const int64_t i = all.Int(1);
             if (i < std::numeric_limits<int32_t>::min() ||
                 i > std::numeric_limits<int32_t>::max()) {
-                continue;  // not written by us; a 32-bit reader has no safe value for it
+                // Not written by us: kept whole for the loaders to judge.
+                v = Value{.isInt = false, .i = 0, .s = std::to_string(i), .other = Value::Other::Integer};
+            } else {
+                v.i = int32_t(i);
             }
-            v.i = int32_t(i);
         } else if (all.IsText(1)) {
             v.isInt = false;
             v.s = all.Text(1);
+        } else if (all.IsReal(1)) {
+            char digits[32];
+            const auto end = std::to_chars(digits, digits + sizeof digits, all.Real(1)).ptr;
+            v = Value{.isInt = false, .i = 0, .s = std::string(digits, end), .other = Value::Other::Real};
+        } else if (all.IsBlob(1)) {
+            v = Value{.isInt = false, .i = 0, .s = all.Text(1), .other = Value::Other::Blob};
         } else {
-            continue;
+            v = Value{.isInt = false, .i = 0, .s = {}, .other = Value::Other::Null};
         }
         values_.insert_or_assign(all.Text(0), std::move(v));
     }
@@ -108,7 +117,15 @@ int32_t SqlitePreferenceStore::GetInt(std::string_view key) {
 
 std::string SqlitePreferenceStore::GetString(std::string_view key) {
     const auto it = values_.find(key);
-    return it != values_.end() && !it->second.isInt ? it->second.s : std::string();
+    return it != values_.end() && !it->second.isInt && it->second.other == Value::Other::None
+               ? it->second.s
+               : std::string();
+}
+
+std::optional<PreferenceStore::Value> SqlitePreferenceStore::Find(std::string_view key) {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
 }
 
 void SqlitePreferenceStore::SetInt(std::string_view key, int32_t value) {
@@ -226,13 +243,7 @@ std::unique_ptr<PreferenceStore> OpenPreferenceStore(const fs::path& dataFolder)
             return store;
     }
     auto memory = std::make_unique<MemoryPreferenceStore>();
-    for (const auto& [key, value] : stored) {
-        if (value.isInt) {
-            memory->SetInt(key, value.i);
-        } else {
-            memory->SetString(key, value.s);
-        }
-    }
+    for (const auto& [key, value] : stored) memory->Put(key, value);
     memory->writes = 0;
     memory->SessionOnly(error);
     std::error_code ec;

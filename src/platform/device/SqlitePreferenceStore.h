@@ -38,6 +38,7 @@ public:
     void EndBatch() override;
     void SavePending() override;
     std::string UnsavedReport() override;
+    std::optional<Value> Find(std::string_view key) override;
 
     // Keys whose latest value is not stored yet.
     size_t Unsaved() const { return unsaved_.size(); }

@@ -1,7 +1,7 @@
 #include "session/game/GameManager.h"
 
-#include "kinds/PrefsKeys.h"
 #include "kinds/Pace.h"
+#include "kinds/StoredKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Statics.h"
@@ -48,34 +48,22 @@ void GameManager::Start() {
     uIManager = GameObject::Find("UIManager");
 
     PreferenceStore& prefs = Device::Prefs();
-    if (prefs.TypeOf(PrefsKeys::coin) == PreferenceStore::KeyType::Int) {
-        // A whole number in the wrong form is still the player's balance.
-        Coin = BigInteger(prefs.GetInt(PrefsKeys::coin));
-        Log::Warning("Preference \"coin\" holds \"" + Coin.ToString() +
-                     "\" as a number, not as text; using it");
-    } else if (prefs.HasKey(PrefsKeys::coin)) {
-        const std::string text = prefs.GetString(PrefsKeys::coin);
-        if (auto stored = BigInteger::Parse(text)) {
-            Coin = std::move(*stored);
-            if (Coin.Sign() < 0)
-                Log::Warning("Preference \"coin\" holds \"" + text + "\", a negative balance; using it");
-        } else {
-            // Keep the balance in memory; the quoted text lets the player's coins be put back
-            // by hand. The next save writes the in-memory balance.
-            Log::Warning("Preference \"coin\" holds \"" + text +
-                         "\", not a whole number; keeping " + Coin.ToString());
-        }
+    unreadCoinKeptAt_.reset();
+    Loaded<BigInteger> coin = Load(prefs, StoredKeys::coin);
+    if (coin.ok()) {
+        Coin = std::move(coin.value);
+    } else if (coin.found == Found::Unusable) {
+        // Played from the balance in memory; the stored text is only replaced by a real change.
+        unreadCoinKeptAt_ = Coin;
     } else {
-        prefs.SetString(PrefsKeys::coin, Coin.ToString());
+        Store(prefs, StoredKeys::coin, Coin);
     }
-    if (prefs.HasKey(PrefsKeys::gameRunCounter)) {
-        GameRunCounter = prefs.GetInt(PrefsKeys::gameRunCounter);
-        if (GameRunCounter < 0)
-            Log::Warning("Preference \"gameRunCounter\" holds \"" + std::to_string(GameRunCounter) +
-                         "\", a negative count; using it");
+    const Loaded<int32_t> runs = Load(prefs, StoredKeys::gameRunCounter);
+    if (runs.ok()) {
+        GameRunCounter = runs.value;
+    } else if (runs.found == Found::Absent) {
+        Store(prefs, StoredKeys::gameRunCounter, StoredKeys::gameRunCounter.firstRun);
     }
-    else
-        prefs.SetInt(PrefsKeys::gameRunCounter, 0);
     if (GameRunCounter > 5) TutorialPlayedAndEnd = true;
 
     if (AudioManager* audio = Audio()) {
@@ -148,13 +136,13 @@ void GameManager::Add(BigInteger value) {
 
 void GameManager::ReStart() {
     Device::Analytics().Report("level_end", {{"meter", UIManager::Distance}});
-    Device::Prefs().SetString(PrefsKeys::coin, Coin.ToString());
+    StoreCoin();
     IsPause = false;
     SceneManager::LoadScene(0);
 }
 
 void GameManager::OnApplicationQuit() {
-    Device::Prefs().SetInt(PrefsKeys::SoundRun, 0);
+    Store(Device::Prefs(), StoredKeys::SoundRun, 0);
     Device::Analytics().Flush();
 }
 
@@ -189,6 +177,12 @@ void GameManager::Buy() {
     void GameManager::Buy##Name() { Buy<Model##Name>(); }
 VANTOOLA_KINDS(VT_DEFINE_BUY)
 #undef VT_DEFINE_BUY
+
+void GameManager::StoreCoin() {
+    if (unreadCoinKeptAt_ && *unreadCoinKeptAt_ == Coin) return;
+    unreadCoinKeptAt_.reset();
+    Store(Device::Prefs(), StoredKeys::coin, Coin);
+}
 
 void GameManager::Shop(int value) { Coin = Coin - BigInteger(static_cast<int32_t>(value)); }
 

@@ -3,6 +3,7 @@
 // transitions of play (start, pause, resume, restart, quit). A restart reloads the scene, so the
 // flags live in static fields that outlast it.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "kinds/AnimalKind.h"
@@ -30,6 +31,10 @@ public:
     static inline bool TutorialPlayed = false;
     static inline bool TutorialPlayedAndEnd = false;
 
+    // The balance's save (the HUD's refresh and the restart). A stored balance the load could
+    // not read stays in the store until the balance changes.
+    static void StoreCoin();
+
     void Start() override;
     void OnApplicationQuit() override;
 
@@ -55,6 +60,8 @@ private:
     UIManager* ui() const;
 
     Ref<GameObject> uIManager;  // the object named "UIManager"
+    // Set by a load that could not read the stored balance: the balance it kept instead.
+    static inline std::optional<BigInteger> unreadCoinKeptAt_;
 };
 
 }  // namespace vt

@@ -1,6 +1,6 @@
 #include "session/presentation/AudioManager.h"
 
-#include "kinds/PrefsKeys.h"
+#include "kinds/StoredKeys.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -48,8 +48,8 @@ void AudioManager::Play(const std::string& name) {
         Log::Warning("Sound : " + name + "Not Found!!!");
         return;
     }
-    PreferenceStore& prefs = Device::Prefs();
-    if (!prefs.HasKey(PrefsKeys::Sound) || prefs.GetInt(PrefsKeys::Sound) == 1) {
+    const Loaded<int32_t> sound = Load(Device::Prefs(), StoredKeys::Sound, false);
+    if (sound.found == Found::Absent || (sound.ok() && sound.value == 1)) {
         if (s->source) s->source->Play();
     }
 }

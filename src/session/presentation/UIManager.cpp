@@ -3,7 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "session/game/GameManager.h"
-#include "kinds/PrefsKeys.h"
+#include "kinds/StoredKeys.h"
 #include "platform/core/Log.h"
 #include "platform/core/Statics.h"
 #include "platform/core/Time.h"
@@ -39,24 +39,23 @@ void Fire(const Ref<GameObject>& o, const char* trigger) {
 std::string Metres(int32_t m) { return std::to_string(m) + "m"; }
 }  // namespace
 
-// A setting the loaders cannot read is left as it was, and said once.
-static void WarnNotAFlag(std::string_view key, int32_t stored) {
-    Log::Warning("Preference \"" + std::string(key) + "\" holds \"" + std::to_string(stored) +
-                 "\", not 0 or 1; leaving the setting as it was");
+// The best distance as the menus show it; a stored value that is not metres counts as 0 (and
+// stays stored until a run beats it).
+static int32_t BestDistance(bool warn = false) {
+    const Loaded<int32_t> best = Load(Device::Prefs(), StoredKeys::bestDistanse, warn);
+    return best.ok() ? best.value : 0;
 }
 
 // ---- HUD and menus -------------------------------------------------------------------------
 
 void UIManager::Awake() {
-    if (Device::Prefs().TypeOf(PrefsKeys::bestDistanse) == PreferenceStore::KeyType::String)
-        Log::Warning("Preference \"bestDistanse\" holds the text \"" +
-                     Device::Prefs().GetString(PrefsKeys::bestDistanse) + "\", not metres; counting it as 0");
+    BestDistance(true);  // the one load of the best distance that speaks about a bad value
     DistanceFloat = 0;  // Distance keeps the last run's metres until the next run counts
-    Device::Prefs().SetInt(PrefsKeys::SoundRun, 0);
+    Store(Device::Prefs(), StoredKeys::SoundRun, 0);
     Invoke(&UIManager::VibrateANDSoundSetter, 0.1f);
     // The last run reaches the best distance here even if it never opened the retry panel.
     setDistancePrefs();
-    SetText(MainMenuDistance, Metres(Device::Prefs().GetInt(PrefsKeys::bestDistanse)));
+    SetText(MainMenuDistance, Metres(BestDistance()));
     UISets();
 }
 
@@ -66,9 +65,9 @@ void UIManager::Update() {
 
 void UIManager::setDistancePrefs() {
     PreferenceStore& prefs = Device::Prefs();
-    if (prefs.HasKey(PrefsKeys::bestDistanse) && prefs.GetInt(PrefsKeys::bestDistanse) >= Distance)
-        return;
-    prefs.SetInt(PrefsKeys::bestDistanse, Distance);
+    const Loaded<int32_t> best = Load(prefs, StoredKeys::bestDistanse, false);
+    if (best.found != Found::Absent && (best.ok() ? best.value : 0) >= Distance) return;
+    Store(prefs, StoredKeys::bestDistanse, Distance);
 }
 
 void UIManager::distanceManager() {
@@ -90,7 +89,7 @@ void UIManager::CoinUISet() {
     SetText(InGameMenuCoin, shown);
     SetText(PauseMenuCoin, shown);
     // Every refresh of the balance is also its save.
-    Device::Prefs().SetString(PrefsKeys::coin, GameManager::Coin.ToString());
+    GameManager::StoreCoin();
 }
 
 void UIManager::CatchCoinAnim(const std::string& value) {
@@ -101,7 +100,7 @@ void UIManager::CatchCoinAnim(const std::string& value) {
 
 void UIManager::MainMenueActiver() {
     setDistancePrefs();
-    SetText(MainMenuDistance, Metres(Device::Prefs().GetInt(PrefsKeys::bestDistanse)));
+    SetText(MainMenuDistance, Metres(BestDistance()));
     SetShown(MainMenu, true);
 }
 void UIManager::MainMenueDeactiver() { SetShown(MainMenu, false); }
@@ -114,7 +113,7 @@ void UIManager::RetryMenueActiver() {
     setDistancePrefs();
     SetText(RetryMenuDistance, Metres(Distance));
     // Read after the save, so a new record shows on both texts.
-    SetText(RetryMenuBestDistance, Metres(Device::Prefs().GetInt(PrefsKeys::bestDistanse)));
+    SetText(RetryMenuBestDistance, Metres(BestDistance()));
     SetShown(RetryMenu, true);
 }
 void UIManager::RetryMenueDeactiver() { SetShown(RetryMenu, false); }
@@ -200,47 +199,46 @@ void UIManager::VibrateANDSoundSetter() {
 
 void UIManager::VibrateCheckOnLoad() {
     PreferenceStore& prefs = Device::Prefs();
-    if (!prefs.HasKey(PrefsKeys::Vibrate)) {
+    const Loaded<int32_t> stored = Load(prefs, StoredKeys::Vibrate);
+    if (stored.found == Found::Absent) {
         ShowVibrate(VibrateOn);
         GameManager::Vibrate = true;
-        prefs.SetInt(PrefsKeys::Vibrate, 1);
+        Store(prefs, StoredKeys::Vibrate, StoredKeys::Vibrate.firstRun);
         return;
     }
-    const int32_t stored = prefs.GetInt(PrefsKeys::Vibrate);
-    if (stored == 1) {
+    // Anything but 0 or 1 leaves the setting as it was (the load said so).
+    if (!stored.ok()) return;
+    if (stored.value == 1) {
         ShowVibrate(VibrateOn);
         GameManager::Vibrate = true;
-    } else if (stored == 0) {
+    } else {
         ShowVibrate(VibrateOff);
         GameManager::Vibrate = false;
-    } else {
-        WarnNotAFlag(PrefsKeys::Vibrate, stored);
     }
 }
 
 void UIManager::SounCheckOnLoad() {
     PreferenceStore& prefs = Device::Prefs();
-    if (!prefs.HasKey(PrefsKeys::Sound)) {
+    const Loaded<int32_t> stored = Load(prefs, StoredKeys::Sound);
+    if (stored.found == Found::Absent) {
         ShowSound(SoundOn);
         GameManager::Sounds = true;
         PlayBackgroundSounds();
-        prefs.SetInt(PrefsKeys::Sound, 1);
-        prefs.SetInt(PrefsKeys::SoundRun, 1);
+        Store(prefs, StoredKeys::Sound, StoredKeys::Sound.firstRun);
+        Store(prefs, StoredKeys::SoundRun, 1);
         return;
     }
-    const int32_t stored = prefs.GetInt(PrefsKeys::Sound);
-    if (stored == 1) {
+    if (!stored.ok()) return;
+    if (stored.value == 1) {
         ShowSound(SoundOn);
         GameManager::Sounds = true;
         PlayBackgroundSounds();
         // The next switch can only be a switch-off, which stores 1 before a switch-on reads it.
-        prefs.SetInt(PrefsKeys::SoundRun, 0);
-    } else if (stored == 0) {
+        Store(prefs, StoredKeys::SoundRun, 0);
+    } else {
         ShowSound(SoundOff);
         GameManager::Sounds = false;
-        prefs.SetInt(PrefsKeys::SoundRun, 0);
-    } else {
-        WarnNotAFlag(PrefsKeys::Sound, stored);
+        Store(prefs, StoredKeys::SoundRun, 0);
     }
 }
 
@@ -249,11 +247,11 @@ void UIManager::VibrateSwitch() {
     if (GameManager::Vibrate) {
         ShowVibrate(VibrateOff);
         GameManager::Vibrate = false;
-        prefs.SetInt(PrefsKeys::Vibrate, 0);
+        Store(prefs, StoredKeys::Vibrate, 0);
     } else {
         ShowVibrate(VibrateOn);
         GameManager::Vibrate = true;
-        prefs.SetInt(PrefsKeys::Vibrate, 1);
+        Store(prefs, StoredKeys::Vibrate, 1);
     }
 }
 
@@ -264,21 +262,21 @@ void UIManager::SoundsSwitch() {
         // Off is a mute: the background sounds run on silently.
         ShowSound(SoundOff);
         GameManager::Sounds = false;
-        prefs.SetInt(PrefsKeys::Sound, 0);
-        prefs.SetInt(PrefsKeys::SoundRun, 1);
+        Store(prefs, StoredKeys::Sound, 0);
+        Store(prefs, StoredKeys::SoundRun, 1);
         if (audio) audio->MuteOn();
         return;
     }
     ShowSound(SoundOn);
     GameManager::Sounds = true;
-    prefs.SetInt(PrefsKeys::Sound, 1);
-    const int32_t soundRun = prefs.GetInt(PrefsKeys::SoundRun);
-    if (soundRun == 0) {
+    Store(prefs, StoredKeys::Sound, 1);
+    const Loaded<int32_t> soundRun = Load(prefs, StoredKeys::SoundRun, false);
+    if (soundRun.ok() && soundRun.value == 0) {
         // Never started in this scene (loaded off): start them now.
         Log::Debug("11111111");
         if (audio) audio->MuteOff();
         PlayBackgroundSounds();
-    } else if (soundRun == 1) {
+    } else if (soundRun.ok() && soundRun.value == 1) {
         if (audio) audio->MuteOff();
     }
 }

@@ -2,7 +2,7 @@
 
 #include "session/game/FlowScene.h"
 #include "session/game/GameManager.h"
-#include "kinds/PrefsKeys.h"
+#include "kinds/StoredKeys.h"
 #include "session/presentation/CameraFollow.h"
 #include "support/ScriptFixture.h"
 
@@ -57,7 +57,7 @@ TEST_F(GameFlowTest, TutorialRunsLastWhileTheCounterIsFiveOrLess) {
     };
     for (Case c : {Case{0, true}, Case{5, true}, Case{6, false}}) {
         Device::ResetToDoubles();
-        if (c.counter) prefs().SetInt(PrefsKeys::gameRunCounter, c.counter);
+        if (c.counter) prefs().SetInt(StoredKeys::gameRunCounter.name, c.counter);
         Boot();
         EXPECT_EQ(GameManager::GameRunCounter, c.counter);
         EXPECT_EQ(GameManager::TutorialPlayedAndEnd, !c.tutorial) << c.counter;
@@ -128,7 +128,7 @@ TEST_F(GameFlowTest, RestartReportsTheRunStoresCoinsAndReloads) {
     GameManager* before = &gm();
     gm().ReStart();
     EXPECT_FALSE(GameManager::IsPause);
-    EXPECT_EQ(prefs().GetString(PrefsKeys::coin), "42");
+    EXPECT_EQ(prefs().GetString(StoredKeys::coin.name), "42");
     ASSERT_EQ(analytics().events.size(), 2u);
     EXPECT_EQ(analytics().events[1].name, "level_end");
     EXPECT_EQ(analytics().events[1].params, (std::map<std::string, int32_t>{{"meter", 37}}));
@@ -148,22 +148,22 @@ TEST_F(GameFlowTest, EarningShowsAndStoresTheBalance) {
     gm().Add(BigInteger(1250));
     for (const char* t : {"MainMenuCoin", "InGameMenuCoin", "PauseMenuCoin"})
         EXPECT_EQ(Object(t).GetComponent<Text>()->text, "1.2k") << t;
-    EXPECT_EQ(prefs().GetString(PrefsKeys::coin), "1250");
+    EXPECT_EQ(prefs().GetString(StoredKeys::coin.name), "1250");
     gm().GameOver();
     EXPECT_FALSE(GameManager::IsStart);
 }
 
 TEST_F(GameFlowTest, QuitStoresSoundRunAndFlushesAnalytics) {
     Boot();
-    EXPECT_EQ(prefs().GetInt(PrefsKeys::SoundRun), 1);
+    EXPECT_EQ(prefs().GetInt(StoredKeys::SoundRun.name), 1);
     world->ApplicationQuit();
-    EXPECT_EQ(prefs().GetInt(PrefsKeys::SoundRun), 0);
+    EXPECT_EQ(prefs().GetInt(StoredKeys::SoundRun.name), 0);
     EXPECT_EQ(analytics().flushes, 1);
 }
 
 TEST_F(GameFlowTest, UnreadableStoredCoinsKeepTheBalanceAndAreQuoted) {
-    prefs().SetString(PrefsKeys::coin, "12,500");
-    prefs().SetInt(PrefsKeys::gameRunCounter, 3);
+    prefs().SetString(StoredKeys::coin.name, "12,500");
+    prefs().SetInt(StoredKeys::gameRunCounter.name, 3);
     Boot();
     // The start step went on past the bad text.
     EXPECT_EQ(GameManager::GameRunCounter, 3);
@@ -176,8 +176,14 @@ TEST_F(GameFlowTest, UnreadableStoredCoinsKeepTheBalanceAndAreQuoted) {
             EXPECT_NE(e.text.find("\"12,500\""), std::string::npos) << e.text;
         }
     EXPECT_EQ(warnings, 1);
-    // The balance shown is the balance saved.
-    EXPECT_EQ(prefs().GetString(PrefsKeys::coin), "0");
+    // The text stays stored through the start's refresh and a restart, until the balance
+    // changes; then the balance shown is the balance saved.
+    EXPECT_EQ(prefs().GetString(StoredKeys::coin.name), "12,500");
+    Get<GameManager>().ReStart();
+    Frames(2);
+    EXPECT_EQ(prefs().GetString(StoredKeys::coin.name), "12,500");
+    Get<GameManager>().Add(BigInteger(5));
+    EXPECT_EQ(prefs().GetString(StoredKeys::coin.name), "5");
 }
 
 }  // namespace

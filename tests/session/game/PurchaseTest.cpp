@@ -8,7 +8,7 @@
 
 #include "session/game/FlowScene.h"
 #include "session/game/GameManager.h"
-#include "kinds/PrefsKeys.h"
+#include "kinds/StoredKeys.h"
 #include "platform/device/SqlitePreferenceStore.h"
 #include "support/ScriptFixture.h"
 
@@ -64,7 +64,7 @@ TEST_F(PurchaseTest, BuffaloIsOwnedFromTheStartSoSevenCoinsUpgradeIt) {
     EXPECT_EQ(ModelBuffalo::buffaloValue, BigInteger(2));
     EXPECT_EQ(ModelBuffalo::buffaloUpgradeCost, BigInteger(10));
     EXPECT_EQ(prefs().GetString("buffaloUpgradeCost"), "10");
-    EXPECT_EQ(prefs().GetString(PrefsKeys::coin), "0");
+    EXPECT_EQ(prefs().GetString(StoredKeys::coin.name), "0");
 }
 
 TEST_F(PurchaseTest, ZebraPurchaseThenFirstUpgradeAtTheSamePrice) {
@@ -173,7 +173,7 @@ TEST(PurchaseKilledHalfway, TheStoreHoldsAllOfItOrNoneOfIt) {
             std::string error;
             auto sqlite = SqlitePreferenceStore::Open(file, &error);
             if (!sqlite) _exit(3);
-            sqlite->SetString(PrefsKeys::coin, "25");
+            sqlite->SetString(StoredKeys::coin.name, "25");
             auto trap = std::make_unique<KillAtSet>(std::move(sqlite));
             KillAtSet& armed = *trap;
             Device::SetPrefs(std::move(trap));
@@ -194,13 +194,13 @@ TEST(PurchaseKilledHalfway, TheStoreHoldsAllOfItOrNoneOfIt) {
         std::string error;
         auto stored = SqlitePreferenceStore::Open(file, &error);
         ASSERT_TRUE(stored) << error;
-        const bool paid = stored->GetString(PrefsKeys::coin) == "0";
+        const bool paid = stored->GetString(StoredKeys::coin.name) == "0";
         const bool owned = stored->GetInt("zebraBought") == 1;
-        EXPECT_EQ(paid, owned) << "balance " << stored->GetString(PrefsKeys::coin)
+        EXPECT_EQ(paid, owned) << "balance " << stored->GetString(StoredKeys::coin.name)
                                << ", zebraBought " << stored->GetInt("zebraBought");
         EXPECT_EQ(paid, p.key == nullptr) << "a kill before the end keeps nothing of it";
         if (!paid) {
-            EXPECT_EQ(stored->GetString(PrefsKeys::coin), "25");
+            EXPECT_EQ(stored->GetString(StoredKeys::coin.name), "25");
         }
         stored.reset();
         std::filesystem::remove_all(folder);

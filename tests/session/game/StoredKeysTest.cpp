@@ -4,7 +4,7 @@
 #include <string>
 
 #include "session/game/FlowScene.h"
-#include "kinds/PrefsKeys.h"
+#include "kinds/StoredKeys.h"
 #include "actors/herd/AnimalGenerator.h"
 #include "support/FirstRunRows.h"
 #include "support/ScriptFixture.h"
@@ -42,7 +42,7 @@ TEST_F(StoredKeysTest, FirstLaunchWritesExactlyTheGameKeys) {
     EXPECT_EQ(stored, expected);
     EXPECT_EQ(stored.size(), 87u);
     // The code's own list of keys names the same ones.
-    EXPECT_EQ(std::set<std::string>(PrefsKeys::all.begin(), PrefsKeys::all.end()), expected);
+    EXPECT_EQ(std::set<std::string>(StoredKeys::names.begin(), StoredKeys::names.end()), expected);
 
     using V = PreferenceStore::Value;
     const std::pair<std::string_view, V> general[] = {
@@ -80,7 +80,7 @@ TEST_F(StoredKeysTest, RelaunchReadsEverythingBack) {
     gm.BuyZebra();
     gm.BuyZebra();
     Get<UIManager>().VibrateSwitch();
-    prefs().SetInt(PrefsKeys::gameRunCounter, 6);
+    prefs().SetInt(StoredKeys::gameRunCounter.name, 6);
     const BigInteger coins = GameManager::Coin;
 
     Relaunch();
@@ -88,7 +88,7 @@ TEST_F(StoredKeysTest, RelaunchReadsEverythingBack) {
     EXPECT_EQ(GameManager::Coin, BigInteger(0));
     Seconds(0.2f);
     EXPECT_EQ(GameManager::Coin, coins);
-    EXPECT_EQ(prefs().GetString(PrefsKeys::coin), coins.ToString());
+    EXPECT_EQ(prefs().GetString(StoredKeys::coin.name), coins.ToString());
     EXPECT_EQ(GameManager::GameRunCounter, 6);
     EXPECT_TRUE(GameManager::TutorialPlayedAndEnd);
     EXPECT_TRUE(ModelZebra::zebraBought);
@@ -99,7 +99,7 @@ TEST_F(StoredKeysTest, RelaunchReadsEverythingBack) {
     EXPECT_FALSE(ModelGiraffe::giraffeBought);
     EXPECT_TRUE(GameManager::Sounds);
     EXPECT_FALSE(GameManager::Vibrate);
-    EXPECT_EQ(prefs().GetInt(PrefsKeys::GamePlayedCounter), 2);
+    EXPECT_EQ(prefs().GetInt(StoredKeys::GamePlayedCounter.name), 2);
     EXPECT_EQ(prefs().All().size(), 87u);
     // The dump names every static by its own name.
     const auto dump = Statics::Dump();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "session/game/FlowScene.h"
-#include "kinds/PrefsKeys.h"
+#include "kinds/StoredKeys.h"
 #include "session/presentation/AudioManager.h"
 #include "support/ScriptFixture.h"
 
@@ -59,7 +59,7 @@ TEST_F(AudioManagerTest, PlayFollowsTheStoredSoundSetting) {
     };
     for (Case c : {Case{-1, true}, Case{1, true}, Case{0, false}, Case{2, false}}) {
         Device::ResetToDoubles();
-        if (c.stored >= 0) prefs().SetInt(PrefsKeys::Sound, c.stored);
+        if (c.stored >= 0) prefs().SetInt(StoredKeys::Sound.name, c.stored);
         Source(1).Stop();
         audio().Play("Run");
         EXPECT_EQ(Source(1).isPlaying(), c.plays) << c.stored;

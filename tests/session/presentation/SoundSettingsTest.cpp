@@ -2,7 +2,7 @@
 
 #include "session/game/FlowScene.h"
 #include "session/game/GameManager.h"
-#include "kinds/PrefsKeys.h"
+#include "kinds/StoredKeys.h"
 #include "support/ScriptFixture.h"
 
 using namespace vt;
@@ -51,14 +51,14 @@ struct SoundSettingsTest : ::testing::Test, ScriptFixture {
 TEST_F(SoundSettingsTest, FirstLaunchTurnsBothOnAndStartsTheBackgroundSounds) {
     Launch([](World& w) { test::BuildFlowScene(w); });
     Frames(1);
-    EXPECT_FALSE(prefs().HasKey(PrefsKeys::Sound));
-    EXPECT_EQ(prefs().GetInt(PrefsKeys::SoundRun), 0);  // set-up
+    EXPECT_FALSE(prefs().HasKey(StoredKeys::Sound.name));
+    EXPECT_EQ(prefs().GetInt(StoredKeys::SoundRun.name), 0);  // set-up
     Seconds(0.2f);
     EXPECT_TRUE(GameManager::Sounds);
     EXPECT_TRUE(GameManager::Vibrate);
-    EXPECT_EQ(prefs().GetInt(PrefsKeys::Sound), 1);
-    EXPECT_EQ(prefs().GetInt(PrefsKeys::SoundRun), 1);
-    EXPECT_EQ(prefs().GetInt(PrefsKeys::Vibrate), 1);
+    EXPECT_EQ(prefs().GetInt(StoredKeys::Sound.name), 1);
+    EXPECT_EQ(prefs().GetInt(StoredKeys::SoundRun.name), 1);
+    EXPECT_EQ(prefs().GetInt(StoredKeys::Vibrate.name), 1);
     ExpectSoundPicture(FlowArt::Get().SoundOn);
     ExpectVibratePicture(FlowArt::Get().VibrateOn);
     for (const char* s : kBackground) EXPECT_TRUE(Source(s).isPlaying()) << s;
@@ -69,8 +69,8 @@ TEST_F(SoundSettingsTest, OffAndOnInOneSceneMutesAndUnmutesWithoutRestarting) {
     const uint32_t serial = Source("Main").playSerial();
     ui().SoundsSwitch();
     EXPECT_FALSE(GameManager::Sounds);
-    EXPECT_EQ(prefs().GetInt(PrefsKeys::Sound), 0);
-    EXPECT_EQ(prefs().GetInt(PrefsKeys::SoundRun), 1);
+    EXPECT_EQ(prefs().GetInt(StoredKeys::Sound.name), 0);
+    EXPECT_EQ(prefs().GetInt(StoredKeys::SoundRun.name), 1);
     ExpectSoundPicture(FlowArt::Get().SoundOff);
     for (const char* s : kBackground) {
         EXPECT_TRUE(Source(s).mute) << s;
@@ -79,7 +79,7 @@ TEST_F(SoundSettingsTest, OffAndOnInOneSceneMutesAndUnmutesWithoutRestarting) {
     Seconds(0.5f);
     ui().SoundsSwitch();
     EXPECT_TRUE(GameManager::Sounds);
-    EXPECT_EQ(prefs().GetInt(PrefsKeys::Sound), 1);
+    EXPECT_EQ(prefs().GetInt(StoredKeys::Sound.name), 1);
     ExpectSoundPicture(FlowArt::Get().SoundOn);
     for (const char* s : kBackground) EXPECT_FALSE(Source(s).mute) << s;
     EXPECT_EQ(Source("Main").playSerial(), serial);
@@ -92,7 +92,7 @@ TEST_F(SoundSettingsTest, OffThenRestartThenOnStartsTheBackgroundSoundsAgain) {
     Restart();
     // Loaded off: the scene start stopped everything and nothing was started.
     EXPECT_FALSE(GameManager::Sounds);
-    EXPECT_EQ(prefs().GetInt(PrefsKeys::SoundRun), 0);
+    EXPECT_EQ(prefs().GetInt(StoredKeys::SoundRun.name), 0);
     ExpectSoundPicture(FlowArt::Get().SoundOff);
     for (const char* s : kBackground) EXPECT_FALSE(Source(s).isPlaying()) << s;
     EXPECT_TRUE(Source("Main").mute);  // mute flags outlive the reload
@@ -114,30 +114,30 @@ TEST_F(SoundSettingsTest, VibrationSwitchIsRememberedAcrossARestart) {
     Boot();
     ui().VibrateSwitch();
     EXPECT_FALSE(GameManager::Vibrate);
-    EXPECT_EQ(prefs().GetInt(PrefsKeys::Vibrate), 0);
+    EXPECT_EQ(prefs().GetInt(StoredKeys::Vibrate.name), 0);
     ExpectVibratePicture(FlowArt::Get().VibrateOff);
     Restart();
     EXPECT_FALSE(GameManager::Vibrate);
     ExpectVibratePicture(FlowArt::Get().VibrateOff);
     ui().VibrateSwitch();
     EXPECT_TRUE(GameManager::Vibrate);
-    EXPECT_EQ(prefs().GetInt(PrefsKeys::Vibrate), 1);
+    EXPECT_EQ(prefs().GetInt(StoredKeys::Vibrate.name), 1);
     ExpectVibratePicture(FlowArt::Get().VibrateOn);
 }
 
 TEST_F(SoundSettingsTest, StoredValuesOtherThanZeroOrOneChangeNothingAtLoad) {
-    prefs().SetInt(PrefsKeys::Sound, 7);
-    prefs().SetInt(PrefsKeys::Vibrate, 7);
+    prefs().SetInt(StoredKeys::Sound.name, 7);
+    prefs().SetInt(StoredKeys::Vibrate.name, 7);
     Boot();
     EXPECT_FALSE(GameManager::Sounds);
     EXPECT_FALSE(GameManager::Vibrate);
     EXPECT_EQ(Picture("MainMenuSound"), nullptr);  // the scene's own picture stays
     EXPECT_EQ(Picture("PauseMenuVibrate"), nullptr);
-    EXPECT_EQ(prefs().GetInt(PrefsKeys::Sound), 7);
+    EXPECT_EQ(prefs().GetInt(StoredKeys::Sound.name), 7);
     for (const char* s : kBackground) EXPECT_FALSE(Source(s).isPlaying()) << s;
     // The switch overwrites the odd value.
     ui().SoundsSwitch();
-    EXPECT_EQ(prefs().GetInt(PrefsKeys::Sound), 1);
+    EXPECT_EQ(prefs().GetInt(StoredKeys::Sound.name), 1);
     EXPECT_EQ(DebugLines(), 1);
     for (const char* s : kBackground) EXPECT_TRUE(Source(s).isPlaying()) << s;
 }

@@ -2,7 +2,7 @@
 
 #include "session/game/FlowScene.h"
 #include "session/game/GameManager.h"
-#include "kinds/PrefsKeys.h"
+#include "kinds/StoredKeys.h"
 #include "platform/physics/Rigidbody.h"
 #include "support/ScriptFixture.h"
 
@@ -103,7 +103,7 @@ TEST_F(UIManagerTest, LevelUpAnimationMatchesTheExactKindName) {
 TEST_F(UIManagerTest, CoinPopUpAndMenuPanels) {
     Boot();
     EXPECT_EQ(TextOf("MainMenuDistance"), "0m");
-    EXPECT_EQ(prefs().GetInt(PrefsKeys::bestDistanse), 0);
+    EXPECT_EQ(prefs().GetInt(StoredKeys::bestDistanse.name), 0);
     ui().CatchCoinAnim("25");
     EXPECT_EQ(TextOf("CatchCoinAnimText"), "+25");
     EXPECT_EQ(Object("CatchCoinAnimText").GetComponent<Animator>()->fired,
@@ -119,7 +119,7 @@ TEST_F(UIManagerTest, CoinPopUpAndMenuPanels) {
 
 TEST_F(UIManagerTest, BestDistanceOnlyEverGrows) {
     Boot();
-    prefs().SetInt(PrefsKeys::bestDistanse, 10);
+    prefs().SetInt(StoredKeys::bestDistanse.name, 10);
     struct Case {
         int run;
         int best;
@@ -129,7 +129,7 @@ TEST_F(UIManagerTest, BestDistanceOnlyEverGrows) {
         UIManager::Distance = c.run;
         const int writes = prefs().writes;
         ui().RetryMenueActiver();
-        EXPECT_EQ(prefs().GetInt(PrefsKeys::bestDistanse), c.best) << c.run;
+        EXPECT_EQ(prefs().GetInt(StoredKeys::bestDistanse.name), c.best) << c.run;
         EXPECT_EQ(prefs().writes, writes + (c.written ? 1 : 0)) << c.run;
         EXPECT_EQ(TextOf("RetryMenuDistance"), std::to_string(c.run) + "m");
         EXPECT_EQ(TextOf("RetryMenuBestDistance"), std::to_string(c.best) + "m");
@@ -175,7 +175,7 @@ TEST_F(UIManagerTest, RunEndReportsWholeMetresAndTheNextSceneKeepsTheBest) {
     Frames(1);
     EXPECT_EQ(UIManager::DistanceFloat, 0);
     EXPECT_EQ(UIManager::Distance, 12);
-    EXPECT_EQ(prefs().GetInt(PrefsKeys::bestDistanse), 12);
+    EXPECT_EQ(prefs().GetInt(StoredKeys::bestDistanse.name), 12);
     EXPECT_EQ(TextOf("MainMenuDistance"), "12m");
 }
 
