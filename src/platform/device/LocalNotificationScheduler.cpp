@@ -36,8 +36,21 @@ int64_t UnixSeconds(system_clock::time_point t) {
     return std::chrono::floor<std::chrono::seconds>(t).time_since_epoch().count();
 }
 
+// A fire time the clock cannot hold (a tampered file: 2^63 s) is taken as the nearest one it
+// can, with one warning, instead of overflowing.
 system_clock::time_point FromUnixSeconds(int64_t s) {
-    return system_clock::time_point(std::chrono::seconds(s));
+    using std::chrono::seconds;
+    constexpr int64_t kLatest =
+        std::chrono::duration_cast<seconds>(system_clock::duration::max()).count();
+    constexpr int64_t kEarliest =
+        std::chrono::duration_cast<seconds>(system_clock::duration::min()).count();
+    if (s > kLatest || s < kEarliest) {
+        Log::Warning("a notification's fire time of " + std::to_string(s) +
+                     " s since 1970 is beyond the clock; taking the " +
+                     (s > 0 ? "latest" : "earliest") + " time it can hold");
+        s = std::clamp(s, kEarliest, kLatest);
+    }
+    return system_clock::time_point(seconds(s));
 }
 
 std::vector<ScheduledNotification> SelectPending(SqliteDatabase& db, const char* sql, int64_t dueBy,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "actors/herd/AnimalGenerator.h"
@@ -25,6 +26,8 @@ AnimalGenerator& Generator(RideFixture& f, GameObject& player) {
 
 }  // namespace
 
+constexpr int kMaxCount = std::numeric_limits<int32_t>::max();
+
 struct IntervalCase {
     float distanceMetres;
     int storedGames;  // -1: first launch, no key yet
@@ -44,8 +47,10 @@ TEST_P(SpawnInterval, ShrinksWithDistanceAndGamesPlayed) {
     GameObject& player = GameObject::Create("Player");
     AnimalGenerator& g = Generator(f, player);
     f.Frames(1);
-    EXPECT_EQ(Device::Prefs().GetInt("GamePlayedCounter"), std::max(c.storedGames, 0) + 1);
-    EXPECT_EQ(g.GamePlayedCounter, std::max(c.storedGames, 0) + 1);
+    // The count stops at the largest 32-bit number instead of wrapping to a negative share.
+    const int counted = c.storedGames == kMaxCount ? kMaxCount : std::max(c.storedGames, 0) + 1;
+    EXPECT_EQ(Device::Prefs().GetInt("GamePlayedCounter"), counted);
+    EXPECT_EQ(g.GamePlayedCounter, counted);
     EXPECT_NEAR(AnimalGenerator::meter, c.meter, 1e-6);
     EXPECT_NEAR(AnimalGenerator::gameRunCount, c.gameRunCount, 1e-6);
     EXPECT_NEAR(g.InstantiateRate, c.interval, 1e-5);
@@ -54,7 +59,8 @@ TEST_P(SpawnInterval, ShrinksWithDistanceAndGamesPlayed) {
 INSTANTIATE_TEST_SUITE_P(Cases, SpawnInterval,
                          ::testing::Values(IntervalCase{0, -1, 0, 0.01f, 2.99f},  // first launch
                                            IntervalCase{500, 49, 0.5f, 0.5f, 2.0f},
-                                           IntervalCase{2000, 299, 1, 1, 1.0f}));  // capped; floor 1 s
+                                           IntervalCase{2000, 299, 1, 1, 1.0f},  // capped; floor 1 s
+                                           IntervalCase{0, kMaxCount, 0, 1, 2.0f}));
 
 TEST(Spawner, PlacesBoughtKindsAcrossTheGroundPulledInByTwo) {
     RideFixture f;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <ctime>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -93,6 +95,38 @@ TEST(LocalNotificationScheduler, KeepsTheScheduleInTheDataFolder) {
     EXPECT_TRUE(listed.empty());
     EXPECT_GT(s.Send("Vantoola_channel_8", "t", "b", kLeft), highest) << "ids are never reused";
     EXPECT_TRUE(log.Lines(LogLevel::Warning).empty());
+}
+
+// Fire times another program left in the file, past what the clock holds: each is read as the
+// nearest time it can hold, said once, and the others are untouched.
+TEST(LocalNotificationScheduler, FireTimesBeyondTheClockAreTakenAsItsEnds) {
+    FixedZone utc("UTC0");
+    test::TempFolder folder;
+    test::LogCapture log;
+    {
+        LocalNotificationScheduler s(folder.path());
+        ScheduleThree(s);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder.path() / "notifications.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "UPDATE pending SET fire_at = CASE id WHEN 1 THEN 9223372036854775807 "
+                           "WHEN 2 THEN -9223372036854775808 ELSE fire_at END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    std::vector<ScheduledNotification> listed;
+    std::string error;
+    ASSERT_TRUE(LocalNotificationScheduler::ReadPending(folder.path(), &listed, &error)) << error;
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[0].fireTime.substr(0, 5), "1677-");  // the earliest a nanosecond clock holds
+    EXPECT_EQ(listed[1].fireTime, "2026-12-24T02:00:00");
+    EXPECT_EQ(listed[2].fireTime.substr(0, 5), "2262-");  // and the latest
+    const auto warnings = log.Lines(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[0].find("-9223372036854775808"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[1].find("9223372036854775807"), std::string::npos) << warnings[1];
 }
 
 TEST(LocalNotificationScheduler, DeliversWhatIsDueAndKeepsItWhenThereIsNoService) {
