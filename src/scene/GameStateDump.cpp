@@ -6,6 +6,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "session/presentation/AudioManager.h"
 #include "actors/riders/PlayerController.h"
 
@@ -43,7 +44,14 @@ void AddGameState(World& world, nlohmann::json& dump) {
     }
     dump["herd"] = herd;
 
+    // Where the picture of this frame shows them (blended between fixed steps).
+    const DrawBlend blend = world.drawBlend();
+    nlohmann::json drawn = nlohmann::json::object();
     auto* player = world.FindObjectOfType<PlayerController>();
+    if (player) drawn["rider"] = Vec(player->transform().DrawnPosition(blend));
+    if (Camera* camera = Camera::main()) drawn["camera"] = Vec(camera->transform().DrawnPosition(blend));
+    dump["drawn"] = drawn;
+
     if (!player) return;
     Transform& t = player->transform();
     auto* rb = player->gameObject().GetComponent<Rigidbody>();

@@ -32,6 +32,7 @@
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/AnimationSystem.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Ui.h"
 
@@ -151,6 +152,9 @@ private:
     int screenshotFrame_ = -1;
     int loads_ = 0;
     bool timeLoads_ = false;
+    // Per frame, where the camera is drawn and where it is simulated, and the step and the
+    // time scale (scripts/judder).
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> cameraTrace_{nullptr, std::fclose};
     // Every ending, a failed output included, goes through the quit step of Finish.
     int exitCode_ = 0;
     std::chrono::steady_clock::time_point last_;
@@ -248,6 +252,7 @@ int Session::Start() {
                               : int(std::llround(10.0 / frameTime_));
     // Restart timing for the benchmark scripts; off by default so dumps stay reproducible.
     timeLoads_ = o_.verbose >= 1;
+    if (const char* path = std::getenv("VANTOOLA_CAMERA_TRACE")) cameraTrace_.reset(std::fopen(path, "w"));
     screenshotFrame_ = o_.screenshot.empty() ? -1 : std::max(0, maxFrames_ - 1);
     loads_ = world.sceneLoads();
     last_ = std::chrono::steady_clock::now();
@@ -289,6 +294,13 @@ bool Session::Frame() {
         PersistDataFolder();
         TrimHeap();
     }
+    if (cameraTrace_)
+        if (Camera* cam = Camera::main()) {
+            const Vector3 d = cam->transform().DrawnPosition(world.drawBlend());
+            const Vector3 p = cam->transform().position();
+            std::fprintf(cameraTrace_.get(), "%d %.9g %.9g %.9g %.9g %.9g %.9g %g %g\n", frame_, d.x, d.y, d.z,
+                         p.x, p.y, p.z, Time::fixedDeltaTime, Time::timeScale);
+        }
     if (window_ && (windowed_ || frame_ == screenshotFrame_)) {
         window_->Draw(world);
         if (frame_ == screenshotFrame_) Screenshot();

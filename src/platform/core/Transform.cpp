@@ -46,6 +46,8 @@ void Transform::SetRotation(Quaternion q) {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_ || parent == this) return;
+    // The old local pose meant something else under the old parent: nothing to blend from.
+    ResetDrawnPose();
     Vector3 worldPos = position();
     Quaternion worldRot = rotation();
     Vector3 worldScale = lossyScale();
@@ -77,6 +79,29 @@ uint64_t Transform::ChangeStamp() const {
     uint64_t s = stamp_;
     for (const Transform* p = parent_; p; p = p->parent_) s = std::max(s, p->stamp_);
     return s;
+}
+
+Vector3 Transform::drawnLocalPosition(const DrawBlend& b) const {
+    if (!position_.blends || position_.step != b.step) return localPosition_;
+    return position_.previous + (localPosition_ - position_.previous) * b.alpha;
+}
+
+Quaternion Transform::drawnLocalRotation(const DrawBlend& b) const {
+    if (!rotation_.blends || rotation_.step != b.step) return localRotation_;
+    return math::Slerp(rotation_.previous, localRotation_, b.alpha);
+}
+
+Vector3 Transform::DrawnPosition(const DrawBlend& b) const {
+    Vector3 p = drawnLocalPosition(b);
+    for (const Transform* t = parent_; t; t = t->parent_)
+        p = t->drawnLocalPosition(b) + t->drawnLocalRotation(b) * (t->localScale_ * p);
+    return p;
+}
+
+Quaternion Transform::DrawnRotation(const DrawBlend& b) const {
+    Quaternion q = drawnLocalRotation(b);
+    for (const Transform* t = parent_; t; t = t->parent_) q = t->drawnLocalRotation(b) * q;
+    return q;
 }
 
 bool Transform::IsChildOf(const Transform& other) const {

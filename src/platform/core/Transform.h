@@ -10,20 +10,32 @@ namespace vt {
 
 class GameObject;
 
+// Which fixed step the picture is drawn after, and how far the clock has run into the next
+// one (0..1). World::drawBlend() gives the current frame's.
+struct DrawBlend {
+    uint64_t step = 0;
+    float alpha = 1;
+};
+
 class Transform {
 public:
-    explicit Transform(GameObject& owner) : owner_(owner) { Touch(); }
+    explicit Transform(GameObject& owner) : owner_(owner) {
+        Touch();
+        ResetDrawnPose();
+    }
     Transform(const Transform&) = delete;
 
     GameObject& gameObject() const { return owner_; }
 
     Vector3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vector3 p) {
+        BeforeChange(position_, localPosition_);
         localPosition_ = p;
         Touch();
     }
     Quaternion localRotation() const { return localRotation_; }
     void SetLocalRotation(Quaternion q) {
+        BeforeChange(rotation_, localRotation_);
         localRotation_ = q;
         Touch();
     }
@@ -63,9 +75,61 @@ public:
     // changed (pose or parent): telling that nothing moved costs a walk up the parents.
     uint64_t ChangeStamp() const;
 
+    // The drawn picture. A change made by a FixedUpdate or by the physics solver blends, in
+    // the picture, from the pose the step began with to the pose it ended with; any other
+    // change (Update, routines, contact callbacks, creation, reparenting, ResetDrawnPose)
+    // shows at once, so a jump never smears. Position and rotation are tracked apart: an
+    // animal moved by physics may be turned in Update. Scale is never blended.
+    Vector3 drawnLocalPosition(const DrawBlend& b) const;
+    Quaternion drawnLocalRotation(const DrawBlend& b) const;
+    // World pose of the picture: drawn local poses composed up the parents.
+    Vector3 DrawnPosition(const DrawBlend& b) const;
+    Quaternion DrawnRotation(const DrawBlend& b) const;
+    // The current pose is the drawn one until the next fixed step moves it (a teleport).
+    void ResetDrawnPose() {
+        position_ = {stepClock_, false, position_.previous};
+        rotation_ = {stepClock_, false, rotation_.previous};
+    }
+
+    // The world's fixed steps: Begin returns the new step's number. Changes in between blend.
+    static uint64_t BeginFixedStep() {
+        inFixedMotion_ = true;
+        return ++stepClock_;
+    }
+    static void EndFixedStep() { inFixedMotion_ = false; }
+    // Inside a fixed step, changes made while one of these lives are jumps (contact callbacks).
+    class Jumps {
+    public:
+        Jumps() : saved_(inFixedMotion_) { inFixedMotion_ = false; }
+        ~Jumps() { inFixedMotion_ = saved_; }
+        Jumps(const Jumps&) = delete;
+
+    private:
+        bool saved_;
+    };
+
 private:
     friend class World;
     void Touch() { stamp_ = ++clock_; }
+    template <class T>
+    struct Motion {
+        uint64_t step;  // the fixed step of the last change (the last one begun, outside steps)
+        bool blends;    // changed in that step's fixed motion, from `previous`
+        T previous;
+    };
+    template <class T>
+    static void BeforeChange(Motion<T>& m, const T& current) {
+        if (!inFixedMotion_) {
+            m.step = stepClock_;
+            m.blends = false;
+        } else if (m.step != stepClock_) {
+            m = {stepClock_, true, current};
+        }
+    }
+    static inline uint64_t stepClock_ = 0;  // main thread only, like clock_
+    static inline bool inFixedMotion_ = false;
+    Motion<Vector3> position_{0, false, {0, 0, 0}};
+    Motion<Quaternion> rotation_{0, false, {1, 0, 0, 0}};
     static inline uint64_t clock_ = 0;  // main thread only, like every transform change
     uint64_t stamp_ = 0;
     GameObject& owner_;

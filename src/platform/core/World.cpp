@@ -204,16 +204,25 @@ void World::RunFixedSteps(float dt) {
         accumulator_ -= step;
         Time::inFixedStep = true;
         Time::deltaTime = step;
+        lastStep_ = Transform::BeginFixedStep();
         size_t n = behaviours_.size();
         for (size_t i = 0; i < n; ++i) {
             Behaviour* b = behaviours_[i];
             if (b && b->started_ && b->isActiveAndEnabled()) b->FixedUpdate();
         }
         for (auto& s : subsystems_) s->FixedStep(step);
+        Transform::EndFixedStep();
         Time::inFixedStep = false;
         FlushPendingWakes();
     }
     if (accumulator_ < 0) accumulator_ = 0;
+}
+
+DrawBlend World::drawBlend() const {
+    // The step that comes next: fixedDeltaTime may have changed since the last one ran.
+    const double step = Time::fixedDeltaTime;
+    const double alpha = step > 0 ? std::clamp(accumulator_ / step, 0.0, 1.0) : 1.0;
+    return {lastStep_, float(alpha)};
 }
 
 // ---- invokes -----------------------------------------------------------------------------

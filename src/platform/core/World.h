@@ -73,6 +73,9 @@ public:
 
     // The frame loop. realDeltaTime is the wall (or headless) time of the frame in seconds.
     void Step(float realDeltaTime);
+    // What the picture drawn after this frame blends: objects moved in the last fixed step,
+    // by the part of the next step the clock has already run.
+    DrawBlend drawBlend() const;
     void ApplicationPause(bool paused);
     void ApplicationQuit();  // every OnApplicationQuit, once
     bool quitRequested() const { return quitRequested_; }
@@ -158,6 +161,7 @@ private:
     uint64_t nextInvokeSeq_ = 0;
     double time_ = 0;         // game time, double for long runs
     double accumulator_ = 0;  // game time not yet consumed by fixed steps
+    uint64_t lastStep_ = 0;   // the number of the last fixed step run
     bool quitRequested_ = false;
     bool quitDone_ = false;
     bool behavioursDirty_ = false;

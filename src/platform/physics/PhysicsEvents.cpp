@@ -14,6 +14,8 @@ void ForEachListener(PhysicsWorld::Impl& world, Collider& self, Fn&& fn) {
     Rigidbody* body = world.AttachedBody(self);
     GameObject* targets[2] = {own, body ? &body->gameObject() : nullptr};
     if (targets[1] == own) targets[1] = nullptr;
+    // What a callback moves is an event (a mount, a lap of ground moved ahead), not motion.
+    Transform::Jumps jumps;
     for (GameObject* g : targets) {
         if (!g || g->destroyed()) continue;
         Ref<GameObject> alive(g);

@@ -29,6 +29,9 @@ void Rigidbody::SetMass(float m) { mass_ = std::max(m, 1e-6f); }
 void Rigidbody::SetKinematic(bool k) {
     // A kinematic body has no speed of its own; released, it starts from rest.
     if (k && !kinematic_) velocity_ = angularVelocity_ = {0, 0, 0};
+    // A body handed between physics and its scripts is placed anew: the picture does not
+    // blend across the hand-over.
+    if (k != kinematic_) transform().ResetDrawnPose();
     kinematic_ = k;
 }
 

@@ -161,5 +161,72 @@ TEST_F(RigidbodyTest, MovingTheTransformOfASimulatedBodyTeleportsIt) {
     EXPECT_NEAR(rb.velocity().z, 6, 1e-3f);
 }
 
+// ---- the drawn pose of bodies ----------------------------------------------------------------
+
+TEST_F(RigidbodyTest, DrawnPoseOfASimulatedBodyAdvancesEvenlyBetweenSteps) {
+    auto& box = Box("Box", {0, 10, 0}, {1, 1, 1});
+    auto& rb = Body(box);
+    rb.useGravity = false;
+    rb.SetVelocity({0, 0, 18});
+    Frames(3);
+    float drawn = box.transform().DrawnPosition(world->drawBlend()).z;
+    float simulated = box.transform().position().z;
+    float stoodStill = 0;
+    for (int i = 0; i < 30; ++i) {
+        Frames(1);
+        const float d = box.transform().DrawnPosition(world->drawBlend()).z;
+        EXPECT_NEAR(d - drawn, 18 * kFrame, 2e-3f) << "frame " << i;
+        if (box.transform().position().z == simulated) ++stoodStill;
+        drawn = d;
+        simulated = box.transform().position().z;
+    }
+    EXPECT_GE(stoodStill, 4);  // one frame in six brings no step
+}
+
+// Moves its body far ahead in a contact callback, or from FixedUpdate after making it
+// kinematic: both are placements the picture must not smear across.
+struct Placer : Behaviour {
+    bool inFixedUpdate = false;
+    bool placed = false;
+    void OnTriggerEnter(Collider&) override {
+        if (!inFixedUpdate) Place();
+    }
+    void FixedUpdate() override {
+        if (inFixedUpdate && transform().position().z > 3 && !placed) {
+            gameObject().GetComponent<Rigidbody>()->SetKinematic(true);
+            Place();
+        }
+    }
+    void Place() {
+        if (placed) return;
+        placed = true;
+        transform().SetPosition(transform().position() + Vector3(0, 0, 100));
+    }
+};
+
+class PlacedBody : public RigidbodyTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PlacedBody, ShowsAtItsNewPlaceAtOnce) {
+    Box("Gate", {0, 10, 5}, {4, 4, 1}, "Untagged", true);
+    auto& box = Box("Box", {0, 10, 0}, {1, 1, 1});
+    auto& rb = Body(box);
+    rb.useGravity = false;
+    rb.SetVelocity({0, 0, 18});
+    auto& placer = box.AddComponent<Placer>();
+    placer.inFixedUpdate = GetParam();
+    for (int i = 0; i < 60 && !placer.placed; ++i) Frames(1);
+    ASSERT_TRUE(placer.placed);
+    const Transform& t = box.transform();
+    ASSERT_LT(world->drawBlend().alpha, 0.95f);  // a blend would show
+    EXPECT_LT(glm::length(t.DrawnPosition(world->drawBlend()) - t.position()), 1e-3f);
+    // Moving on, it blends again from the new place.
+    Frames(3);
+    EXPECT_LE(glm::length(t.DrawnPosition(world->drawBlend()) - t.position()), 18 * 0.02f + 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, PlacedBody, ::testing::Values(false, true), [](const auto& info) {
+    return std::string(info.param ? "made_kinematic_in_FixedUpdate" : "in_a_trigger_callback");
+});
+
 }  // namespace
 }  // namespace vt::test

@@ -301,9 +301,10 @@ void ShareCorners(const Mesh& in, std::vector<Vertex>& vertices, std::vector<uin
     }
 }
 
-glm::mat4 Trs(const Transform& t) {
-    glm::mat4 m = glm::translate(glm::mat4(1), t.localPosition());
-    m *= glm::mat4_cast(t.localRotation());
+// The local pose as drawn: blended between the last two fixed steps where it moved in them.
+glm::mat4 Trs(const Transform& t, const DrawBlend& blend) {
+    glm::mat4 m = glm::translate(glm::mat4(1), t.drawnLocalPosition(blend));
+    m *= glm::mat4_cast(t.drawnLocalRotation(blend));
     return glm::scale(m, t.localScale());
 }
 
@@ -378,6 +379,7 @@ struct SceneRenderer::Impl {
     int frame = 0;
     glm::vec4 planes[6];
     glm::vec3 camPos{0};
+    DrawBlend blend;
 
     MeshBuffers* Buffers(const std::shared_ptr<const Mesh>& mesh) {
         auto [it, fresh] = meshes.try_emplace(mesh->id);
@@ -458,7 +460,7 @@ struct SceneRenderer::Impl {
 
     void Visit(GameObject& go, const glm::mat4& parent) {
         if (!go.activeSelf() || go.destroyed()) return;
-        const glm::mat4 m = parent * Trs(go.transform());
+        const glm::mat4 m = parent * Trs(go.transform(), blend);
         for (auto& c : go.components()) {
             if (!c->enabled) continue;
             if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) {
@@ -568,9 +570,10 @@ void SceneRenderer::Draw(World& world, int width, int height) {
 
     // Our frame is left-handed with +z forward, which is what a left-handed projection
     // expects, so the view matrix is the plain inverse of the camera's pose.
+    d.blend = world.drawBlend();
     const Transform& ct = cam->transform();
-    const glm::vec3 camPos = ct.position();
-    const glm::quat camRot = ct.rotation();
+    const glm::vec3 camPos = ct.DrawnPosition(d.blend);
+    const glm::quat camRot = ct.DrawnRotation(d.blend);
     const glm::mat4 view = glm::inverse(glm::translate(glm::mat4(1), camPos) * glm::mat4_cast(camRot));
     const float aspect = float(width) / float(height);
     const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(std::clamp(c.fieldOfView, 1.0f, 170.0f)),
