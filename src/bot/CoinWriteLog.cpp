@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "kinds/StoredKeys.h"
 #include "platform/device/DataFolder.h"
 #include "platform/device/Device.h"
 #include "platform/device/SqlitePreferenceStore.h"
@@ -20,7 +21,7 @@ void Say(const char* what, std::string_view value) {
 }  // namespace
 
 void CoinWriteLog::SetString(std::string_view key, std::string_view value) {
-    if (key != "coin") {
+    if (key != StoredKeys::coin.name) {
         inner_->SetString(key, value);
         return;
     }

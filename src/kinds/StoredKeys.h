@@ -30,8 +30,7 @@ struct AmountKey {
     int64_t firstRun;
 };
 
-// The four keys of one kind. Their first-launch values are the kind record's first-run row,
-// which the record writes from its own fields.
+// The four keys of one kind; their first-launch values are the kind's first-run row.
 struct KindKeys {
     FlagKey bought;
     AmountKey value;
@@ -50,9 +49,9 @@ struct StoredKeys {
     static constexpr FlagKey Vibrate{"Vibrate", 1};
 
     static constexpr std::array<KindKeys, kAnimalKindCount> kinds{{
-#define VT_KIND_KEYS(Name, lower, Family, Voice, Own) \
-    {{#lower "Bought", 0}, {#lower "Value", 0}, {#lower "UpgradeCost", 0}, {#lower "LVL", 1}},
-        VANTOOLA_KINDS(VT_KIND_KEYS)
+#define VT_KIND_KEYS(Name, lower, Family, Voice, Own, Owned, Value, UpgradeCost, ...) \
+    {{#lower "Bought", (Owned) ? 1 : 0}, {#lower "Value", Value}, {#lower "UpgradeCost", UpgradeCost}, {#lower "LVL", 1}},
+        VANTOOLA_KIND_ROWS(VT_KIND_KEYS)
 #undef VT_KIND_KEYS
     }};
     static constexpr const KindKeys& Of(AnimalKind kind) {

@@ -28,7 +28,7 @@ void ProgressionRecord<Self, K>::Start() {
     const KindKeys& keys = StoredKeys::Of(K);
     const Loaded<int32_t> bought = Load(prefs, keys.bought);
     if (bought.found == Found::Absent) {
-        Store(prefs, keys.bought, DefaultsOf<K>().owned ? 1 : 0);
+        Store(prefs, keys.bought, keys.bought.firstRun);
         Store(prefs, keys.value, Value());
         Store(prefs, keys.upgradeCost, UpgradeCost());
         Store(prefs, keys.lvl, LVL());

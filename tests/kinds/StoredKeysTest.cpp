@@ -141,6 +141,14 @@ TEST(StoredKeyNames, EveryKeyOnceWithTheKindsFourInShopOrder) {
     EXPECT_EQ(StoredKeys::names[12], "zebraValue");
     EXPECT_EQ(StoredKeys::names[86], "eflammaLVL");
     EXPECT_EQ(StoredKeys::Of(AnimalKind::Gipouli).upgradeCost.name, "gipouliUpgradeCost");
+    // First-launch values, written out by hand: only the buffalo is owned; every level is 1.
+    EXPECT_EQ(StoredKeys::Of(AnimalKind::Buffalo).bought.firstRun, 1);
+    EXPECT_EQ(StoredKeys::Of(AnimalKind::Zebra).bought.firstRun, 0);
+    EXPECT_EQ(StoredKeys::Of(AnimalKind::Zebra).value.firstRun, 10);
+    EXPECT_EQ(StoredKeys::Of(AnimalKind::Eflamma).upgradeCost.firstRun, 20000000000000000);
+    EXPECT_EQ(StoredKeys::Of(AnimalKind::Eflamma).lvl.firstRun, 1);
+    EXPECT_EQ(StoredKeys::coin.firstRun, 0);
+    EXPECT_EQ(StoredKeys::GamePlayedCounter.firstRun, 1);
 }
 
 }  // namespace
