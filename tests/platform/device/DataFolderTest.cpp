@@ -8,6 +8,7 @@
 
 #include "DeviceTestSupport.h"
 #include "platform/device/DataFolder.h"
+#include "platform/device/InstanceLock.h"
 #include "platform/device/LibnotifyNotifier.h"
 #include "platform/device/LocalAnalytics.h"
 #include "platform/device/LocalNotificationScheduler.h"
@@ -113,6 +114,22 @@ INSTANTIATE_TEST_SUITE_P(
                       Trap{"ScheduleIsALink", "notifications.db", "", false},
                       Trap{"ScheduleShmIsAFifo", "notifications.db", "-shm", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InstanceLock, ALinkOrAFifoAtTheLockFileIsNeitherFollowedNorWaitedOn) {
+    TempFolder outside, data;
+    const fs::path victim = outside / "target";
+    test::WriteBytes(victim, "someone else's bytes");
+    fs::create_symlink(victim, InstanceLockFile(data.path()));
+    std::unique_ptr<InstanceLock> lock;
+    std::string error;
+    EXPECT_NE(InstanceLock::Take(data.path(), &lock, &error), InstanceLock::Outcome::Held);
+    EXPECT_NE(error.find(InstanceLockFile(data.path()).string()), std::string::npos) << error;
+    EXPECT_EQ(test::ReadBytes(victim), "someone else's bytes");
+
+    fs::remove(InstanceLockFile(data.path()));
+    ASSERT_EQ(mkfifo(InstanceLockFile(data.path()).c_str(), 0600), 0);
+    (void)InstanceLock::Take(data.path(), &lock, &error);  // an open that waited would hang here
+}
 
 // ---- what the game keeps is the player's alone ---------------------------------------------
 
