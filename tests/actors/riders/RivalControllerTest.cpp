@@ -70,3 +70,31 @@ TEST(Rival, AfterTheRunHasEndedNeitherLosesNorMounts) {
     rival.delayCatch();
     EXPECT_EQ(rival.transform().parent(), nullptr);
 }
+
+// The physics step is one for the whole world: a rival that lands puts it back to the ride
+// step even while the player is still in the air after a jump.
+TEST(Rival, LandingSetsTheRideStepForTheWholeWorld) {
+    RideFixture f;
+    f.Ground();
+    f.Managers(true, true);
+    GameObject& buffalo = f.Animal("Buffalo", {10, 0.5f, 0});
+    GameObject& zebra = f.Animal("Zebra", {0, 0.5f, 0});
+    PlayerController& player = f.Rider({10, 1, 0});
+    f.Mount(player, buffalo);
+    RivalController& rival = f.Rival({0, 4, -1});
+    f.StartRun();
+    f.Press();
+    f.Frames(1);
+    f.Release();
+    f.Frames(1);
+    ASSERT_TRUE(player.PlayerOnAir);
+    ASSERT_EQ(player.transform().parent(), nullptr);
+    ASSERT_EQ(Time::fixedDeltaTime, 0.005f) << "the player's flight steps";
+
+    rival.animalChoosed = &zebra;
+    rival.delayCatch();
+    f.Frames(1);
+    ASSERT_EQ(rival.transform().parent(), MountPointOf(zebra));
+    EXPECT_TRUE(player.PlayerOnAir) << "still flying";
+    EXPECT_EQ(Time::fixedDeltaTime, 0.02f);
+}
