@@ -34,16 +34,19 @@ const nlohmann::json* Level() {
 }  // namespace
 
 void BuildGameScene(World& world) {
+    // The records first: behaviours start in creation order, and GameManager's start step
+    // redraws the shop cards from them, so they must have read the store by then.
+    GameObject& records = GameObject::Create("Progression");
+#define VT_RECORD(Name, lower, Family, Voice, Own) records.AddComponent<Model##Name>();
+    VANTOOLA_KINDS(VT_RECORD)
+#undef VT_RECORD
+
     GameObject& managers = GameObject::Create("GameManager");
     auto& game = managers.AddComponent<GameManager>();
 
     GameObject& audioObject = GameObject::Create("AudioManager");
     audioObject.AddComponent<AudioManager>().sounds = SoundTable();
     GameObject::Create("NotificationController").AddComponent<NotificationController>();
-    GameObject& records = GameObject::Create("Progression");
-#define VT_RECORD(Name, lower, Family, Voice, Own) records.AddComponent<Model##Name>();
-    VANTOOLA_KINDS(VT_RECORD)
-#undef VT_RECORD
 
     LevelBlocks level = BuildLevel(Level());
     GameObject& baseObject = GameObject::Create("BaseController");
