@@ -43,6 +43,7 @@ Text& Label(const std::string& name, GameObject& parent, Vector2 pos, Vector2 si
     t.fontSize = fontSize;
     t.color = color;
     t.align = align;
+    t.resizeTextForBestFit = true;  // amounts grow without bound: shrink rather than spill
     return t;
 }
 
@@ -84,8 +85,9 @@ void CoinLine(const std::string& name, GameObject& parent, Vector2 pos, Ref<Text
     field = &Label(name, parent, pos + Vector2(60, 0), {300, 90}, 66, "0", kGold, TextAlign::Left);
 }
 
-// The twenty shop cards in a 4 x 5 grid, each with mask, level-up effect, texts, price tag
-// and button, named after the card fields.
+// The twenty shop cards in a 4 x 5 grid, each with portrait, mask, level-up effect, texts,
+// price tag and button, named after the card fields. The portrait lies under the mask, so a
+// kind not owned shows padlocked.
 void BuildShop(GameObject& shop, UIManager& ui, GameManager& game) {
     const float cw = 250, ch = 280;
     int index = 0;
@@ -93,19 +95,21 @@ void BuildShop(GameObject& shop, UIManager& ui, GameManager& game) {
     {                                                                                              \
         int col = index % 4, row = index / 4;                                                      \
         ++index;                                                                                   \
-        Vector2 at{(col - 1.5f) * 262, -560 + row * 285.0f};                                       \
+        Vector2 at{(col - 1.5f) * 262, -525 + row * 285.0f};                                       \
         GameObject& card = Picture(#Name "Card", shop, at, {cw, ch}, "Card");                      \
-        ui.Name##LVL = &Label(#Name "LVL", card, {0, 18}, {cw, 40}, 23, "LVL 1", kInk);            \
-        GameObject& tag = Picture(#Name "CostImage", card, {0, 92}, {200, 76}, "UpgradeDeactive"); \
+        Picture(#Name "Portrait", card, {0, -25}, {112, 84}, "Portrait" #Name);                    \
+        ui.Name##LVL = &Label(#Name "LVL", card, {0, 38}, {cw - 16, 32}, 23, "LVL 1", kInk);       \
+        GameObject& tag = Picture(#Name "CostImage", card, {0, 94}, {226, 72}, "UpgradeDeactive"); \
         ui.Name##CostImage = &tag;                                                                 \
-        ui.Name##Cost = &Label(#Name "Cost", tag, {14, -2}, {170, 60}, 34, "0");                   \
-        ui.Name##Button = &MakeButton(#Name "Button", card, {0, 92}, {200, 76}, "White",           \
+        /* between the coin on the tag's left and the arrow on its right */                       \
+        ui.Name##Cost = &Label(#Name "Cost", tag, {9, -3}, {116, 50}, 36, "0");                    \
+        ui.Name##Button = &MakeButton(#Name "Button", card, {0, 94}, {226, 72}, "White",           \
                                       [&game] { game.Buy##Name(); });                              \
         ui.Name##Button->GetComponent<Image>()->color = {1, 1, 1, 0}; /* the tag shows through */  \
-        ui.Name##MaskImage = &Picture(#Name "MaskImage", card, {0, -40}, {cw, ch - 90}, "Mask");   \
-        Label(#Name "Name", card, {0, -112}, {cw, 44}, 32, #Name, kWhite);                         \
+        ui.Name##MaskImage = &Picture(#Name "MaskImage", card, {0, -25}, {cw, 90}, "Mask");        \
+        Label(#Name "Name", card, {0, -100}, {cw - 16, 48}, 32, #Name, kWhite);                    \
         GameObject& burst = Picture(#Name "LVLUPImage", card, {0, 0}, {cw, ch}, "LevelUp");        \
-        UiAnimator(burst, art::LevelUpPose());                                                                      \
+        UiAnimator(burst, art::LevelUpPose());                                                     \
         ui.Name##LVLUPImage = &burst;                                                              \
     }
     VANTOOLA_KINDS(VT_CARD)
@@ -143,14 +147,18 @@ GameObject& BuildUi(UIManager& ui, GameManager& game) {
                                    [&ui] { ui.SoundsSwitch(); });
     ui.MainMenuVibrate = &MakeButton("MainMenuVibrate", main, {420, 860}, {130, 130}, "VibrationOn",
                                      [&ui] { ui.VibrateSwitch(); });
-    // Below the coin line, so the balance stays in view while shopping; it takes the presses
-    // meant for the menu underneath.
-    GameObject& shop = Panel("Shop", main, false, {0.08f, 0.1f, 0.14f, 1}, {0, 110}, {1080, 1700});
-    shop.GetComponent<Image>()->raycastTarget = true;
+    // Opaque and square-cornered from just below the coin line to the bottom edge, so the
+    // balance stays in view while shopping and nothing else of the menu shows round it; it
+    // takes the presses meant for the menu underneath.
+    GameObject& shop = Element("Shop", main, {0, 75}, {1080, 1770});
+    auto& shopBack = shop.AddComponent<Image>();
+    shopBack.sprite = art::GetSprite("White");
+    shopBack.color = {0.08f, 0.1f, 0.14f, 1};
+    shop.SetActive(false);
     *shopPanel = &shop;
-    Label("ShopTitle", shop, {0, -750}, {800, 110}, 90, "SHOP", kGold);
+    Label("ShopTitle", shop, {0, -720}, {800, 110}, 90, "SHOP", kGold);
     BuildShop(shop, ui, game);
-    MakeButton("ShopCloseButton", shop, {0, 790}, {400, 110}, "ButtonGreen",
+    MakeButton("ShopCloseButton", shop, {0, 815}, {400, 110}, "ButtonGreen",
                [s = Ref<GameObject>(&shop)] { if (s) s->SetActive(false); }, "BACK", 64);
 
     // In-game HUD.
@@ -160,6 +168,28 @@ GameObject& BuildUi(UIManager& ui, GameManager& game) {
     ui.InGameMenuDistance = &Label("InGameMenuDistance", hud, {0, -740}, {600, 120}, 110, "0m");
     MakeButton("PauseButton", hud, {440, -860}, {130, 130}, "RoundBlue", [&game] { game.Pause(); });
     Picture("PauseIcon", hud, {440, -860}, {80, 80}, "Pause");
+
+    // The coin pop-up and the hints sit over the run's HUD but under the pause and retry
+    // panels, which come after them: a hint or a pop-up left on screen must not cover those.
+    // They never catch the pointer.
+    GameObject& popup = Element("CatchCoinAnimText", canvas, {0, -520}, {700, 140});
+    auto& popText = popup.AddComponent<Text>();
+    popText.fontSize = 100;
+    popText.color = kGold;
+    popText.text = "";
+    popText.resizeTextForBestFit = true;
+    UiAnimator(popup, art::PopUpPose());
+    ui.CatchCoinAnimText = &popup;
+    auto hint = [&](const char* name, const char* sprite, const char* caption) {
+        GameObject& g = Picture(name, canvas, {0, 380}, {420, 420}, sprite);
+        Label(std::string(name) + "Caption", g, {0, 260}, {900, 80}, 56, caption);
+        g.SetActive(false);
+        return Ref<GameObject>(&g);
+    };
+    ui.PressAndHoldTutorial = hint("PressAndHoldTutorial", "HintPressAndHold", "PRESS AND HOLD");
+    ui.ReleaseTutorial = hint("ReleaseTutorial", "HintRelease", "RELEASE TO JUMP");
+    ui.SwipTutorial = hint("SwipTutorial", "HintSwipe", "SWIPE TO STEER");
+    ui.HoldTutorial = hint("HoldTutorial", "HintHold", "PRESS TO CATCH, THEN HOLD");
 
     GameObject& pause = Panel("PauseMenu", canvas, false, {0.02f, 0.04f, 0.08f, 0.7f});
     ui.PauseMenu = &pause;
@@ -183,24 +213,6 @@ GameObject& BuildUi(UIManager& ui, GameManager& game) {
     MakeButton("RetryButton", retry, {0, 420}, {560, 190}, "ButtonGreen", [&game] { game.ReStart(); },
                "RETRY", 90);
 
-    // The coin pop-up and the hints sit over every panel and never catch the pointer.
-    GameObject& popup = Element("CatchCoinAnimText", canvas, {0, -520}, {700, 140});
-    auto& popText = popup.AddComponent<Text>();
-    popText.fontSize = 100;
-    popText.color = kGold;
-    popText.text = "";
-    UiAnimator(popup, art::PopUpPose());
-    ui.CatchCoinAnimText = &popup;
-    auto hint = [&](const char* name, const char* sprite, const char* caption) {
-        GameObject& g = Picture(name, canvas, {0, 380}, {420, 420}, sprite);
-        Label(std::string(name) + "Caption", g, {0, 260}, {900, 80}, 56, caption);
-        g.SetActive(false);
-        return Ref<GameObject>(&g);
-    };
-    ui.PressAndHoldTutorial = hint("PressAndHoldTutorial", "HintPressAndHold", "PRESS AND HOLD");
-    ui.ReleaseTutorial = hint("ReleaseTutorial", "HintRelease", "RELEASE TO JUMP");
-    ui.SwipTutorial = hint("SwipTutorial", "HintSwipe", "SWIPE TO STEER");
-    ui.HoldTutorial = hint("HoldTutorial", "HintHold", "PRESS TO CATCH, THEN HOLD");
     return canvas;
 }
 

@@ -63,6 +63,19 @@ void Collect(GameObject& go, Vector2 p, GameObject*& top) {
     for (Transform* c : go.transform().children()) Collect(c->gameObject(), p, top);
 }
 
+// The same walk as drawing: what is visited later is drawn over what came before.
+void CollectDrawn(GameObject& go, Vector2 p, GameObject*& top) {
+    if (!go.activeSelf() || go.destroyed()) return;
+    if (auto* rect = go.GetComponent<UIRect>(); rect && rect->enabled && rect->ContainsReference(p)) {
+        auto* image = go.GetComponent<Image>();
+        auto* text = go.GetComponent<Text>();
+        if ((image && image->enabled && image->color.a > 0.002f) ||
+            (text && text->enabled && !text->text.empty() && text->color.a > 0.002f))
+            top = &go;
+    }
+    for (Transform* c : go.transform().children()) CollectDrawn(c->gameObject(), p, top);
+}
+
 Button* ButtonOf(GameObject* go) {
     for (; go; go = go->transform().parent() ? &go->transform().parent()->gameObject() : nullptr)
         if (auto* b = go->GetComponent<Button>()) return b;
@@ -99,6 +112,14 @@ GameObject* EventSystem::RaycastScreen(Vector2 screen) {
     GameObject* top = nullptr;
     for (GameObject* go : World::Current().Objects())
         if (!go->transform().parent() && go->GetComponent<Canvas>()) Collect(*go, p, top);
+    return top;
+}
+
+GameObject* EventSystem::TopDrawnAt(Vector2 reference) {
+    if (!World::HasCurrent()) return nullptr;
+    GameObject* top = nullptr;
+    for (GameObject* go : World::Current().Objects())
+        if (!go->transform().parent() && go->GetComponent<Canvas>()) CollectDrawn(*go, reference, top);
     return top;
 }
 

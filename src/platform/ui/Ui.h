@@ -56,6 +56,10 @@ public:
     Vector4 color{1, 1, 1, 1};
     TextAlign align = TextAlign::Center;
     bool bold = true;
+    // Best fit: the font shrinks (never grows) until the text fits its rectangle, down to
+    // the smallest size; fontSize is then the largest size.
+    bool resizeTextForBestFit = false;
+    float resizeTextMinSize = 1;
 };
 
 class Image : public Component {
@@ -79,6 +83,9 @@ public:
     static bool IsPointerOverGameObject(int fingerId);
     // The topmost such element under a screen point, or null.
     static GameObject* RaycastScreen(Vector2 screen);
+    // The element drawn last (on top) at a reference point: active in the hierarchy, with a
+    // visible image or a non-empty text, raycast target or not; null if none.
+    static GameObject* TopDrawnAt(Vector2 reference);
     // Step 1 of the frame: presses and releases over buttons (click on release over the
     // button that was pressed, when it is interactable).
     static void Process();

@@ -7,8 +7,10 @@
 
 #include "platform/core/Log.h"
 #include "scene/art/AssetJobs.h"
+#include "scene/art/AnimalLooks.h"
 #include "scene/art/MeshBuilder.h"
 #include "scene/art/Painter.h"
+#include "scene/art/Portraits.h"
 
 namespace vt::art {
 
@@ -218,14 +220,16 @@ Sprite PaintCard(const std::string& name, bool headerOnly) {
     return p.Finish(name);
 }
 
+// The lock alone, or the mask of a card's picture area: a dark band as wide as the card's
+// inside, with the lock in the middle.
 Sprite PaintLock(const std::string& name, bool mask) {
-    const int w = mask ? 320 : 160, h = mask ? 420 : 160;
+    const int w = mask ? 320 : 160, h = mask ? 116 : 160;
     Painter p(w, h);
-    const Vector2 c(w * 0.5f, h * 0.5f);
-    if (mask) p.Fill(S::RoundRect{{160, 206}, {146, 196}, 30}, Vector4(0.08f, 0.06f, 0.16f, 0.62f));
-    const float s = 1.0f;
+    const Vector2 c(w * 0.5f, h * 0.5f + (mask ? 6 : 0));
+    if (mask) p.Fill(S::RoundRect{{160, 58}, {140, 58}, 4}, Vector4(0.08f, 0.06f, 0.16f, 0.62f));
+    const float s = mask ? 0.65f : 1.0f;
     p.Fill(S::Ring{c - Vector2(0, 24 * s), 26 * s, 12 * s}, Hex(0xd8d8e0));
-    p.Fill(S::RoundRect{c + Vector2(0, 18 * s), Vector2(44, 34) * s, 10}, Hex(0xffc828));
+    p.Fill(S::RoundRect{c + Vector2(0, 18 * s), Vector2(44, 34) * s, 10 * s}, Hex(0xffc828));
     p.Fill(S::Circle{c + Vector2(0, 12 * s), 8 * s}, Hex(0x8a5a10));
     p.Fill(S::Capsule{c + Vector2(0, 12 * s), c + Vector2(0, 32 * s), 4 * s}, Hex(0x8a5a10));
     return p.Finish(name);
@@ -301,6 +305,9 @@ Sprite Paint(const std::string& name) {
     if (name == "VibrationOn") return PaintVibration(name, true);
     if (name == "VibrationOff") return PaintVibration(name, false);
     if (name.rfind("Hint", 0) == 0) return PaintHint(name);
+    if (name.rfind("Portrait", 0) == 0)
+        if (const AnimalLook* look = LookOf(std::string_view(name).substr(8)))
+            return PaintPortrait(*look, name);
     if (name == "Panel") return PaintPanel(name, 512, 512);
     if (name == "PanelWide") return PaintPanel(name, 768, 384);
     if (name == "Card") return PaintCard(name, false);
@@ -337,7 +344,16 @@ const std::vector<std::string_view>& SpriteNames() {
         "HintPressAndHold", "HintRelease", "HintSwipe", "HintHold", "Coin", "Play", "Pause",
         "Retry", "Home", "Star", "Lock", "Panel", "PanelWide", "Card", "CardHeader", "Mask",
         "Overlay", "White", "LevelUp", "CatchZone"};
-    return names;
+    static const std::vector<std::string_view> all = [] {
+        static std::vector<std::string> portraits;
+        int count = 0;
+        const AnimalLook* looks = AllLooks(count);
+        for (int i = 0; i < count; ++i) portraits.push_back("Portrait" + std::string(looks[i].kind));
+        std::vector<std::string_view> out = names;
+        out.insert(out.end(), portraits.begin(), portraits.end());
+        return out;
+    }();
+    return all;
 }
 
 namespace {

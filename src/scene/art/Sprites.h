@@ -8,6 +8,7 @@
 //   icons        "Coin" "Play" "Pause" "Retry" "Home" "Star" "Lock"
 //   backgrounds  "Panel" "PanelWide" "Card" "CardHeader" "Mask" "Overlay" "White"
 //   effects      "LevelUp" (a burst), "CatchZone" (a ring)
+//   portraits    "Portrait" + kind name ("PortraitBuffalo" ...), one per kind
 #include <string_view>
 #include <vector>
 

@@ -16,6 +16,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/render/backend/GlApi.h"
+#include "platform/render/backend/TextFit.h"
 #include "platform/ui/Ui.h"
 
 namespace vt::gl {
@@ -46,8 +47,6 @@ void main() {
 }
 )";
 
-constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kTextKeepFrames = 90;  // text textures unused this long are dropped
 
 struct UiVertex {
@@ -81,8 +80,7 @@ GLuint Upload(const unsigned char* rgba, int w, int h) {
 struct UiRenderer::Impl {
     GLuint program = 0, vao = 0, vbo = 0, white = 0;
     GLint uScreen = -1, uTex = -1;
-    bool ttfReady = false, ttfOwned = false, fontWarned = false;
-    std::map<std::pair<int, bool>, TTF_Font*> fonts;
+    FontBook fonts;
     std::unordered_map<const Sprite*, Texture> sprites;
     std::map<std::tuple<std::string, int, bool>, Texture> texts;
     std::vector<UiVertex> batch;
@@ -100,22 +98,6 @@ struct UiRenderer::Impl {
             gl.DeleteVertexArrays(1, &vao);
             gl.DeleteProgram(program);
         }
-        for (auto& [_, f] : fonts) TTF_CloseFont(f);
-        if (ttfOwned) TTF_Quit();
-    }
-
-    TTF_Font* Font(int px, bool bold) {
-        auto key = std::make_pair(px, bold);
-        auto it = fonts.find(key);
-        if (it != fonts.end()) return it->second;
-        TTF_Font* f = ttfReady ? TTF_OpenFont(bold ? kBoldFont : kRegularFont, px) : nullptr;
-        if (!f && ttfReady && !bold) f = TTF_OpenFont(kBoldFont, px);
-        if (!f && !fontWarned) {
-            fontWarned = true;
-            Log::Warning(std::string("Drawing: font ") + kBoldFont + " not available, texts are not drawn");
-        }
-        fonts[key] = f;
-        return f;
     }
 
     const Texture* SpriteTexture(Sprite& s) {
@@ -148,7 +130,7 @@ struct UiRenderer::Impl {
             it->second.lastFrame = frame;
             return &it->second;
         }
-        TTF_Font* font = Font(px, bold);
+        TTF_Font* font = fonts.Font(px, bold);
         if (!font) return nullptr;
         // Rendered white; the text's colour tints it when drawn.
         SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
@@ -205,7 +187,13 @@ struct UiRenderer::Impl {
 
     void DrawText(const Text& t, Vector2 centre, Vector2 half, Vector2 scale) {
         const float canvas = Canvas::Scale();
-        const int px = std::clamp(int(std::lround(t.fontSize * canvas)), 1, 512);
+        int px = std::clamp(int(std::lround(t.fontSize * canvas)), 1, 512);
+        if (t.resizeTextForBestFit) {
+            const int minPx = std::clamp(int(std::lround(t.resizeTextMinSize * canvas)), 1, px);
+            // The box in the text's own pixels: a scaled element scales the drawn text too.
+            const Vector2 box(scale.x > 0 ? 2 * half.x / scale.x : 0, scale.y > 0 ? 2 * half.y / scale.y : 0);
+            px = fonts.FitPixels(t.text, px, minPx, t.bold, box);
+        }
         const Texture* tex = TextTexture(t.text, px, t.bold);
         if (!tex) return;
         const Vector2 size = Vector2(tex->width, tex->height) * scale;
@@ -275,9 +263,6 @@ int UiRenderer::drawCalls() const { return impl_->drawCalls; }
 bool UiRenderer::Init() {
     Impl& d = *impl_;
     const Api& gl = Get();
-    d.ttfOwned = TTF_Init() == 0;  // counted: every Init has its Quit
-    d.ttfReady = d.ttfOwned;
-    if (!d.ttfReady) Log::Warning(std::string("Drawing: SDL_ttf does not start: ") + TTF_GetError());
     d.program = BuildProgram(kUiVS, kUiFS, "ui");
     if (!d.program) return false;
     d.uScreen = gl.GetUniformLocation(d.program, "uScreen");

@@ -1,0 +1,71 @@
+#include "platform/render/backend/TextFit.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+
+namespace vt::gl {
+
+namespace {
+constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr size_t kFitsKept = 4096;  // texts change every frame (distance): forget old ones
+}  // namespace
+
+FontBook::FontBook() {
+    ready_ = TTF_Init() == 0;  // counted: every Init has its Quit
+    if (!ready_) Log::Warning(std::string("Drawing: SDL_ttf does not start: ") + TTF_GetError());
+}
+
+FontBook::~FontBook() {
+    for (auto& [_, f] : fonts_)
+        if (f) TTF_CloseFont(f);
+    if (ready_) TTF_Quit();
+}
+
+TTF_Font* FontBook::Font(int px, bool bold) {
+    const auto key = std::make_pair(px, bold);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    TTF_Font* f = ready_ ? TTF_OpenFont(bold ? kBoldFont : kRegularFont, px) : nullptr;
+    if (!f && ready_ && !bold) f = TTF_OpenFont(kBoldFont, px);
+    if (!f && !warned_) {
+        warned_ = true;
+        Log::Warning(std::string("Drawing: font ") + kBoldFont + " not available, texts are not drawn");
+    }
+    return fonts_[key] = f;
+}
+
+Vector2 FontBook::Measure(const std::string& text, int px, bool bold) {
+    TTF_Font* f = Font(px, bold);
+    int w = 0, h = 0;
+    if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return {0, 0};
+    return {float(w), float(h)};
+}
+
+int FontBook::FitPixels(const std::string& text, int maxPx, int minPx, bool bold, Vector2 box) {
+    minPx = std::max(1, std::min(minPx, maxPx));
+    const auto key = std::make_tuple(text, maxPx, minPx, bold, int(std::floor(box.x)), int(std::floor(box.y)));
+    if (auto it = fits_.find(key); it != fits_.end()) return it->second;
+    auto fits = [&](int px) {
+        const Vector2 m = Measure(text, px, bold);
+        return m.x <= box.x && m.y <= box.y;
+    };
+    int px = maxPx;
+    if (!fits(px)) {
+        // Glyphs scale about linearly with the size: start from the proportional guess, then
+        // step to the largest size that fits.
+        const Vector2 m = Measure(text, maxPx, bold);
+        const float k = std::min(m.x > 0 ? box.x / m.x : 1.0f, m.y > 0 ? box.y / m.y : 1.0f);
+        px = std::clamp(int(std::floor(maxPx * k)), minPx, maxPx - 1);
+        while (px > minPx && !fits(px)) --px;
+        while (px + 1 < maxPx && fits(px + 1)) ++px;
+    }
+    if (fits_.size() >= kFitsKept) fits_.clear();
+    fits_[key] = px;
+    return px;
+}
+
+}  // namespace vt::gl
