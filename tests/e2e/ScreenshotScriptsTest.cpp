@@ -55,6 +55,14 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_TRUE(Shown(d, "RetryMenu"));
                     EXPECT_FALSE(Shown(d, "PressAndHoldTutorial"));
                     EXPECT_GT(DistanceOf(d), 0);
+                }},
+        // Riding the caught animal down the track, the run's HUD up.
+        Picture{"run",
+                [](const json& d) {
+                    EXPECT_FALSE(Flying(d));
+                    EXPECT_EQ(RiddenName(d), "TutorialBuffalo");
+                    EXPECT_TRUE(Shown(d, "InGameMenu"));
+                    EXPECT_GT(DistanceOf(d), 20);
                 }}),
     [](const auto& info) {
         std::string n = info.param.name;
