@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "herd/AnimalKind.h"
+#include "kinds/AnimalKind.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/device/BigInteger.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/AnimationSystem.h"
 #include "platform/render/backend/TextFit.h"
-#include "platform/device/BigInteger.h"
 #include "progression/BigIntegerFormatter.h"
-#include "presentation/UIManager.h"
 #include "progression/ModelRecords.h"
 #include "scene/GameScene.h"
+#include "session/presentation/UIManager.h"
 #include "support/ScriptFixture.h"
 
 namespace vt {

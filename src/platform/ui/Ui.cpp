@@ -30,7 +30,11 @@ void Sprite::Pack() {
 }
 
 const std::vector<unsigned char>& Sprite::Pixels() {
-    if (!rgba.empty() || packed.empty() || width <= 0 || height <= 0) return rgba;
+    if (!rgba.empty() || width <= 0 || height <= 0) return rgba;
+    if (packed.empty()) {
+        if (paint) paint(*this);
+        return rgba;
+    }
     std::vector<unsigned char> out(size_t(width) * height * 4);
     uLongf length = uLongf(out.size());
     if (uncompress(out.data(), &length, packed.data(), uLong(packed.size())) == Z_OK &&
@@ -40,7 +44,7 @@ const std::vector<unsigned char>& Sprite::Pixels() {
 }
 
 void Sprite::ReleasePixels() {
-    if (!packed.empty()) std::vector<unsigned char>().swap(rgba);
+    if (!packed.empty() || paint) std::vector<unsigned char>().swap(rgba);
 }
 
 namespace {

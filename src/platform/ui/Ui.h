@@ -19,12 +19,17 @@ struct Sprite {
     // The same pixels deflated. A packed picture keeps only these between uses: UI pictures
     // are mostly flat runs and shrink to a small fraction.
     std::vector<unsigned char> packed;
+    // Pictures that are seldom shown are painted on first use instead of at start: this
+    // fills `rgba` (width and height are set beforehand), again whenever it was let go.
+    std::function<void(Sprite&)> paint;
 
     // Deflates the pixels and lets the full ones go.
     void Pack();
-    // The pixels, inflated again if they were let go (empty if the packed ones are damaged).
+    // The pixels, inflated or painted again if they were let go (empty if the packed ones are
+    // damaged).
     const std::vector<unsigned char>& Pixels();
-    // Lets the full pixels go if a packed copy holds them (they are on the GPU, say).
+    // Lets the full pixels go if a packed copy or the painter can give them back (they are on
+    // the GPU, say).
     void ReleasePixels();
 };
 

@@ -12,6 +12,39 @@ namespace S = shape;
 
 Vector4 Rgba(Vector3 c, float a = 1) { return {c, a}; }
 
+// Drawn in a 192 x 144 design frame, painted at the portrait's size (what a card shows).
+constexpr float kDesignWidth = 192, kDesignHeight = 144;
+
+// A shape of the design frame on the painted picture: distances scale with it, so they still
+// change by at most one a pixel.
+template <class Shape>
+struct Scaled {
+    Shape shape;
+    float k;
+    float operator()(Vector2 p) const { return shape(p / k) * k; }
+    S::Box box() const {
+        const S::Box b = shape.box();
+        return {b.lo * k, b.hi * k};
+    }
+};
+
+class Brush {
+public:
+    Brush(Painter& painter, float k) : painter_(painter), k_(k) {}
+    template <class Shape, class Colour>
+    void Fill(const Shape& shape, const Colour& colour) {
+        painter_.Fill(Scaled<Shape>{shape, k_}, [&](Vector2 q) { return colour(q / k_); });
+    }
+    template <class Shape>
+    void Fill(const Shape& shape, Vector4 colour) {
+        painter_.Fill(Scaled<Shape>{shape, k_}, colour);
+    }
+
+private:
+    Painter& painter_;
+    float k_;
+};
+
 // A cheap repeatable hash of a grid cell, in [0, 1).
 float Hash(int x, int y) {
     unsigned h = unsigned(x) * 374761393u + unsigned(y) * 668265263u;
@@ -77,12 +110,12 @@ struct Coat {
 
 // Outlines of every part first, then their coats, so that the parts join without seams.
 template <class... Parts>
-void Figure(Painter& p, const Coat& coat, Vector4 ink, const Parts&... parts) {
+void Figure(Brush& p, const Coat& coat, Vector4 ink, const Parts&... parts) {
     (p.Fill(S::Grow(parts, 2.5f), ink), ...);
     (p.Fill(parts, coat), ...);
 }
 
-void Legs(Painter& p, const float (&xs)[4], float top, float r, Vector4 coat, Vector4 hoof, Vector4 ink) {
+void Legs(Brush& p, const float (&xs)[4], float top, float r, Vector4 coat, Vector4 hoof, Vector4 ink) {
     const float ground = 126;
     for (float x : xs) {
         p.Fill(S::Grow(S::Capsule{{x, top}, {x, ground - r}, r}, 2.5f), ink);
@@ -91,7 +124,7 @@ void Legs(Painter& p, const float (&xs)[4], float top, float r, Vector4 coat, Ve
     }
 }
 
-void Eye(Painter& p, Vector2 at) {
+void Eye(Brush& p, Vector2 at) {
     p.Fill(S::Circle{at, 3.2f}, Vector4(1));
     p.Fill(S::Circle{at + Vector2(0.6f, 0), 2}, Vector4(0.08f, 0.06f, 0.06f, 1));
 }
@@ -99,11 +132,12 @@ void Eye(Painter& p, Vector2 at) {
 }  // namespace
 
 Sprite PaintPortrait(const AnimalLook& look, std::string name) {
-    Painter p(kPortraitWidth, kPortraitHeight);
-    const Vector2 mid(kPortraitWidth * 0.5f, kPortraitHeight * 0.5f);
+    Painter painter(kPortraitWidth, kPortraitHeight);
+    Brush p(painter, kPortraitWidth / kDesignWidth);
+    const Vector2 mid(kDesignWidth * 0.5f, kDesignHeight * 0.5f);
     // A soft sky over grass, inside the rounded frame of the card's picture area.
     const S::RoundRect frame{mid, mid - Vector2(2), 18};
-    p.Fill(frame, Vertical{0, float(kPortraitHeight), Vector4(0.62f, 0.84f, 0.98f, 1),
+    p.Fill(frame, Vertical{0, kDesignHeight, Vector4(0.62f, 0.84f, 0.98f, 1),
                            Vector4(0.86f, 0.95f, 0.99f, 1)});
     p.Fill(S::Intersect(frame, S::Circle{{mid.x, 300}, 182}), Vector4(0.56f, 0.8f, 0.36f, 1));
     p.Fill(S::RoundRect{{mid.x, 127}, {62, 4}, 4}, Vector4(0, 0, 0, 0.18f));  // shadow
@@ -174,7 +208,7 @@ Sprite PaintPortrait(const AnimalLook& look, std::string name) {
         p.Fill(S::RoundRect{{84, 58}, {30, 14}, 6}, Rgba(look.secondary));
         p.Fill(S::RoundRect{{84, 70}, {30, 3}, 2}, Rgba(look.accent));
     }
-    return p.Finish(std::move(name));
+    return painter.Finish(std::move(name));
 }
 
 }  // namespace vt::art

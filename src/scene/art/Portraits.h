@@ -7,7 +7,8 @@
 
 namespace vt::art {
 
-inline constexpr int kPortraitWidth = 192, kPortraitHeight = 144;
+// A little over the size a card shows on a 1080 x 1920 screen.
+inline constexpr int kPortraitWidth = 144, kPortraitHeight = 108;
 
 Sprite PaintPortrait(const AnimalLook& look, std::string name);
 

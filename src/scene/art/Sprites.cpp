@@ -305,9 +305,6 @@ Sprite Paint(const std::string& name) {
     if (name == "VibrationOn") return PaintVibration(name, true);
     if (name == "VibrationOff") return PaintVibration(name, false);
     if (name.rfind("Hint", 0) == 0) return PaintHint(name);
-    if (name.rfind("Portrait", 0) == 0)
-        if (const AnimalLook* look = LookOf(std::string_view(name).substr(8)))
-            return PaintPortrait(*look, name);
     if (name == "Panel") return PaintPanel(name, 512, 512);
     if (name == "PanelWide") return PaintPanel(name, 768, 384);
     if (name == "Card") return PaintCard(name, false);
@@ -381,8 +378,19 @@ std::vector<AssetJob> SpriteJobs() {
     std::vector<AssetJob> jobs;
     for (size_t i : order)
         jobs.push_back([i] {
-            auto sprite = std::make_unique<Sprite>(Paint(std::string(SpriteNames()[i])));
-            sprite->Pack();
+            const std::string name(SpriteNames()[i]);
+            std::unique_ptr<Sprite> sprite;
+            if (const AnimalLook* look = name.rfind("Portrait", 0) == 0 ? LookOf(name.substr(8)) : nullptr) {
+                // Only the shop shows them: painted when first drawn, not at start.
+                sprite = std::make_unique<Sprite>();
+                sprite->name = name;
+                sprite->width = kPortraitWidth;
+                sprite->height = kPortraitHeight;
+                sprite->paint = [look](Sprite& s) { s.rgba = PaintPortrait(*look, s.name).rgba; };
+            } else {
+                sprite = std::make_unique<Sprite>(Paint(name));
+                sprite->Pack();
+            }
             Slots()[i] = std::move(sprite);
         });
     return jobs;

@@ -59,4 +59,26 @@ TEST(Sprite, UnpackedOrDamagedPicturesNeverLoseOrInventPixels) {
     EXPECT_TRUE(empty.Pixels().empty());
 }
 
+// A picture painted on first use: not before it is asked for, once while it is held, and
+// again after it was let go.
+TEST(Sprite, LazyPictureIsPaintedWhenFirstUsedAndAgainAfterRelease) {
+    int painted = 0;
+    Sprite s;
+    s.width = 16;
+    s.height = 8;
+    s.paint = [&painted](Sprite& self) {
+        ++painted;
+        self.rgba = Picture(self.width, self.height, true).rgba;
+    };
+    const std::vector<unsigned char> expected = Picture(16, 8, true).rgba;
+    EXPECT_EQ(painted, 0);
+    EXPECT_EQ(s.Pixels(), expected);
+    EXPECT_EQ(s.Pixels(), expected);
+    EXPECT_EQ(painted, 1);
+    s.ReleasePixels();
+    EXPECT_TRUE(s.rgba.empty());
+    EXPECT_EQ(s.Pixels(), expected);
+    EXPECT_EQ(painted, 2);
+}
+
 }  // namespace

@@ -114,8 +114,8 @@ struct UiRenderer::Impl {
             t.width = s.width;
             t.height = s.height;
             t.data = s.rgba.data();
-            if (!s.packed.empty()) {
-                s.ReleasePixels();  // on the GPU now, and packed for another context
+            if (!s.packed.empty() || s.paint) {
+                s.ReleasePixels();  // on the GPU now, and packed or painted for another context
                 t.data = nullptr;
             }
         }

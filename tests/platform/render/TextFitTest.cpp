@@ -1,0 +1,57 @@
+// Best fit: the largest size up to the text's own at which it fits its box, never larger,
+// never below the smallest size.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "platform/render/backend/TextFit.h"
+
+namespace vt::gl {
+namespace {
+
+struct FitCase {
+    const char* name;
+    const char* text;
+    int maxPx, minPx;
+    Vector2 box;
+    enum { Kept, Shrunk, Floor } outcome;
+};
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+
+class BestFit : public testing::TestWithParam<FitCase> {};
+
+TEST_P(BestFit, LargestSizeThatFits) {
+    const FitCase& c = GetParam();
+    FontBook fonts;
+    ASSERT_GT(fonts.Measure("0", 20, true).x, 0) << "no font to measure with";
+    const int px = fonts.FitPixels(c.text, c.maxPx, c.minPx, true, c.box);
+    const Vector2 at = fonts.Measure(c.text, px, true), above = fonts.Measure(c.text, px + 1, true);
+    switch (c.outcome) {
+        case FitCase::Kept: EXPECT_EQ(px, c.maxPx); break;
+        case FitCase::Shrunk:
+            EXPECT_LT(px, c.maxPx);
+            EXPECT_GT(px, c.minPx);
+            EXPECT_TRUE(above.x > c.box.x || above.y > c.box.y) << "one size up fits too";
+            break;
+        case FitCase::Floor: EXPECT_EQ(px, c.minPx); return;  // nothing fits: the floor
+    }
+    EXPECT_LE(at.x, c.box.x);
+    EXPECT_LE(at.y, c.box.y);
+    // Asked again, the remembered answer is the same.
+    EXPECT_EQ(fonts.FitPixels(c.text, c.maxPx, c.minPx, true, c.box), px);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , BestFit,
+    testing::Values(
+        FitCase{"ShortPriceKeepsItsSize", "7", 36, 1, {116, 50}, FitCase::Kept},
+        FitCase{"LongPriceShrinksToTheWidth", "156.3B", 36, 1, {116, 50}, FitCase::Shrunk},
+        FitCase{"ThreeLetterSuffix", "999.9zzz", 36, 1, {116, 50}, FitCase::Shrunk},
+        FitCase{"LowBoxShrinksToTheHeight", "LVL", 60, 1, {400, 30}, FitCase::Shrunk},
+        FitCase{"LongLevelLine", "LVL 123456789012  |  999.9Q", 23, 1, {234, 32}, FitCase::Shrunk},
+        FitCase{"NeverBelowTheSmallestSize", "999.9zzzzzzzz", 36, 20, {40, 50}, FitCase::Floor}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vt::gl
