@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -55,6 +56,42 @@ TEST(PrefsCommand, PrintsEveryKeyWithTypeSortedByBytes) {
     ASSERT_TRUE(store) << error;
     EXPECT_EQ(store->GetString("coin"), "0");
     EXPECT_EQ(store->GetInt("Sound"), 0);
+}
+
+// A file another program wrote may hold any SQLite type: each key is listed with its own, and
+// the game's reads of the two types it writes answer nothing for them.
+TEST(PrefsCommand, ListsKeysOfEveryStorageType) {
+    test::TempFolder folder;
+    test::LogCapture log;
+    ASSERT_EQ(Prefs({"set", "coin", "--string", "0"}, folder.path()).code, 0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(PreferenceFile(folder.path()).c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO prefs(key, value) VALUES ('a', 9000000000), ('b', 1234567.0), "
+                           "('c', 1.5), ('d', X'00ff'), ('e', NULL), ('f', 9e999)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    const Result r = Prefs({}, folder.path());
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"a\": {\"type\": \"integer\", \"value\": 9000000000}, "
+              "\"b\": {\"type\": \"real\", \"value\": 1234567}, "
+              "\"c\": {\"type\": \"real\", \"value\": 1.5}, "
+              "\"coin\": {\"type\": \"string\", \"value\": \"0\"}, "
+              "\"d\": {\"type\": \"blob\", \"value\": \"00ff\"}, "
+              "\"e\": {\"type\": \"null\", \"value\": null}, "
+              "\"f\": {\"type\": \"real\", \"value\": \"inf\"}}\n");
+    EXPECT_TRUE(nlohmann::json::parse(r.out).is_object());
+
+    std::string error;
+    auto store = SqlitePreferenceStore::Open(PreferenceFile(folder.path()), &error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->TypeOf("d"), PreferenceStore::KeyType::Other);
+    EXPECT_EQ(store->GetString("d"), "");
+    EXPECT_EQ(store->GetInt("a"), 0);
+    EXPECT_EQ(store->Find("b")->s, "1234567");
 }
 
 TEST(PrefsCommand, BadUsageIsRejectedWithExitTwoAndWritesNothing) {
