@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     vt::art::StartAssets();
     vt::GameHooks hooks;
     hooks.registerScenes = [](vt::World& world) { vt::scene::RegisterGameScene(world); };
-    hooks.dumpExtras = [](vt::World& world, nlohmann::json& dump) { vt::scene::AddGameState(world, dump); };
+    hooks.dumpExtras = [](vt::World& world, vt::DumpValue& dump) { vt::scene::AddGameState(world, dump); };
     hooks.makeAutopilot = [](const vt::AppOptions& o) { return vt::bot::AutoPlayer::Make(o); };
     return vt::RunApp(*options, hooks);
 }

@@ -29,8 +29,8 @@ float YawOf(const Transform& t) {
     return std::atan2(f.x, f.z);
 }
 
-nlohmann::json MemoryJson(const MemorySample& m) {
-    return {{"heapBytes", m.heapBytes}, {"residentBytes", m.residentBytes}};
+DumpValue MemoryDump(const MemorySample& m) {
+    return DumpValue::Object{{"heapBytes", m.heapBytes}, {"residentBytes", m.residentBytes}};
 }
 
 }  // namespace
@@ -303,12 +303,12 @@ void AutoPlayer::Ended(World&, int frame) {
     Click("RetryButton", frame, 30);
 }
 
-void AutoPlayer::Report(nlohmann::json& dump) const {
-    nlohmann::json runs = nlohmann::json::array();
+void AutoPlayer::Report(DumpValue& dump) const {
+    DumpValue runs = DumpValue::MakeArray();
     double distance = 0;
     BigInteger total(0);
     for (const RunRecord& r : runs_) {
-        runs.push_back({{"distance", r.distance},
+        runs.push_back(DumpValue::Object{{"distance", r.distance},
                         {"coinsEarned", r.coinsEarned.ToString()},
                         {"balance", r.balance.ToString()},
                         {"jumps", r.jumps},
@@ -316,20 +316,20 @@ void AutoPlayer::Report(nlohmann::json& dump) const {
                         {"purchases", r.purchases},
                         {"gameSeconds", r.gameSeconds},
                         {"endedWhile", r.endedWhile},
-                        {"memory", MemoryJson(r.memory)}});
+                        {"memory", MemoryDump(r.memory)}});
         distance += r.distance;
         total += r.coinsEarned;
     }
     size_t n = runs_.size();
-    dump["autoplay"] = {{"runs", runs},
+    dump["autoplay"] = DumpValue::Object{{"runs", runs},
                         {"summary",
-                         {{"runs", n},
+                         DumpValue::Object{{"runs", n},
                           {"averageDistance", n ? distance / double(n) : 0.0},
-                          {"averageCoins", n ? total.raw().get_d() / double(n) : 0.0},
+                          {"averageCoins", n ? total.ToDouble() / double(n) : 0.0},
                           {"totalCoins", total.ToString()},
                           {"heapSource", MemoryProbe::heapSource()}}},
-                        {"frames", clock_.frames().ToJson()},
-                        {"sceneLoadFrames", clock_.loads().ToJson()},
+                        {"frames", clock_.frames().ToDumpValue()},
+                        {"sceneLoadFrames", clock_.loads().ToDumpValue()},
                         {"peakResidentBytes", MemoryProbe::PeakResidentBytes()}};
 }
 

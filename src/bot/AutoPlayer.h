@@ -37,7 +37,7 @@ public:
 
     void BeforeFrame(World& world, int frame) override;
     bool finished() const override;
-    void Report(nlohmann::json& dump) const override;
+    void Report(DumpValue& dump) const override;
 
     const std::vector<RunRecord>& runs() const { return runs_; }
 

@@ -23,8 +23,8 @@ double FrameHistogram::Percentile(double p) const {
     return max_;
 }
 
-nlohmann::json FrameHistogram::ToJson() const {
-    return {{"count", count_},
+DumpValue FrameHistogram::ToDumpValue() const {
+    return DumpValue::Object{{"count", count_},
             {"meanMs", count_ ? sum_ / double(count_) : 0.0},
             {"p50Ms", Percentile(0.5)},
             {"p95Ms", Percentile(0.95)},

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include <nlohmann/json.hpp>
+#include "platform/core/DumpValue.h"
 
 namespace vt::bot {
 
@@ -15,7 +15,7 @@ public:
     void Add(double ms);
     uint64_t count() const { return count_; }
     double Percentile(double p) const;  // p in 0..1, in ms (bin upper edge)
-    nlohmann::json ToJson() const;
+    DumpValue ToDumpValue() const;
 
 private:
     static constexpr double kBinMs = 0.02;

@@ -13,16 +13,16 @@
 namespace vt::scene {
 namespace {
 
-nlohmann::json Vec(Vector3 v) { return {v.x, v.y, v.z}; }
+DumpValue Vec(Vector3 v) { return DumpValue::Array{v.x, v.y, v.z}; }
 
 }  // namespace
 
-void AddGameState(World& world, nlohmann::json& dump) {
-    nlohmann::json sounds = nlohmann::json::object();
+void AddGameState(World& world, DumpValue& dump) {
+    DumpValue sounds = DumpValue::MakeObject();
     if (AudioManager::instance) {
         for (const Sound& s : AudioManager::instance->sounds) {
             if (sounds.contains(s.name) || !s.source) continue;  // the first entry of a name counts
-            sounds[s.name] = {{"playing", s.source->isPlaying()},
+            sounds[s.name] = DumpValue::Object{{"playing", s.source->isPlaying()},
                               {"paused", s.source->isPaused()},
                               {"muted", s.source->mute},
                               {"pitch", s.source->pitch}};
@@ -31,13 +31,13 @@ void AddGameState(World& world, nlohmann::json& dump) {
     dump["sounds"] = sounds;
 
     // Every animal on the track, the tutorial buffalo included while it runs.
-    nlohmann::json herd = nlohmann::json::array();
+    DumpValue herd = DumpValue::MakeArray();
     for (Behaviour* b : world.behaviours()) {
         if (!b || (!dynamic_cast<AnimalController*>(b) && !dynamic_cast<BuffaloController*>(b))) continue;
         GameObject& a = b->gameObject();
         if (!a.activeInHierarchy() || a.destroyed()) continue;
         auto kind = KindOfRoot(a);
-        herd.push_back({{"name", a.name},
+        herd.push_back(DumpValue::Object{{"name", a.name},
                         {"kind", kind ? std::string(InfoOf(*kind).name) : ""},
                         {"tag", a.tag},
                         {"position", Vec(a.transform().position())}});
@@ -55,14 +55,14 @@ void AddGameState(World& world, nlohmann::json& dump) {
     if (!player) return;
     Transform& t = player->transform();
     auto* rb = player->gameObject().GetComponent<Rigidbody>();
-    dump["rider"] = {{"position", Vec(t.position())},
+    dump["rider"] = DumpValue::Object{{"position", Vec(t.position())},
                      {"velocity", Vec(rb ? rb->velocity() : Vector3(0))},
                      {"parent", t.parent() ? t.parent()->gameObject().name : ""}};
     if (t.parent()) {
         GameObject& animal = t.root().gameObject();
         auto kind = KindOfRoot(animal);
         auto* body = animal.GetComponent<Rigidbody>();
-        dump["ridden"] = {{"kind", kind ? std::string(InfoOf(*kind).name) : ""},
+        dump["ridden"] = DumpValue::Object{{"kind", kind ? std::string(InfoOf(*kind).name) : ""},
                           {"name", animal.name},
                           {"position", Vec(animal.transform().position())},
                           {"velocity", Vec(body ? body->velocity() : Vector3(0))}};

@@ -1,7 +1,7 @@
 #pragma once
 // The game's part of the state dump: each named sound's state, and the rider and the animal
 // it rides.
-#include <nlohmann/json.hpp>
+#include "platform/core/DumpValue.h"
 
 namespace vt {
 class World;
@@ -9,6 +9,6 @@ class World;
 
 namespace vt::scene {
 
-void AddGameState(World& world, nlohmann::json& dump);
+void AddGameState(World& world, DumpValue& dump);
 
 }  // namespace vt::scene

@@ -44,11 +44,13 @@ TEST_F(Autopilot, PlaysRunsAndRetriesAndTheStoreKeepsWhatItEarned) {
     EXPECT_EQ(prefs().GetInt("GamePlayedCounter"), 4);
     EXPECT_EQ(prefs().GetString("coin"), GameManager::Coin.ToString());
 
-    nlohmann::json dump;
+    DumpValue dump;
     player.Report(dump);
     ASSERT_EQ(dump["autoplay"]["runs"].size(), 3u);
     EXPECT_EQ(dump["autoplay"]["summary"]["runs"], 3);
-    EXPECT_GT(dump["autoplay"]["runs"][2]["memory"]["heapBytes"].get<uint64_t>(), 0u);
+    const auto* heap = std::get_if<uint64_t>(&dump["autoplay"]["runs"][2]["memory"]["heapBytes"].variant());
+    ASSERT_TRUE(heap);
+    EXPECT_GT(*heap, 0u);
 }
 
 TEST_F(Autopilot, SpendsItsCoinsInTheShopBeforeTheNextRun) {

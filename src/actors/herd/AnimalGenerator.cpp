@@ -22,10 +22,10 @@ const bool kRegistered = Statics::Register("AnimalGenerator", "meter", AnimalGen
 
 }  // namespace
 
-nlohmann::json StaticToJson(const AnimalList& list) {
+DumpValue ToDumpValue(const AnimalList& list) {
     if (!list) return nullptr;
-    nlohmann::json out = nlohmann::json::array();
-    for (const Ref<GameObject>& g : *list) out.push_back(g ? nlohmann::json(g->name) : nullptr);
+    DumpValue out = DumpValue::MakeArray();
+    for (const Ref<GameObject>& g : *list) out.push_back(g ? DumpValue(g->name) : DumpValue());
     return out;
 }
 

@@ -51,6 +51,6 @@ public:
 };
 
 // The state dump lists the herd by object name (null where an animal is gone).
-nlohmann::json StaticToJson(const AnimalList& list);
+DumpValue ToDumpValue(const AnimalList& list);
 
 }  // namespace vt

@@ -91,11 +91,11 @@ bool InstallDevice(const AppOptions& o, std::unique_ptr<InstanceLock>* lock) {
 
 bool WriteDump(const std::string& path, World& world, int frame, const GameHooks& hooks,
                const FrameDriver* bot) {
-    nlohmann::json d = BuildStateDump(world, frame);
+    DumpValue d = BuildStateDump(world, frame);
     if (hooks.dumpExtras) hooks.dumpExtras(world, d);
     if (bot) bot->Report(d);
     std::string error;
-    if (!WriteFileAtomically(path, d.dump(2) + "\n", &error)) {
+    if (!WriteFileAtomically(path, DumpText(d) + "\n", &error)) {
         Log::Error("the state dump: " + error);
         return false;
     }

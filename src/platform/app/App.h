@@ -4,9 +4,8 @@
 #include <functional>
 #include <memory>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/app/AppOptions.h"
+#include "platform/core/DumpValue.h"
 
 namespace vt {
 
@@ -18,12 +17,12 @@ public:
     virtual ~FrameDriver() = default;
     virtual void BeforeFrame(World& world, int frame) = 0;
     virtual bool finished() const { return false; }
-    virtual void Report(nlohmann::json&) const {}
+    virtual void Report(DumpValue&) const {}
 };
 
 struct GameHooks {
     std::function<void(World&)> registerScenes;          // at least scene 0
-    std::function<void(World&, nlohmann::json&)> dumpExtras;  // game state for the dump
+    std::function<void(World&, DumpValue&)> dumpExtras;  // game state for the dump
     std::function<std::unique_ptr<FrameDriver>(const AppOptions&)> makeAutopilot;
 };
 

@@ -1,12 +1,17 @@
 #pragma once
-// The JSON state dump written when a headless run ends (see the README for its form).
-#include <nlohmann/json.hpp>
+// The state dump written when a headless run ends (see the README for its form).
+#include <string>
+
+#include "platform/core/DumpValue.h"
 
 namespace vt {
 
 class World;
 
 // Frame, time, every registered static, the UI, analytics, notifications, vibrations and log.
-nlohmann::json BuildStateDump(World& world, int frame);
+DumpValue BuildStateDump(World& world, int frame);
+
+// The dump as JSON text, indented by two spaces, keys sorted.
+std::string DumpText(const DumpValue& dump);
 
 }  // namespace vt

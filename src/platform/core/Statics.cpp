@@ -15,8 +15,8 @@ void Statics::ResetAll() {
     for (auto& f : Registry()) f.reset();
 }
 
-nlohmann::json Statics::Dump() {
-    nlohmann::json out = nlohmann::json::object();
+DumpValue Statics::Dump() {
+    DumpValue out = DumpValue::MakeObject();
     for (auto& f : Registry()) out[f.owner][f.name] = f.read();
     return out;
 }

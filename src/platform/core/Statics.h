@@ -5,14 +5,9 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/core/DumpValue.h"
 
 namespace vt {
-
-template <class T>
-nlohmann::json StaticToJson(const T& value) {
-    return nlohmann::json(value);
-}
 
 class Statics {
 public:
@@ -20,19 +15,19 @@ public:
         std::string owner;
         std::string name;
         std::function<void()> reset;
-        std::function<nlohmann::json()> read;
+        std::function<DumpValue()> read;
     };
     // Remembers the field's current value as its process-start value.
     template <class T>
     static bool Register(const char* owner, const char* name, T& field) {
         Add({owner, name, [&field, start = field] { field = start; },
-             [&field] { return StaticToJson(field); }});
+             [&field] { return ToDumpValue(field); }});
         return true;
     }
     static void Add(Field field);
     static void ResetAll();
     // {"Owner": {"field": value, ...}, ...}
-    static nlohmann::json Dump();
+    static DumpValue Dump();
     static const std::vector<Field>& Fields();
 };
 

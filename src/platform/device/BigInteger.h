@@ -1,22 +1,27 @@
 #pragma once
-// Signed arbitrary-precision integer on GMP, stored as plain decimal text.
-#include <gmpxx.h>
-
+// Signed arbitrary-precision integer, stored as plain decimal text. GMP does the arithmetic;
+// its integer lives in the opaque words below, so no header of GMP reaches the game.
 #include <compare>
+#include <cstddef>
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace vt {
 
+class DumpValue;
+
 class BigInteger {
 public:
-    BigInteger() = default;
-    BigInteger(int32_t v) : v_(static_cast<long>(v)) {}
+    BigInteger();
+    BigInteger(int32_t v);
     BigInteger(int64_t v);
-    explicit BigInteger(mpz_class v) : v_(std::move(v)) {}
+    BigInteger(const BigInteger& o);
+    BigInteger(BigInteger&& o) noexcept;
+    BigInteger& operator=(const BigInteger& o);
+    BigInteger& operator=(BigInteger&& o) noexcept;
+    ~BigInteger();
     // Truncates toward zero; NaN and infinities give 0.
     static BigInteger FromDouble(double d);
 
@@ -26,34 +31,32 @@ public:
     // The first `count` decimal digits of the absolute value (all of them when it has fewer)
     // and, in *digitCount, how many digits it has: for huge amounts, without the whole text.
     std::string LeadingDigits(size_t count, size_t* digitCount) const;
+    // The nearest double (truncated, as GMP converts).
+    double ToDouble() const;
     // Natural logarithm as a double; for values of 2^31 and more, from the top 64 bits plus
     // (bit length - 64) x ln 2. Not finite for zero or negative values.
     double Log() const;
-    int Sign() const { return sgn(v_); }
+    int Sign() const;
     size_t BitLength() const;
 
-    BigInteger operator+(const BigInteger& o) const { return BigInteger(mpz_class(v_ + o.v_)); }
-    BigInteger operator-(const BigInteger& o) const { return BigInteger(mpz_class(v_ - o.v_)); }
-    BigInteger& operator+=(const BigInteger& o) {
-        v_ += o.v_;
-        return *this;
-    }
-    BigInteger& operator-=(const BigInteger& o) {
-        v_ -= o.v_;
-        return *this;
-    }
-    BigInteger& operator++() {
-        ++v_;
-        return *this;
-    }
-    auto operator<=>(const BigInteger& o) const { return cmp(v_, o.v_) <=> 0; }
-    bool operator==(const BigInteger& o) const { return cmp(v_, o.v_) == 0; }
-    const mpz_class& raw() const { return v_; }
+    BigInteger operator+(const BigInteger& o) const;
+    BigInteger operator-(const BigInteger& o) const;
+    BigInteger& operator+=(const BigInteger& o);
+    BigInteger& operator-=(const BigInteger& o);
+    BigInteger& operator++();
+    std::strong_ordering operator<=>(const BigInteger& o) const;
+    bool operator==(const BigInteger& o) const;
+
+    // GMP's integer (an mpz_t: two ints and a limb pointer) held in place, without a header.
+    struct alignas(void*) Storage {
+        unsigned char bytes[2 * sizeof(int) + sizeof(void*)];
+    };
 
 private:
-    mpz_class v_{0};
+    Storage v_;
 };
 
-inline nlohmann::json StaticToJson(const BigInteger& b) { return b.ToString(); }
+// How a big integer appears in the state dump: decimal text.
+DumpValue ToDumpValue(const BigInteger& b);
 
 }  // namespace vt

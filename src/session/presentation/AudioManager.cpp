@@ -12,7 +12,7 @@ namespace {
     Statics::Register("AudioManager", "instance", AudioManager::instance);
 }  // namespace
 
-nlohmann::json StaticToJson(const Ref<AudioManager>& manager) {
+DumpValue ToDumpValue(const Ref<AudioManager>& manager) {
     if (!manager) return nullptr;
     return manager->gameObject().name;
 }

@@ -35,6 +35,6 @@ private:
     Sound* Find(const std::string& name);
 };
 
-nlohmann::json StaticToJson(const Ref<AudioManager>& manager);
+DumpValue ToDumpValue(const Ref<AudioManager>& manager);
 
 }  // namespace vt

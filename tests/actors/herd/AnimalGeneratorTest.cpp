@@ -85,7 +85,7 @@ TEST(Spawner, PlacesBoughtKindsAcrossTheGroundPulledInByTwo) {
         EXPECT_EQ(a->transform().GetChild(0).gameObject().name, "Buffalo") << "only bought kinds";
     }
     ASSERT_EQ(AnimalGenerator::animalList->size(), 200u);
-    nlohmann::json dumped = Statics::Dump()["AnimalGenerator"]["animalList"];
+    const DumpValue dumped = Statics::Dump()["AnimalGenerator"]["animalList"];
     ASSERT_EQ(dumped.size(), 200u) << "the state dump lists the herd";
     EXPECT_EQ(dumped[0], "Buffalo(Clone)");
     EXPECT_EQ(*xs.begin(), -8);
