@@ -5,6 +5,7 @@
 #include "kinds/AnimalKind.h"
 #include "actors/herd/AnimalGenerator.h"
 #include "notifications/NotificationController.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -85,6 +86,7 @@ void BuildGameScene(World& world) {
     GameObject& cameraObject = GameObject::Create("Main Camera");
     cameraObject.tag = "MainCamera";
     cameraObject.AddComponent<Camera>();
+    cameraObject.AddComponent<AudioListener>();
     cameraObject.AddComponent<AudioLowPassFilter>().enabled = false;
     auto& follow = cameraObject.AddComponent<CameraFollow>();
     follow.Target = &player.gameObject();

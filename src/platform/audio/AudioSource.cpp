@@ -1,22 +1,13 @@
-#include <vector>
-
 #include "platform/audio/AudioSource.h"
 
 #include <cmath>
 
+#include "platform/core/World.h"
+
 namespace vt {
 
-namespace {
-std::vector<AudioSource*>& LiveAudioSources() {
-    static std::vector<AudioSource*> live;
-    return live;
-}
-}  // namespace
-
-const std::vector<AudioSource*>& AudioSource::All() { return LiveAudioSources(); }
-void AudioSource::OnAttached() { LiveAudioSources().push_back(this); }
-void AudioSource::OnDetached() { std::erase(LiveAudioSources(), this); }
-
+void AudioSource::OnAttached() { gameObject().world().Registry<AudioSource>().push_back(this); }
+void AudioSource::OnDetached() { std::erase(gameObject().world().Registry<AudioSource>(), this); }
 
 void AudioSource::Play() {
     playing_ = true;

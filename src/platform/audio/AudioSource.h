@@ -11,8 +11,6 @@ namespace vt {
 
 class AudioSource : public Component {
 public:
-    // Every live one, so that the system advancing them need not walk every object.
-    static const std::vector<AudioSource*>& All();
     std::shared_ptr<const AudioClip> clip;
     float volume = 1;
     float pitch = 1;
@@ -43,7 +41,7 @@ private:
     uint32_t playSerial_ = 0;
 };
 
-// Muffles everything heard while enabled (on the main camera).
+// Muffles everything heard while enabled (beside the AudioListener, on the main camera).
 class AudioLowPassFilter : public Component {
 public:
     float cutoffFrequency = 1200;  // Hz

@@ -18,10 +18,10 @@
 #include <map>
 #include <unordered_map>
 
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/render/Camera.h"
 
 namespace vt {
 
@@ -217,13 +217,16 @@ void AudioSystem::LateFrame(float) {
     const float realDt = Time::unscaledDeltaTime;
     float gainHF = -1;
     if (hasDevice()) {
-        if (Camera* cam = Camera::main())
-            if (auto* lp = cam->gameObject().GetComponent<AudioLowPassFilter>())
+        if (AudioListener* listener = AudioListener::Find(world_))
+            if (auto* lp = listener->gameObject().GetComponent<AudioLowPassFilter>())
                 if (lp->enabled) gainHF = LowPassGainHF(lp->cutoffFrequency);
         alcMakeContextCurrent(backend_->context);
     }
-    for (AudioSource* s : std::vector<AudioSource*>(AudioSource::All())) {
-        if (s->gameObject().destroyed() || &s->gameObject().world() != &world_) continue;
+    // By index: advancing or mirroring a source never adds or removes one.
+    const std::vector<AudioSource*>& sources = world_.Registry<AudioSource>();
+    for (size_t i = 0; i < sources.size(); ++i) {
+        AudioSource* s = sources[i];
+        if (s->gameObject().destroyed()) continue;
         s->Advance(realDt);
         if (hasDevice()) backend_->Mirror(*s, gainHF);
     }

@@ -100,9 +100,25 @@ public:
 
     const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
 
+    // The live components of one kind in this world, in attach order, kept by the kind's
+    // OnAttached and OnDetached, so that the system advancing them walks only those.
+    template <class T>
+    std::vector<T*>& Registry() {
+        std::unique_ptr<RegistryBase>& slot = registries_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_unique<TypedRegistry<T>>();
+        return static_cast<TypedRegistry<T>&>(*slot).items;
+    }
+
 private:
     friend class GameObject;
     friend class Behaviour;
+    struct RegistryBase {
+        virtual ~RegistryBase() = default;
+    };
+    template <class T>
+    struct TypedRegistry : RegistryBase {
+        std::vector<T*> items;
+    };
     struct InvokeRecord {
         Ref<Behaviour> owner;
         Behaviour* ownerPtr;
@@ -145,6 +161,8 @@ private:
     void CancelInvokes(const Behaviour& owner, const InvokeKey* key);
     bool HasInvoke(const Behaviour& owner, const InvokeKey& key) const;
 
+    // Before the objects: a component leaving at the world's end still finds its registry.
+    std::map<std::type_index, std::unique_ptr<RegistryBase>> registries_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;  // creation order; null where destroyed
     std::vector<Behaviour*> pendingWake_;

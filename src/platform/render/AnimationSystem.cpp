@@ -6,12 +6,15 @@
 namespace vt {
 
 void AnimationSystem::LateFrame(float dt) {
-    // Copies: a pose or a particle never adds one, but stay safe if it ever does.
-    for (Animator* a : std::vector<Animator*>(Animator::All()))
-        if (a->isActiveAndEnabled() && !a->gameObject().destroyed() && &a->gameObject().world() == &world_)
+    // By index: a pose or a particle never adds one, but one added would simply run too.
+    // Nothing leaves before the frame's destroy step.
+    const std::vector<Animator*>& animators = world_.Registry<Animator>();
+    for (size_t i = 0; i < animators.size(); ++i)
+        if (Animator* a = animators[i]; a->isActiveAndEnabled() && !a->gameObject().destroyed())
             a->Advance(dt);
-    for (ParticleSystem* p : std::vector<ParticleSystem*>(ParticleSystem::All()))
-        if (p->isActiveAndEnabled() && !p->gameObject().destroyed() && &p->gameObject().world() == &world_)
+    const std::vector<ParticleSystem*>& particles = world_.Registry<ParticleSystem>();
+    for (size_t i = 0; i < particles.size(); ++i)
+        if (ParticleSystem* p = particles[i]; p->isActiveAndEnabled() && !p->gameObject().destroyed())
             p->Advance(dt);
 }
 

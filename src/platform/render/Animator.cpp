@@ -1,22 +1,13 @@
-#include <vector>
-
 #include "platform/render/Animator.h"
 
 #include <algorithm>
 
+#include "platform/core/World.h"
+
 namespace vt {
 
-namespace {
-std::vector<Animator*>& LiveAnimators() {
-    static std::vector<Animator*> live;
-    return live;
-}
-}  // namespace
-
-const std::vector<Animator*>& Animator::All() { return LiveAnimators(); }
-void Animator::OnAttached() { LiveAnimators().push_back(this); }
-void Animator::OnDetached() { std::erase(LiveAnimators(), this); }
-
+void Animator::OnAttached() { gameObject().world().Registry<Animator>().push_back(this); }
+void Animator::OnDetached() { std::erase(gameObject().world().Registry<Animator>(), this); }
 
 void Animator::SetTrigger(std::string_view name) {
     if (std::find(triggers.begin(), triggers.end(), name) == triggers.end()) return;

@@ -12,8 +12,6 @@ namespace vt {
 
 class Animator : public Component {
 public:
-    // Every live one, so that the system advancing them need not walk every object.
-    static const std::vector<Animator*>& All();
     float speed = 1;
     // Triggers this animator understands; SetTrigger ignores any other name.
     std::vector<std::string> triggers;

@@ -1,5 +1,3 @@
-#include <vector>
-
 #include "platform/render/ParticleSystem.h"
 
 #include <algorithm>
@@ -7,20 +5,12 @@
 #include <random>
 
 #include "platform/core/Transform.h"
+#include "platform/core/World.h"
 
 namespace vt {
 
-namespace {
-std::vector<ParticleSystem*>& LiveParticleSystems() {
-    static std::vector<ParticleSystem*> live;
-    return live;
-}
-}  // namespace
-
-const std::vector<ParticleSystem*>& ParticleSystem::All() { return LiveParticleSystems(); }
-void ParticleSystem::OnAttached() { LiveParticleSystems().push_back(this); }
-void ParticleSystem::OnDetached() { std::erase(LiveParticleSystems(), this); }
-
+void ParticleSystem::OnAttached() { gameObject().world().Registry<ParticleSystem>().push_back(this); }
+void ParticleSystem::OnDetached() { std::erase(gameObject().world().Registry<ParticleSystem>(), this); }
 
 namespace {
 // Particles are eye candy: they draw from their own stream, never the run's seeded one,

@@ -28,8 +28,6 @@ struct Particle {
 
 class ParticleSystem : public Component {
 public:
-    // Every live one, so that the system advancing them need not walk every object.
-    static const std::vector<ParticleSystem*>& All();
     ParticleSettings settings;
     void Play();
     void Stop();

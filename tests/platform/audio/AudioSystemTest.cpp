@@ -8,7 +8,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/render/Camera.h"
+#include "platform/audio/AudioListener.h"
 
 using namespace vt;
 
@@ -39,7 +39,7 @@ struct LoopbackFixture : ::testing::Test {
         audio = &world.AddSubsystem<AudioSystem>(world, AudioOutput::Loopback);
         if (!audio->hasDevice()) GTEST_SKIP() << "no OpenAL loopback device";
         cameraObject.tag = "MainCamera";
-        cameraObject.AddComponent<Camera>();
+        cameraObject.AddComponent<AudioListener>();
         source = &world.CreateObject("Source").AddComponent<AudioSource>();
         Time::unscaledDeltaTime = 1.0f / 60;
     }
@@ -100,7 +100,7 @@ TEST_F(LoopbackFixture, PitchRaisesTheTone) {
     EXPECT_NEAR(Listen().frequency, 220, 15);
 }
 
-TEST_F(LoopbackFixture, LowPassOnTheMainCameraMufflesHighNotes) {
+TEST_F(LoopbackFixture, LowPassBesideTheListenerMufflesHighNotes) {
     auto& filter = cameraObject.AddComponent<AudioLowPassFilter>();
     filter.enabled = false;
     source->loop = true;

@@ -109,3 +109,31 @@ TEST(Random, SeededAndInRange) {
     }
     EXPECT_EQ(Random::Range(5, 5), 5);
 }
+
+namespace {
+
+// A component kind that keeps its world's registry, as animators and sound sources do.
+struct Listed : Component {
+    void OnAttached() override { gameObject().world().Registry<Listed>().push_back(this); }
+    void OnDetached() override { std::erase(gameObject().world().Registry<Listed>(), this); }
+};
+
+}  // namespace
+
+TEST(Registries, EachWorldListsOnlyItsOwnLiveComponents) {
+    CoreFixture f;
+    Listed& a = f.world.CreateObject("a").AddComponent<Listed>();
+    GameObject& b = f.world.CreateObject("b");
+    Listed& bListed = b.AddComponent<Listed>();
+    {
+        World other;  // current while it lives
+        Listed& c = other.CreateObject("c").AddComponent<Listed>();
+        EXPECT_EQ(other.Registry<Listed>(), std::vector<Listed*>{&c});
+    }  // its components leave its registry as it ends
+    EXPECT_EQ(f.world.Registry<Listed>(), (std::vector<Listed*>{&a, &bListed}));
+
+    Destroy(b);
+    EXPECT_EQ(f.world.Registry<Listed>().size(), 2u) << "a destroy takes effect at the frame's end";
+    f.Frames(1);
+    EXPECT_EQ(f.world.Registry<Listed>(), std::vector<Listed*>{&a});
+}

@@ -9,6 +9,7 @@
 
 #include "session/game/GameManager.h"
 #include "notifications/NotificationController.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -86,6 +87,7 @@ inline void BuildFlowScene(World&, const FlowSceneOptions& o = {}) {
     GameObject& camera = GameObject::Create("Main Camera");
     camera.tag = "MainCamera";
     camera.AddComponent<Camera>();
+    camera.AddComponent<AudioListener>();
     camera.AddComponent<AudioLowPassFilter>().enabled = false;
 
     GameObject& canvas = GameObject::Create("Canvas");
