@@ -28,7 +28,7 @@ target_include_directories(vantoola_recast SYSTEM INTERFACE ${P}/include/recastn
 target_link_libraries(vantoola_recast INTERFACE ${P}/lib/libDetourCrowd.a
   ${P}/lib/libDetourTileCache.a ${P}/lib/libDetour.a ${P}/lib/libRecast.a)
 web_lib(OpenAL::OpenAL OPTIONS "-lopenal")
-web_lib(PkgConfig::GMPXX LIBS gmpxx gmp INCLUDES ${P}/include)
+web_lib(PkgConfig::GMP LIBS gmp INCLUDES ${P}/include)
 web_lib(SQLite::SQLite3 LIBS sqlite3 INCLUDES ${P}/include)
 web_lib(ZLIB::ZLIB LIBS z INCLUDES ${P}/include)
 web_lib(PkgConfig::LIBNOTIFY)
