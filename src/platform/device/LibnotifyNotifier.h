@@ -21,8 +21,8 @@ public:
     bool Show(const std::string& title, const std::string& text, std::string* error) override;
 
 private:
-    bool initialised_ = false;
-    std::optional<bool> bodyMarkup_;  // asked of the server at the first notification
+    [[maybe_unused]] bool initialised_ = false;  // the web build has no libnotify to set up
+    [[maybe_unused]] std::optional<bool> bodyMarkup_;  // asked of the server at the first notification
 };
 
 }  // namespace vt
