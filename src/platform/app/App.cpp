@@ -398,10 +398,10 @@ int RunApp(const AppOptions& o, const GameHooks& hooks) {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* vt_web_dump() {
     static std::string text;
     if (!vt::gSession || !vt::gSession->running()) return "{}";
-    nlohmann::json d = vt::BuildStateDump(vt::gSession->world(), vt::gSession->frame());
+    vt::DumpValue d = vt::BuildStateDump(vt::gSession->world(), vt::gSession->frame());
     if (vt::gHooks->dumpExtras) vt::gHooks->dumpExtras(vt::gSession->world(), d);
     if (vt::gSession->bot()) vt::gSession->bot()->Report(d);
-    text = d.dump();
+    text = vt::DumpText(d, -1);
     return text.c_str();
 }
 

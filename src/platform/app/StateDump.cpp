@@ -80,6 +80,6 @@ DumpValue BuildStateDump(World& world, int frame) {
     return d;
 }
 
-std::string DumpText(const DumpValue& dump) { return ToJson(dump).dump(2); }
+std::string DumpText(const DumpValue& dump, int indent) { return ToJson(dump).dump(indent); }
 
 }  // namespace vt

@@ -11,7 +11,7 @@ class World;
 // Frame, time, every registered static, the UI, analytics, notifications, vibrations and log.
 DumpValue BuildStateDump(World& world, int frame);
 
-// The dump as JSON text, indented by two spaces, keys sorted.
-std::string DumpText(const DumpValue& dump);
+// The dump as JSON text, keys sorted: indented by `indent` spaces, on one line when negative.
+std::string DumpText(const DumpValue& dump, int indent = 2);
 
 }  // namespace vt
