@@ -10,7 +10,7 @@ namespace vt::scene {
 namespace {
 
 // The art meshes' own sizes (see PropArt.h).
-constexpr float kGroundTile = 40, kTrackWidth = 14, kTrackLength = 40, kSlopeLength = 20,
+constexpr float kGroundTile = 40, kTrackLength = 40, kSlopeLength = 20,
                 kWaterTile = 10, kLogLength = 4, kWallLength = 6, kCoinBox = 1.2f;
 
 void Visual(GameObject& parent, const char* mesh, Vector3 pos, Vector3 scale, float yaw = 0) {
