@@ -46,7 +46,7 @@ void AddGameState(World& world, DumpValue& dump) {
 
     // Where the picture of this frame shows them (blended between fixed steps).
     const DrawBlend blend = world.drawBlend();
-    nlohmann::json drawn = nlohmann::json::object();
+    DumpValue drawn = DumpValue::MakeObject();
     auto* player = world.FindObjectOfType<PlayerController>();
     if (player) drawn["rider"] = Vec(player->transform().DrawnPosition(blend));
     if (Camera* camera = Camera::main()) drawn["camera"] = Vec(camera->transform().DrawnPosition(blend));
