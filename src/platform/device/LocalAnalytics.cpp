@@ -128,7 +128,8 @@ void LocalAnalytics::Report(const std::string& name, const std::map<std::string,
     AnalyticsEvent event{.name = name, .params = params, .time = FormatLocalTime(clock_())};
     reported_.push_back(event);
     buffer_.push_back(std::move(event));
-    if (buffer_.size() >= kBatch) Flush();
+    // Inside a frame: never waits for a lock, and after a failure leaves the retry to Flush.
+    if (buffer_.size() >= kBatch && !failing_) Write(false);
     if (buffer_.size() > kMaxBuffered) {
         buffer_.erase(buffer_.begin(), buffer_.begin() + (buffer_.size() - kMaxBuffered));
     }
@@ -158,12 +159,15 @@ bool LocalAnalytics::OpenOutbox() {
     return db_ != nullptr;
 }
 
-void LocalAnalytics::Flush() {
+void LocalAnalytics::Flush() { Write(true); }
+
+void LocalAnalytics::Write(bool wait) {
     // Events left waiting by an earlier session go in even when this one reported none.
     std::error_code ec;
     if (buffer_.empty() && (db_ || !fs::exists(fs::symlink_status(PendingAnalyticsFile(folder_), ec))))
         return;
     if (!OpenOutbox() || buffer_.empty()) return;
+    db_->SetBusyTimeout(wait ? 1000 : 0);
     SqliteDatabase::Statement insert =
         db_->Prepare("INSERT INTO events(name, params, time) VALUES(?1, ?2, ?3)");
     bool ok = insert && db_->Exec("BEGIN IMMEDIATE");

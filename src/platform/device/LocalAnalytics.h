@@ -40,6 +40,8 @@ public:
 
 private:
     bool OpenOutbox();
+    // Flush, waiting up to a second for another program's lock, or (inside a frame) not at all.
+    void Write(bool wait);
     void KeepForNextLaunch();
 
     std::filesystem::path folder_;

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "DeviceTestSupport.h"
+#include "platform/device/LocalAnalytics.h"
 #include "platform/device/LocalNotificationScheduler.h"
 #include "platform/device/SqlitePreferenceStore.h"
 
@@ -217,6 +218,30 @@ TEST(HeldStoreLock, AtQuitTheNotificationScheduleNamesTheRemindersItLost) {
     EXPECT_NE(line.find("1 reminder"), std::string::npos) << line;
     EXPECT_NE(line.find(NotificationFile(folder.path()).string()), std::string::npos) << line;
     other.Release();
+}
+
+TEST(HeldStoreLock, FullAnalyticsBatchesWaitInMemoryInsteadOfForTheLock) {
+    SleepCounter counter;
+    TempFolder folder;
+    LogCapture log;
+    {
+        LocalAnalytics analytics(folder.path());
+        analytics.Report("game_start");
+        analytics.Flush();
+        OtherWriter other(AnalyticsFile(folder.path()));
+        other.Hold();
+        SleepCounter::Reset();
+        for (int i = 0; i < 3 * int(LocalAnalytics::kBatch); ++i) analytics.Report("level_end");
+        EXPECT_EQ(SleepCounter::sleeps(), 0) << "a full batch waited for the lock";
+        EXPECT_EQ(analytics.Buffered(), 3 * LocalAnalytics::kBatch);
+        other.Release();
+        analytics.Flush();  // the quit
+        EXPECT_EQ(analytics.Buffered(), 0u);
+    }
+    std::vector<AnalyticsEvent> events;
+    std::string error;
+    ASSERT_TRUE(LocalAnalytics::ReadOutbox(folder.path(), &events, &error)) << error;
+    EXPECT_EQ(events.size(), 1 + 3 * LocalAnalytics::kBatch);
 }
 
 }  // namespace
