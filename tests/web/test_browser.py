@@ -21,7 +21,17 @@ NATIVE = None
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 
+SCENARIOS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "scenarios")
+
+
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    """The site, and the input scripts under /scenarios/."""
+
+    def translate_path(self, path):
+        if path.startswith("/scenarios/"):
+            return os.path.join(SCENARIOS, os.path.basename(path.split("?")[0]))
+        return super().translate_path(path)
+
     def log_message(self, *args):
         pass
 
@@ -169,6 +179,31 @@ class BrowserTest(unittest.TestCase):
         self.assertTrue(d["statics"]["ModelZebra"]["zebraBought"])
         self.assertEqual(coins(d), 0)
         self.assertEqual(d["ui"]["texts"]["MainMenuDistance"], "42m")
+
+    def test_an_input_script_plays_to_the_same_dump_as_on_the_desktop(self):
+        # Scripts that stay in the menus: the herd's exact path (floating point on another
+        # machine) does not enter them.
+        for name, frames in [("menus", 240)]:
+            with self.subTest(name), tempfile.TemporaryDirectory() as folder:
+                out = os.path.join(folder, "dump.json")
+                subprocess.run([NATIVE, "--headless", "--input", os.path.join(SCENARIOS, name + ".json"),
+                                "--frames", str(frames), "--dump-state", out,
+                                "--data-dir", os.path.join(folder, "data")],
+                               check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                with open(out) as f:
+                    desktop = json.load(f)
+                b = self.browser()
+                b.navigate(f"{self.url}?input=/scenarios/{name}.json&frames={frames}")
+                b.wait_for("window.vantoolaExitCode !== undefined", timeout=120, what="the script's end")
+                self.assertEqual(b.eval("window.vantoolaExitCode"), 0)
+                web = json.loads(b.eval("FS.readFile('/dump.json', {encoding: 'utf8'})"))
+                self.close(b)
+                self.assertEqual(web["frame"], desktop["frame"])
+                self.assertEqual(web["statics"], desktop["statics"])
+                for part in ("active", "texts", "buttons"):
+                    self.assertEqual(web["ui"][part], desktop["ui"][part], part)
+                self.assertEqual([e["name"] for e in web["analytics"]],
+                                 [e["name"] for e in desktop["analytics"]])
 
     def test_plays_without_sound_and_without_the_vibration_call(self):
         b = self.browser(extra_args=["--autoplay-policy=user-gesture-required", "--mute-audio"])
