@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
 #include "platform/device/PreferenceStore.h"
 
 namespace vt {
@@ -27,8 +28,7 @@ std::string_view Trimmed(std::string_view text) {
 // A REAL that is a whole number, as its exact integer; none for 1.5, infinities and NaN.
 std::optional<BigInteger> WholeReal(const std::string& digits) {
     double d = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), d);
-    if (ec != std::errc() || !std::isfinite(d) || std::trunc(d) != d) return std::nullopt;
+    if (!ParseDouble(digits, d) || !std::isfinite(d) || std::trunc(d) != d) return std::nullopt;
     return BigInteger::FromDouble(d);
 }
 

@@ -1,8 +1,9 @@
 #include "platform/app/AppOptions.h"
 
+#include "platform/core/NumberText.h"
+
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <type_traits>
 
 namespace vt {
@@ -10,17 +11,13 @@ namespace {
 
 template <class T>
 bool ParseNumber(const std::string& s, T& out) {
-    const char* end = s.data() + s.size();
-#ifdef __EMSCRIPTEN__
-    // The web toolchain's library parses only integers with from_chars.
     if constexpr (std::is_floating_point_v<T>) {
-        if (s.empty() || std::isspace((unsigned char)s[0]) || s[0] == '+') return false;
-        char* stop = nullptr;
-        out = T(std::strtod(s.c_str(), &stop));
-        return stop == end;
-    } else
-#endif
-    {
+        double d = 0;
+        if (!ParseDouble(s, d)) return false;
+        out = T(d);
+        return true;
+    } else {
+        const char* end = s.data() + s.size();
         auto [p, ec] = std::from_chars(s.data(), end, out);
         return ec == std::errc() && p == end;
     }

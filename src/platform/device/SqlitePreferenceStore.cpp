@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
 #include "platform/device/DataFolder.h"
 #include "platform/device/SqliteDatabase.h"
 
@@ -11,6 +12,7 @@ namespace vt {
 namespace fs = std::filesystem;
 
 namespace {
+
 const SqliteDatabase::Schema& PrefsSchema() {
     // The value column has no declared type, so SQLite keeps each value's own type: an int
     // stays an int and the text "12" stays text.
@@ -93,9 +95,7 @@ bool SqlitePreferenceStore::Load() {
             v.isInt = false;
             v.s = all.Text(1);
         } else if (all.IsReal(1)) {
-            char digits[32];
-            const auto end = std::to_chars(digits, digits + sizeof digits, all.Real(1)).ptr;
-            v = Value{.isInt = false, .i = 0, .s = std::string(digits, end), .other = Value::Other::Real};
+            v = Value{.isInt = false, .i = 0, .s = ShortestText(all.Real(1)), .other = Value::Other::Real};
         } else if (all.IsBlob(1)) {
             v = Value{.isInt = false, .i = 0, .s = all.Text(1), .other = Value::Other::Blob};
         } else {
