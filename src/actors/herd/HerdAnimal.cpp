@@ -178,7 +178,9 @@ void HerdAnimal<Script>::OnCollisionEnter(const Collision& collision) {
     Transform& root = transform().root();
     if (root.childCount() > 1) root.GetChild(1).gameObject().SetActive(false);
     if (anim) anim->SetTrigger("dead");
-    if (auto* player = Player()) {
+    // Only a crash under the player ends the run: the animal it rides or is being seated on.
+    // A crash elsewhere must not throw the rider off a sound mount.
+    if (auto* player = Player(); player && (Active || &player->transform().root() == &root)) {
         player->DeadInRide();
         player->lose();
     }

@@ -191,3 +191,86 @@ TEST_P(AnimalCrash, HeadOnIntoAnObstacleSmashesOnlyAbove15) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, AnimalCrash,
                          ::testing::Values(CrashCase{18, true}, CrashCase{15, false}));
+
+// Who is on the animal that crashes decides whether the run ends.
+enum class OnBoard { Player, PlayerMounting, Nobody, Rival };
+struct WhoseCrashCase {
+    const char* name;
+    OnBoard onBoard;
+    bool endsRun;
+};
+void PrintTo(const WhoseCrashCase& c, std::ostream* os) { *os << c.name; }
+
+class AnimalCrashWhose : public ::testing::TestWithParam<WhoseCrashCase> {};
+
+TEST_P(AnimalCrashWhose, OnlyACrashUnderThePlayerEndsTheRun) {
+    const WhoseCrashCase c = GetParam();
+    RideFixture f;
+    f.Ground(-30, 30);
+    f.Box("Rock", "obstacle", {10, 1, 6}, {4, 4, 1});
+    f.Managers(true, true);
+    GameObject& crasher = f.Animal("Zebra", {10, 0.5f, 3});
+    GameObject& safe = f.Animal("Buffalo", {-10, 0.5f, 0});
+    PlayerController& rider = f.Rider();
+    switch (c.onBoard) {
+        case OnBoard::Player:
+            f.Mount(rider, crasher);
+            break;
+        case OnBoard::PlayerMounting:
+            // Seated on the mount point while the slide is still under way: not yet Active.
+            f.Mount(rider, crasher);
+            Script(crasher).Active = false;
+            rider.transform().SetLocalPosition({0, 0.3f, 0});
+            break;
+        case OnBoard::Nobody:
+        case OnBoard::Rival:
+            f.Mount(rider, safe);
+            break;
+    }
+    RivalController* rival = nullptr;
+    if (c.onBoard == OnBoard::Rival) {
+        rival = &f.Rival({10, 2, 3});
+        rival->transform().SetParent(MountPointOf(crasher), false);
+        rival->transform().SetLocalPosition({0, 0, 0});
+        Script(crasher).RivalRide = true;
+        crasher.tag = "Untagged";
+    }
+    f.StartRun();
+    AnimalController& s = Script(crasher);
+    // Whatever drives it, it meets the rock head-on at 20.
+    ASSERT_TRUE(f.StepUntil([&] {
+        if (!s.smash) Body(crasher).SetVelocity({0, 0, 20});
+        return s.smash;
+    }, 60));
+    f.Frames(2);
+
+    EXPECT_TRUE(Body(crasher).isKinematic());
+    EXPECT_FALSE(crasher.GetComponent<CapsuleCollider>()->enabled);
+    EXPECT_FALSE(crasher.transform().GetChild(1).gameObject().activeSelf());
+    EXPECT_TRUE(Fired(crasher, "dead"));
+    EXPECT_FALSE(s.ParticleRunDust->isPlaying());
+
+    EXPECT_EQ(GameManager::IsStart, !c.endsRun);
+    if (c.endsRun) {
+        EXPECT_EQ(rider.transform().parent(), nullptr) << "thrown off";
+        EXPECT_EQ(RideFixture::Vibrations(), std::vector<int>{80});
+    } else {
+        EXPECT_EQ(rider.transform().parent(), MountPointOf(safe)) << "still riding";
+        EXPECT_TRUE(Script(safe).Active);
+        EXPECT_FALSE(Script(safe).smash);
+        EXPECT_TRUE(RideFixture::Vibrations().empty());
+        f.Seconds(1);
+        EXPECT_TRUE(GameManager::IsStart);
+        EXPECT_NEAR(Body(safe).velocity().z, 18, 1e-3) << "the ride goes on";
+    }
+    if (rival) {
+        EXPECT_EQ(rival->transform().parent(), MountPointOf(crasher)) << "a rival stays where it sat";
+        EXPECT_FALSE(rival->gameObject().GetComponent<NavMeshObstacle>()->enabled) << "and is not out";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnimalCrashWhose,
+                         ::testing::Values(WhoseCrashCase{"ridden", OnBoard::Player, true},
+                                           WhoseCrashCase{"mounting", OnBoard::PlayerMounting, true},
+                                           WhoseCrashCase{"free runner elsewhere", OnBoard::Nobody, false},
+                                           WhoseCrashCase{"rival mount elsewhere", OnBoard::Rival, false}));
