@@ -22,6 +22,10 @@ constexpr int kMaxCrowd = 256;       // agents and obstacles together
 constexpr float kMaxAgentRadius = 3;
 // An agent whose object moved further than this since the last frame is placed anew.
 constexpr float kResyncDistance = 3;
+// A push (a blast, an impulse) on a body its agent drives is carried over the steering and
+// wears off at this rate, in units/s per second, as a skid would: the body is knocked aside
+// about as far as a bare body sliding on the ground, then runs on its path from where it is.
+constexpr float kPushFade = 2;
 // A destination that moved less than this keeps the path already planned to it.
 constexpr float kRetargetDistance = 0.5f;
 const float kPlaceExtents[3] = {2, 4, 2};
@@ -413,6 +417,12 @@ void NavigationWorld::Impl::RemoveFromCrowd(NavMeshAgent& a) {
     n->crowdIndex = -1;
     n->onMesh = false;
     a.velocity_ = {0, 0, 0};
+    // Whoever drives the body now (a script, physics alone) has it as it is.
+    n->push = {0, 0, 0};
+    if (auto* rb = a.gameObject().GetComponent<Rigidbody>(); rb && rb->native()) {
+        rb->native()->gatherPushes = false;
+        rb->native()->pushes = {0, 0, 0};
+    }
 }
 
 void NavigationWorld::Impl::UpdateObstacles() {
@@ -598,6 +608,16 @@ void NavigationWorld::Impl::ApplyAgents(float dt) {
             Vector3 step = (Vector3{ag->npos[0], ag->npos[1], ag->npos[2]} - n->before) / dt;
             float flatStep = std::hypot(step.x, step.z), limit = ag->params.maxSpeed * 1.5f + 0.5f;
             if (flatStep > limit) step *= limit / flatStep;
+            // Setting the velocity would erase what forces gave the body since the last frame:
+            // that is kept on top of the steering and fades. Its upward part is physics' own.
+            if (float left = glm::length(n->push); left > 0)
+                n->push *= std::max(0.0f, left - kPushFade * dt) / left;
+            if (Rigidbody::Native* body = rb->native()) {
+                n->push += Vector3{body->pushes.x, 0, body->pushes.z};
+                body->pushes = {0, 0, 0};
+                body->gatherPushes = true;
+            }
+            if (n->push != Vector3{0, 0, 0}) step += n->push;
             rb->SetVelocity({step.x, rb->velocity().y, step.z});
         } else {
             tr.SetPosition({ag->npos[0], ag->npos[1], ag->npos[2]});

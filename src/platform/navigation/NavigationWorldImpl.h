@@ -34,6 +34,7 @@ struct NavMeshAgent::Native {
     float remaining = 0;
     Vector3 before{0, 0, 0};  // crowd position before this frame's update
     bool partial = false;     // the destination is off the mesh: heading for the nearest point
+    Vector3 push{0, 0, 0};    // what forces gave the body, carried over the steering as it fades
     float paramSpeed = -1, paramAccel = -1, paramRadius = -1, paramHeight = -1;
 };
 

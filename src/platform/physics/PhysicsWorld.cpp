@@ -623,6 +623,7 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody& rb, float dt) {
         n->lastRot = q;
     }
     if (n->pendingForce != Vector3{0, 0, 0}) {
+        if (n->gatherPushes) n->pushes += n->pendingForce * FromBt(b->getLinearFactor()) * (dt / rb.mass());
         b->applyCentralForce(ToBt(n->pendingForce));
         b->activate(true);
         n->pendingForce = {0, 0, 0};

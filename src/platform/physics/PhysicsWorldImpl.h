@@ -74,6 +74,10 @@ struct Rigidbody::Native {
     Vector3 lastPos{0, 0, 0};  // pose last written to or taken from the transform
     Quaternion lastRot{1, 0, 0, 0};
     Vector3 pendingForce{0, 0, 0};  // Force and Acceleration, for the next step
+    // While something else sets this body's velocity every frame (its navigation agent), the
+    // velocity that forces and impulses give it is gathered here for that driver to carry.
+    bool gatherPushes = false;
+    Vector3 pushes{0, 0, 0};
     Vector3 stepStartVelocity{0, 0, 0};
     Vector3 contactVelocity{0, 0, 0};  // taken in the narrowphase, before the solve
     uint64_t contactVelocityStep = 0;

@@ -63,7 +63,10 @@ void Rigidbody::SetAngularVelocity(Vector3 w) {
 
 void Rigidbody::SetConstraints(uint32_t c) { constraints_ = c & kFreezeAll; }
 
-void Rigidbody::AddVelocity(Vector3 dv) { SetVelocity(velocity() + dv); }
+void Rigidbody::AddVelocity(Vector3 dv) {
+    if (native_ && native_->gatherPushes) native_->pushes += dv;
+    SetVelocity(velocity() + dv);
+}
 
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     if (kinematic_) return;  // nothing pushes a kinematic body

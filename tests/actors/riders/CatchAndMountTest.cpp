@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "scene/AnimalPrefabs.h"
 #include "support/RideFixture.h"
 
 using namespace vt;
@@ -221,6 +222,60 @@ TEST(Mount, TheShockwaveSparesElephantsAndBodiesOutOfReach) {
     EXPECT_GT(flat(nameless), 1) << "a name that is no kind gives no shelter";
     EXPECT_LT(flat(far), 0.05f);
 }
+
+struct ShockwaveCase {
+    const char* kind;
+    bool knocked;
+};
+void PrintTo(const ShockwaveCase& c, std::ostream* os) { *os << c.kind; }
+
+class MountShockwave : public ::testing::TestWithParam<ShockwaveCase> {};
+
+// The game's own herd template, running on its agent straight down the track at 10.
+TEST_P(MountShockwave, KnocksARunningAnimalAsideAndItRunsOnButNotAnElephant) {
+    const ShockwaveCase c = GetParam();
+    RideFixture f;
+    f.Ground(-30, 30);
+    PlayerController& rider = f.Rider({-10, 2, 0});
+    GameObject* animal = nullptr;
+    f.world.Build([&] {
+        animal = &scene::AnimalPrefab(c.kind).build();
+        animal->transform().SetPosition({0, 0, 0});
+    });
+    f.StartRun();
+    auto& script = *animal->GetComponent<AnimalController>();
+    script.CancelInvoke(&AnimalController::SetNewDistance);  // no zig-zag: a path we know
+    auto& agent = *animal->GetComponent<NavMeshAgent>();
+    const Vector3 destination{0, 0, 50};
+    agent.speed = 10;
+    agent.SetDestination(destination);
+    f.Seconds(1);
+    Vector3 p = animal->transform().position();
+    ASSERT_NEAR(p.x, 0, 0.01f);
+    ASSERT_GT(animal->GetComponent<Rigidbody>()->velocity().z, 9.5f);
+
+    // A rider on a mount alongside: the centre at the height of a seat, 3 units from the animal.
+    float seat = MountPointOf(*animal)->position().y - p.y;
+    Vector3 centre = p + Vector3(-std::sqrt(9 - seat * seat), seat, 0);
+    rider.ExplosionWork(centre - Vector3(0, 0, 2));
+    float aside = 0;
+    for (int i = 0; i < 30; ++i) {
+        f.Frames(1);
+        aside = std::max(aside, std::abs(animal->transform().position().x));
+    }
+    if (!c.knocked) {
+        EXPECT_LT(aside, 0.01f) << "elephants stand their ground";
+        return;
+    }
+    EXPECT_GT(aside, 1) << "knocked aside within half a second";
+    f.Seconds(4);
+    EXPECT_NEAR(glm::length(animal->transform().position() - destination), agent.stoppingDistance, 0.5f)
+        << "ran on to where it was going";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MountShockwave,
+                         ::testing::Values(ShockwaveCase{"Zebra", true}, ShockwaveCase{"Buffalo", true},
+                                           ShockwaveCase{"Elephant", false}));
 
 TEST(Mount, ACatchRightAfterTheJumpKeepsTheRiderATrigger) {
     RideFixture f;

@@ -188,6 +188,75 @@ TEST_F(NavigationTest, DisabledAgentLeavesTheBodyToItsScript) {
     EXPECT_NEAR(FlatDistance(agent.transform().position(), left + Vector3{0, 0, 20}), 1, 0.4f);
 }
 
+// A push on a running animal, by whoever moves its body.
+enum class Driver { Agent, Script };
+struct PushCase {
+    const char* name;
+    Driver driver;
+    bool blast;  // an explosion force over a step, else an impulse
+    bool knocked;
+};
+void PrintTo(const PushCase& c, std::ostream* os) { *os << c.name; }
+
+class PushedWhileRunning : public NavigationTest, public ::testing::WithParamInterface<PushCase> {};
+
+TEST_P(PushedWhileRunning, AnAgentCarriesThePushThenRunsOnItsPath) {
+    const PushCase c = GetParam();
+    Ground(60, 400, 100);
+    auto& agent = Animal("Zebra", {0, 0, 0});
+    agent.acceleration = 60;  // the herd's: up to speed in a fraction of a second
+    auto* rb = agent.gameObject().GetComponent<Rigidbody>();
+    nav->BuildAllNow();
+    const Vector3 destination{0, 0, 60};
+    agent.SetDestination(destination);
+    Runner* runner = nullptr;
+    if (c.driver == Driver::Script) {
+        agent.enabled = false;  // ridden: the script sets the velocity every frame
+        runner = &agent.gameObject().AddComponent<Runner>();
+        runner->velocity = {0, 0, 10};
+    }
+    Seconds(1);
+    ASSERT_NEAR(rb->velocity().z, 10, 0.3f) << "at full speed";
+    ASSERT_NEAR(agent.transform().position().x, 0, 0.01f);
+
+    // From 3 units to the left: the blast falls off to 0.4 of its strength.
+    Vector3 p = agent.transform().position();
+    if (c.blast)
+        rb->AddExplosionForce(1000, p - Vector3(3, 0, 0), 5, 0, ForceMode::Force);
+    else
+        rb->AddForce({8, 0, 0}, ForceMode::Impulse);
+    float aside = 0;
+    for (int i = 0; i < 30; ++i) {
+        Frames(1);
+        aside = std::max(aside, agent.transform().position().x);
+    }
+    if (!c.knocked) {
+        EXPECT_LT(aside, 0.2f) << "what drives the body every frame has the last word";
+        return;
+    }
+    EXPECT_GT(aside, 1) << "knocked aside within half a second";
+    EXPECT_GT(agent.transform().position().z - p.z, 4) << "still running on meanwhile";
+    // The push fades; the agent takes up its path from where the body is.
+    Seconds(1.5f);
+    EXPECT_LT(std::abs(rb->velocity().x), 1);
+    EXPECT_GT(rb->velocity().z, 8);
+    EXPECT_TRUE(agent.isOnNavMesh());
+    Seconds(4);
+    EXPECT_NEAR(FlatDistance(agent.transform().position(), destination), agent.stoppingDistance, 0.4f)
+        << "reached its destination";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PushedWhileRunning,
+    ::testing::Values(PushCase{"agent, blast", Driver::Agent, true, true},
+                      PushCase{"agent, impulse", Driver::Agent, false, true},
+                      PushCase{"script, blast", Driver::Script, true, false}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        std::erase_if(n, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); });
+        return n;
+    });
+
 TEST_F(NavigationTest, TurnsNoFasterThanItsAngularSpeed) {
     Ground(60, 400, 100);
     auto& agent = Animal("Zebra", {0, 0, 0}, false);
