@@ -209,6 +209,15 @@ void AutoPlayer::Ride(int frame) {
         if (std::abs(dx) > 0.5f) Input::QueueMoveBy(dx, 0);
     }
 
+    // A mount that met a rock too slowly to crash stays pressed against it: a player would
+    // jump off rather than wait for ever.
+    if (!(stuckMount_ == mount) || glm::length(mountAt - stuckAt_) > 1) {
+        stuckMount_ = mount;
+        stuckAt_ = mountAt;
+        stuckSince_ = now;
+    }
+    const bool stuck = now - stuckSince_ > 1.5f;
+
     if (rider.firstJumped || rider.onAir) return;
     const float clear = RidePlanner::ClearTime(view_, mountAt, yaw, state->speed, radius, state->wild);
     BigInteger bestAhead(0);
@@ -230,6 +239,14 @@ void AutoPlayer::Ride(int frame) {
     if (!go && (clear < 0.15f || age > 7.6f || state->wild)) {
         plan = FlightPlanner::Best(view_, riderAt, yaw, 0.3f);
         go = plan.has_value();
+    }
+    if (!go && stuck) {
+        aimTarget_ = {};
+        glowedThisFlight_ = false;
+        ++current_.jumps;
+        trace_.Stuck(mountAt);
+        Release();
+        return;
     }
     if (!go) return;
     aimTarget_ = plan->target;

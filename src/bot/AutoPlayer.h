@@ -83,6 +83,10 @@ private:
     int lastPlanFrame_ = -100;
     float steerYaw_ = 0;  // radians
     Ref<GameObject> aimTarget_;
+    // Where the mount last was more than a unit from, and since when.
+    Ref<GameObject> stuckMount_;
+    Vector3 stuckAt_{0, 0, 0};
+    float stuckSince_ = 0;
 
 
     std::vector<RunRecord> runs_;

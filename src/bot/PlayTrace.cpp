@@ -34,6 +34,12 @@ void PlayTrace::Caught(GameObject* mount, bool aimed, float seconds) const {
                  seconds);
 }
 
+void PlayTrace::Stuck(Vector3 mountAt) const {
+    if (level_ >= 2)
+        std::fprintf(stderr, "  jump t=%.2f off a mount stuck at (%.1f, %.1f), nothing to aim at\n", Time::time,
+                     mountAt.x, mountAt.z);
+}
+
 void PlayTrace::Dropped(float seconds) const {
     if (level_ >= 2) std::fprintf(stderr, "  dropped after %.2f s\n", seconds);
 }

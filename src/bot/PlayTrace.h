@@ -27,6 +27,7 @@ public:
               const std::string& bestAhead) const;
     void Caught(GameObject* mount, bool aimed, float seconds) const;
     void Dropped(float seconds) const;
+    void Stuck(Vector3 mountAt) const;
     // The rider's state in a frame of the run (flying, mounting or riding).
     void Frame(const RiderState& rider, GameObject* mount, bool flying, bool mounting) const;
     // Why a run ended: where the rider came down and which animals crashed or fell.

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "GameSceneFixture.h"
+#include "actors/herd/AnimalController.h"
+#include "actors/herd/AnimalGenerator.h"
+#include "actors/riders/PlayerController.h"
 #include "bot/AutoPlayer.h"
+#include "platform/physics/Collider.h"
 #include "session/game/GameManager.h"
 #include "platform/device/Device.h"
 #include "progression/ModelRecords.h"
@@ -14,17 +18,25 @@ namespace {
 struct Autopilot : test::GameSceneFixture {
     // Frames until the autopilot has finished its runs (or a limit far beyond them).
     AutoPlayer& Play(int runs, int maxFrames = 60 * 600) {
-        AppOptions o;
-        o.autoplay = true;
-        o.autoplayRuns = runs;
-        bot = std::make_unique<AutoPlayer>(o);
-        for (int frame = 0; frame < maxFrames && !bot->finished(); ++frame) {
+        return PlayUntil(runs, [] { return false; }, maxFrames);
+    }
+    // The same, stopping early once `done` holds.
+    template <class Pred>
+    AutoPlayer& PlayUntil(int runs, Pred done, int maxFrames = 60 * 600) {
+        if (!bot) {
+            AppOptions o;
+            o.autoplay = true;
+            o.autoplayRuns = runs;
+            bot = std::make_unique<AutoPlayer>(o);
+        }
+        for (int n = 0; n < maxFrames && !bot->finished() && !done(); ++n, ++frame) {
             bot->BeforeFrame(*world, frame);
             world->Step(kFrame);
         }
         return *bot;
     }
     std::unique_ptr<AutoPlayer> bot;
+    int frame = 0;
 };
 
 TEST_F(Autopilot, PlaysRunsAndRetriesAndTheStoreKeepsWhatItEarned) {
@@ -62,6 +74,29 @@ TEST_F(Autopilot, SpendsItsCoinsInTheShopBeforeTheNextRun) {
     EXPECT_GE(player.runs()[0].purchases, 1);
     EXPECT_TRUE(ModelZebra::zebraBought);
     EXPECT_EQ(prefs().GetInt("zebraBought"), 1);
+}
+
+TEST_F(Autopilot, JumpsOffAMountPressedAgainstSomethingWithNothingToAim) {
+    prefs().SetInt("gameRunCounter", 6);  // past the tutorial
+    Relaunch();
+    auto& rider = Get<PlayerController>();
+    auto riding = [&] {
+        return GameManager::IsStart && rider.transform().parent() && !rider.PlayerOnAir;
+    };
+    PlayUntil(1, riding);
+    ASSERT_TRUE(riding());
+    // Alone on the track, and a wall that is no obstacle right in front: the mount runs nowhere.
+    Get<AnimalGenerator>().gameObject().SetActive(false);
+    GameObject* mount = &rider.transform().root().gameObject();
+    for (Behaviour* b : world->behaviours())
+        if (auto* a = dynamic_cast<AnimalController*>(b); a && &a->gameObject() != mount) world->Destroy(a->gameObject());
+    GameObject& wall = world->CreateObject("Boards");
+    Vector3 at = mount->transform().position();
+    wall.transform().SetPosition(at + Vector3(0, 1, 3));
+    wall.AddComponent<BoxCollider>().size = {30, 4, 1};
+    PlayUntil(1, [&] { return rider.PlayerOnAir; }, 60 * 4);
+    EXPECT_TRUE(rider.PlayerOnAir) << "jumped off within four seconds";
+    EXPECT_LT(mount->transform().position().z - at.z, 3) << "the mount was held up";
 }
 
 }  // namespace
