@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package Vantoola needs to build, run and test.
-# The only place that lists them. Safe to run again.
+# The only place that lists them. Safe to run again. (mesa-utils: glxgears, the drawing
+# reference of scripts/perf.)
 set -euo pipefail
 packages=(
   g++ cmake make pkg-config
@@ -11,6 +12,7 @@ packages=(
   fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  mesa-utils
   clang libclang-rt-14-dev
 )
 # The web build and its browser tests (scripts/web, scripts/test-web).

@@ -2,6 +2,8 @@
 //   DenseHerdFrame  scripts, physics and navigation of one frame at the densest herd: a run
 //                   past 1000 m after 100 games (one animal a second) with five rivals about
 //   SceneRestart    the frame that reloads the scene after a fall, and the next (the starts)
+//   HerdSizeFrame/N the dense frame with the herd topped up to N animals, for the cost of
+//                   each added animal
 //   DrawnFrame      a whole frame drawn at 720 x 1280 into an offscreen surface (llvmpipe)
 // Each reports its median and 99th percentile in ms; the autopilot's own thinking is not timed.
 #include <benchmark/benchmark.h>
@@ -15,6 +17,7 @@
 #include "session/game/GameManager.h"
 #include "actors/herd/AnimalController.h"
 #include "actors/herd/AnimalGenerator.h"
+#include "actors/herd/BuffaloController.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -45,7 +48,7 @@ struct Session {
     std::unique_ptr<bot::AutoPlayer> pilot;
     int frame = 0;
 
-    explicit Session(bool dense) : dense(dense) {
+    explicit Session(bool dense, int herd = 0) : dense(dense), herd(herd) {
         Log::SetEcho(false);
         Device::ResetToDoubles();
         Statics::ResetAll();
@@ -76,8 +79,8 @@ struct Session {
         int n = 0;
         for (Behaviour* b : world->behaviours()) {
             if (!b || b->gameObject().destroyed()) continue;
-            if (rivals ? dynamic_cast<RivalController*>(b) != nullptr : dynamic_cast<AnimalController*>(b) != nullptr)
-                ++n;
+            const bool herd = dynamic_cast<AnimalController*>(b) || dynamic_cast<BuffaloController*>(b);
+            if (rivals ? dynamic_cast<RivalController*>(b) != nullptr : herd) ++n;
         }
         return n;
     }
@@ -92,8 +95,11 @@ struct Session {
         if (dense) {
             // Past 1000 m: the spawner's interval is at its floor of one second.
             UIManager::DistanceFloat = std::max(UIManager::DistanceFloat, 1000.0f);
-            if (Count(true) < 5)
-                if (auto* spawner = world->FindObjectOfType<AnimalGenerator>()) spawner->RivalGenerate();
+            if (auto* spawner = world->FindObjectOfType<AnimalGenerator>()) {
+                if (Count(true) < 5) spawner->RivalGenerate();
+                // Topped up two a frame at most, so that they come spread out.
+                for (int n = Count(false), k = 0; n < herd && k < 2; ++n, ++k) spawner->AnimalGen();
+            }
         }
         return Time::time - runStart > 8;  // the herd has filled in
     }
@@ -104,6 +110,7 @@ struct Session {
     }
 
     bool dense;
+    int herd;  // animals to keep about, 0: as the spawner places them
     float runStart = -1;
 };
 
@@ -132,6 +139,22 @@ void DenseHerdFrame(benchmark::State& state) {
     state.counters["rivals"] = rivals / double(ms.size());
 }
 BENCHMARK(DenseHerdFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3000);
+
+void HerdSizeFrame(benchmark::State& state) {
+    Session s(true, int(state.range(0)));
+    std::vector<double> ms;
+    double animals = 0;
+    for (auto _ : state) {
+        while (!s.Prepare()) s.world->Step(kFrame);
+        double t = s.TimedStep();
+        state.SetIterationTime(t / 1000);
+        ms.push_back(t);
+        animals += s.Count(false);
+    }
+    Percentiles(state, ms);
+    state.counters["animals"] = animals / double(ms.size());
+}
+BENCHMARK(HerdSizeFrame)->Arg(20)->Arg(35)->Arg(70)->Arg(130)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
 
 void SceneRestart(benchmark::State& state) {
     Session s(false);
