@@ -1,24 +1,38 @@
 #!/usr/bin/env bash
-# Installs every Debian package Vantoola needs to build, run and test.
-# The only place that lists them. Safe to run again. (mesa-utils: glxgears, the drawing
-# reference of scripts/perf.)
+# Installs the Debian packages Vantoola needs. The only place that lists them. Safe to run again.
+#   scripts/install-deps.sh           what building and running the game needs
+#   scripts/install-deps.sh --test    and what the tests, benchmarks, fuzzers and package checks need
+#   scripts/install-deps.sh --web     and what the web build and its browser tests need
+# The options combine.
 set -euo pipefail
+# Building and running the game.
 packages=(
   g++ cmake make pkg-config
   libsdl2-dev libsdl2-ttf-dev libgles-dev libgl-dev libegl-dev libgl1-mesa-dri
   libstb-dev libglm-dev nlohmann-json3-dev
   libbullet-dev librecast-dev
   libopenal-dev libgmp-dev libsqlite3-dev libnotify-dev zlib1g-dev
-  fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
-  mesa-utils
-  clang libclang-rt-14-dev
+  libfontconfig-dev fonts-dejavu-core
 )
-# The web build and its browser tests (scripts/web, scripts/test-web).
-if [ "${1:-}" = "--web" ]; then
-  packages+=(emscripten chromium python3-websocket fonttools dpkg-dev gzip)
-fi
+for option in "$@"; do
+  case "$option" in
+    --test)
+      # Tests, benchmarks, window tests under Xvfb, the fuzzers (clang), glxgears (the drawing
+      # reference of scripts/perf), the package checks.
+      packages+=(
+        libgtest-dev libgmock-dev libbenchmark-dev
+        xvfb xauth
+        clang libclang-rt-14-dev
+        mesa-utils
+        dpkg-dev file desktop-file-utils appstream lintian
+      ) ;;
+    --web)
+      packages+=(emscripten chromium python3-websocket fonttools dpkg-dev gzip) ;;
+    *)
+      echo "install-deps.sh: unknown option $option (--test, --web)" >&2
+      exit 2 ;;
+  esac
+done
 sudo=""
 if [ "$(id -u)" != 0 ]; then sudo="sudo"; fi
 missing=()
