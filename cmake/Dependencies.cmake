@@ -1,6 +1,7 @@
 # How each library is found on Debian 12 (see the package list in scripts/install-deps.sh).
 find_package(SDL2 CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
+find_package(Fontconfig REQUIRED)
 pkg_check_modules(GLES REQUIRED IMPORTED_TARGET glesv2)
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 find_package(OpenGL REQUIRED)

@@ -21,6 +21,17 @@ using Json = nlohmann::json;
 
 constexpr float kSlopeRun = 14, kWaterY = -8, kSlopeDrop = 9;
 
+// The build tree holding a test or tool that runs from a folder below its top (the build copies
+// the level to assets/ there): the nearest folder with a CMakeCache.txt.
+std::optional<fs::path> BuildTreeOf(fs::path dir) {
+    std::error_code ec;
+    for (; !dir.empty(); dir = dir.parent_path()) {
+        if (fs::exists(dir / "CMakeCache.txt", ec)) return dir;
+        if (dir == dir.parent_path()) break;
+    }
+    return std::nullopt;
+}
+
 fs::path ExecutableDir() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
@@ -174,13 +185,10 @@ bool Valid(const Json& level) {
 std::optional<Json> LoadLevelFile() {
     std::vector<fs::path> candidates;
     if (const char* env = std::getenv("VANTOOLA_ASSETS")) candidates.push_back(fs::path(env) / "level.json");
-    fs::path exe = ExecutableDir();
-    candidates.push_back(exe / "assets/level.json");
-    candidates.push_back(exe.parent_path() / "assets/level.json");
-    candidates.push_back(exe.parent_path() / "share/vantoola/level.json");
-#ifdef VANTOOLA_SOURCE_ASSETS
-    candidates.push_back(fs::path(VANTOOLA_SOURCE_ASSETS) / "level.json");
-#endif
+    const fs::path exe = ExecutableDir();
+    candidates.push_back(exe.parent_path() / "share/vantoola/level.json");  // installed: bin/../share
+    candidates.push_back(exe / "assets/level.json");  // the build tree's top, and the web page's /
+    if (std::optional<fs::path> build = BuildTreeOf(exe)) candidates.push_back(*build / "assets/level.json");
     for (const fs::path& path : candidates) {
         std::ifstream in(path, std::ios::binary);
         if (!in) continue;

@@ -18,8 +18,9 @@ struct LevelBlocks {
     std::array<GameObject*, 4> blocks{};
 };
 
-// The level file: $VANTOOLA_ASSETS/level.json, else assets/ beside or above the executable,
-// else the source tree's. Null after one warning when it cannot be read or parsed.
+// The level file: $VANTOOLA_ASSETS/level.json, else share/vantoola/ beside the executable's
+// folder (installed), else assets/ in its folder or at the top of the build tree it runs from.
+// Null after one warning when it cannot be read or parsed.
 std::optional<nlohmann::json> LoadLevelFile();
 // Builds the blocks from level data; a damaged file gives a plain straight track.
 LevelBlocks BuildLevel(const nlohmann::json* level);

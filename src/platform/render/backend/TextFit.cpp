@@ -4,18 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/Log.h"
 
 namespace vt::gl {
 
 namespace {
-constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr size_t kFitsKept = 4096;  // texts change every frame (distance): forget old ones
 }  // namespace
 
-FontBook::FontBook() {
+FontBook::FontBook(FontMatcher match) : match_(std::move(match)) {
     ready_ = TTF_Init() == 0;  // counted: every Init has its Quit
     if (!ready_) Log::Warning(std::string("Drawing: SDL_ttf does not start: ") + TTF_GetError());
 }
@@ -26,14 +25,27 @@ FontBook::~FontBook() {
     if (ready_) TTF_Quit();
 }
 
+FontChoice& FontBook::Choice(bool bold) {
+    std::optional<FontChoice>& c = choices_[bold];
+    if (!c) {
+        c = FindUiFont(bold, match_);
+        if (c->file.empty()) Log::Error("Drawing: " + c->error + "; texts are not drawn");
+    }
+    return *c;
+}
+
 TTF_Font* FontBook::Font(int px, bool bold) {
     const auto key = std::make_pair(px, bold);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    TTF_Font* f = ready_ ? TTF_OpenFont(bold ? kBoldFont : kRegularFont, px) : nullptr;
-    if (!f && ready_ && !bold) f = TTF_OpenFont(kBoldFont, px);
-    if (!f && !warned_) {
-        warned_ = true;
-        Log::Warning(std::string("Drawing: font ") + kBoldFont + " not available, texts are not drawn");
+    TTF_Font* f = nullptr;
+    if (FontChoice& c = Choice(bold); ready_ && !c.file.empty()) {
+        f = TTF_OpenFont(c.file.c_str(), px);
+        if (!f) {
+            Log::Error("Drawing: font " + c.file + " does not open (" + TTF_GetError() + "); texts are not drawn");
+            c.file.clear();  // one error, not one per size
+        } else if (c.emboldenRegular) {
+            TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+        }
     }
     return fonts_[key] = f;
 }

@@ -2,11 +2,13 @@
 // Backend only: the UI's fonts, opened once per pixel size, and the best-fit rule that
 // shrinks a text until it fits its rectangle.
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
 
 #include "platform/math/Math.h"
+#include "platform/render/backend/FontLookup.h"
 
 struct _TTF_Font;
 
@@ -14,13 +16,14 @@ namespace vt::gl {
 
 class FontBook {
 public:
-    FontBook();
+    // The faces are looked up through `match` when first drawn with.
+    explicit FontBook(FontMatcher match = SystemFontMatcher());
     ~FontBook();
     FontBook(const FontBook&) = delete;
     FontBook& operator=(const FontBook&) = delete;
 
-    // The bold or regular face at a pixel size (the bold one stands in for a missing regular
-    // one); null, after one warning, without fonts.
+    // The bold or regular face at a pixel size; null, after one error naming what was tried,
+    // without a font.
     _TTF_Font* Font(int px, bool bold);
     // One line of text as drawn: its width and height in pixels; {0, 0} without a font.
     Vector2 Measure(const std::string& text, int px, bool bold);
@@ -29,7 +32,11 @@ public:
     int FitPixels(const std::string& text, int maxPx, int minPx, bool bold, Vector2 box);
 
 private:
-    bool ready_ = false, warned_ = false;
+    FontChoice& Choice(bool bold);
+
+    FontMatcher match_;
+    std::optional<FontChoice> choices_[2];  // regular, bold
+    bool ready_ = false;
     std::map<std::pair<int, bool>, _TTF_Font*> fonts_;
     std::map<std::tuple<std::string, int, int, bool, int, int>, int> fits_;
 };
