@@ -18,7 +18,7 @@ const char* kUsage =
     "usage: vantoola [--data-dir DIR] [--seed N] [--fullscreen] [--size WxH] [--record FILE]\n"
     "       vantoola --headless [--frames N | --seconds S] [--input FILE] [--dump-state OUT]\n"
     "                [--screenshot PNG] [--autoplay [--runs N]] [--data-dir DIR] [--seed N]\n"
-    "                [--verbose[=N]] [--log-coin-writes]\n"
+    "                [--verbose[=N]] [--log-coin-writes] [--camera-trace FILE]\n"
     "       vantoola prefs [set KEY (--int N | --string TEXT)] [--data-dir DIR]\n"
     "       vantoola analytics [--data-dir DIR]\n"
     "       vantoola notifications [deliver] [--data-dir DIR]\n";

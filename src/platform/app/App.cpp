@@ -252,7 +252,7 @@ int Session::Start() {
                               : int(std::llround(10.0 / frameTime_));
     // Restart timing for the benchmark scripts; off by default so dumps stay reproducible.
     timeLoads_ = o_.verbose >= 1;
-    if (const char* path = std::getenv("VANTOOLA_CAMERA_TRACE")) cameraTrace_.reset(std::fopen(path, "w"));
+    if (!o_.cameraTrace.empty()) cameraTrace_.reset(std::fopen(o_.cameraTrace.c_str(), "w"));
     screenshotFrame_ = o_.screenshot.empty() ? -1 : std::max(0, maxFrames_ - 1);
     loads_ = world.sceneLoads();
     last_ = std::chrono::steady_clock::now();

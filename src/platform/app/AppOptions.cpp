@@ -52,6 +52,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             o.verbose = n;
         } else if (a == "--log-coin-writes") {
             o.logCoinWrites = true;
+        } else if (a == "--camera-trace") {
+            if (!value(o.cameraTrace)) return std::nullopt;
         } else if (a == "--frames") {
             int n;
             if (!value(v)) return std::nullopt;

@@ -23,6 +23,7 @@ struct AppOptions {
     // run, --verbose=2 also each jump, catch and fall, --verbose=3 each frame in the air.
     int verbose = 0;
     bool logCoinWrites = false;     // --log-coin-writes: each write of the balance, for the kill test
+    std::string cameraTrace;        // --camera-trace FILE: drawn and simulated camera each frame
 };
 
 // nullopt with a one-line `error` on bad usage.

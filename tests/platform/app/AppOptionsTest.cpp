@@ -35,6 +35,9 @@ TEST(AppOptions, DiagnosticsAreCommandLineSwitches) {
         EXPECT_EQ(o->verbose, c.verbose);
         EXPECT_EQ(o->logCoinWrites, c.logCoinWrites);
     }
+    std::string error;
+    EXPECT_EQ(ParseAppOptions({"--camera-trace", "trace.txt"}, error)->cameraTrace, "trace.txt");
+    EXPECT_FALSE(ParseAppOptions({"--headless", "--camera-trace"}, error));
 }
 
 }  // namespace
