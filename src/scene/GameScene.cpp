@@ -18,6 +18,7 @@
 #include "progression/ModelRecords.h"
 #include "actors/riders/PlayerController.h"
 #include "scene/AnimalPrefabs.h"
+#include "scene/DesktopControls.h"
 #include "scene/Level.h"
 #include "scene/Riders.h"
 #include "scene/SoundTable.h"
@@ -44,6 +45,7 @@ void BuildGameScene(World& world) {
 
     GameObject& managers = GameObject::Create("GameManager");
     auto& game = managers.AddComponent<GameManager>();
+    managers.AddComponent<DesktopControls>();
 
     GameObject& audioObject = GameObject::Create("AudioManager");
     audioObject.AddComponent<AudioManager>().sounds = SoundTable();

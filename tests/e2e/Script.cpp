@@ -35,6 +35,13 @@ Script& Script::Move(double t, float dx) { return Event(t, "move", {{"dx", dx}})
 Script& Script::Pause(double t) { return Event(t, "pause"); }
 Script& Script::Resume(double t) { return Event(t, "resume"); }
 Script& Script::Quit(double t) { return Event(t, "quit"); }
+Script& Script::KeyDown(double t, const std::string& key) { return Event(t, "keydown", {{"key", key}}); }
+Script& Script::KeyUp(double t, const std::string& key) { return Event(t, "keyup", {{"key", key}}); }
+Script& Script::Stick(double t, float x) { return Event(t, "stick", {{"x", x}}); }
+Script& Script::FocusLost(double t) { return Event(t, "focuslost"); }
+Script& Script::FocusGained(double t) { return Event(t, "focusgained"); }
+Script& Script::Minimise(double t) { return Event(t, "minimise"); }
+Script& Script::Restore(double t) { return Event(t, "restore"); }
 
 Script& Script::Screen(int width, int height) {
     doc_["screen"] = {width, height};

@@ -26,6 +26,14 @@ public:
     Script& Pause(double t);   // the application goes to the background
     Script& Resume(double t);  // and comes back
     Script& Quit(double t);
+    // A key or pad button by the name input scripts use ("space", "escape", "pad_south"...).
+    Script& KeyDown(double t, const std::string& key);
+    Script& KeyUp(double t, const std::string& key);
+    Script& Stick(double t, float x);
+    Script& FocusLost(double t);
+    Script& FocusGained(double t);
+    Script& Minimise(double t);
+    Script& Restore(double t);
     Script& Screen(int width, int height);
 
     // A copy that quits at t: the dump then shows the run as it stood at t.

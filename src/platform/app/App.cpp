@@ -12,6 +12,7 @@
 #include <limits>
 #include <cmath>
 #include <random>
+#include <thread>
 
 #include "platform/app/InputScript.h"
 #include "platform/app/StateDump.h"
@@ -29,6 +30,7 @@
 #include "platform/device/SdlVibrator.h"
 #include "platform/device/SqlitePreferenceStore.h"
 #include "platform/input/Input.h"
+#include "platform/input/SdlInput.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/AnimationSystem.h"
@@ -85,7 +87,7 @@ bool InstallDevice(const AppOptions& o, std::unique_ptr<InstanceLock>* lock) {
     if (o.headless)
         Device::SetVibrator(std::make_unique<RecordingVibrator>());
     else
-        Device::SetVibrator(std::make_unique<SdlVibrator>());
+        Device::SetVibrator(std::make_unique<SdlVibrator>(&SdlInput::padInUse));
     return true;
 }
 
@@ -186,6 +188,7 @@ int Session::Start() {
     Random::InitState(seed);
     Time::Reset();
     Input::Reset();
+    SdlInput::Reset();
     EventSystem::Reset();
     if (!InstallDevice(o_, &instanceLock_)) return 1;
 
@@ -229,6 +232,28 @@ int Session::Start() {
             }
             recorder_->Add(e);
         });
+        auto named = [this](const char* name, InputEvent::Type type, float x) {
+            InputEvent e{};
+            e.t = frame_ * frameTime_;
+            e.type = type;
+            e.target = name;
+            e.x = x;
+            recorder_->Add(e);
+        };
+        Input::SetKeyTap([named](std::string_view key, bool down, float x) {
+            if (key == "stick")
+                named("", InputEvent::Type::Stick, x);
+            else
+                named(std::string(key).c_str(), down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, 0);
+        });
+        SdlInput::SetWindowTap([named](const char* type) {
+            const std::string t = type;
+            named("", t == "focuslost"     ? InputEvent::Type::FocusLost
+                      : t == "focusgained" ? InputEvent::Type::FocusGained
+                      : t == "minimise"    ? InputEvent::Type::Minimise
+                                           : InputEvent::Type::Restore,
+                  0);
+        });
     }
 
     world_ = std::make_unique<World>();
@@ -270,6 +295,15 @@ bool Session::Frame() {
     if (frame_ >= maxFrames_ || gStop || exitCode_ != 0) return false;
     World& world = *world_;
     if (window_ && windowed_ && !window_->PumpEvents(world)) return false;
+#ifndef __EMSCRIPTEN__
+    // Minimised, nothing is drawn and the game waits paused: sleep instead of spinning, and
+    // step no frames (the clock's next step would otherwise carry the whole absence).
+    if (windowed_ && SdlInput::minimised()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        last_ = std::chrono::steady_clock::now();
+        return true;
+    }
+#endif
     if (player_) {
         player_->BeforeFrame(world, frame_);
         if (player_->quitReached()) return false;
@@ -337,6 +371,8 @@ int Session::Finish() {
         exitCode_ = 1;
     world_.reset();
     Input::SetTap(nullptr);
+    Input::SetKeyTap(nullptr);
+    SdlInput::SetWindowTap(nullptr);
     if (recorder_) {
         InputEvent quit{};
         quit.type = InputEvent::Type::Quit;

@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/input/SdlInput.h"
 #include "platform/ui/Ui.h"
 
 namespace vt {
@@ -24,7 +25,10 @@ const std::pair<const char*, InputEvent::Type> kTypes[] = {
     {"press", InputEvent::Type::Press}, {"release", InputEvent::Type::Release},
     {"move", InputEvent::Type::Move},   {"click", InputEvent::Type::Click},
     {"pause", InputEvent::Type::Pause}, {"resume", InputEvent::Type::Resume},
-    {"quit", InputEvent::Type::Quit},
+    {"quit", InputEvent::Type::Quit},   {"keydown", InputEvent::Type::KeyDown},
+    {"keyup", InputEvent::Type::KeyUp}, {"stick", InputEvent::Type::Stick},
+    {"focuslost", InputEvent::Type::FocusLost}, {"focusgained", InputEvent::Type::FocusGained},
+    {"minimise", InputEvent::Type::Minimise},   {"restore", InputEvent::Type::Restore},
 };
 
 const char* TypeName(InputEvent::Type t) {
@@ -123,6 +127,19 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
                     return fail(where + "a click needs a \"target\" UI object name");
                 ev.target = e["target"].get<std::string>();
                 break;
+            case InputEvent::Type::KeyDown:
+            case InputEvent::Type::KeyUp:
+                if (!e.contains("key") || !e["key"].is_string() ||
+                    !Input::IsKeyName(e["key"].get<std::string>()))
+                    return fail(where + "a key event needs a \"key\" the game knows (\"space\", "
+                                        "\"escape\", \"pad_south\"...)");
+                ev.target = e["key"].get<std::string>();
+                break;
+            case InputEvent::Type::Stick:
+                if (!e.contains("x") || !IsFiniteNumber(e["x"]) || std::abs(e["x"].get<double>()) > 1)
+                    return fail(where + "a stick event needs \"x\" in [-1, 1]");
+                ev.x = e["x"].get<float>();
+                break;
             default: break;
         }
         s.events.push_back(std::move(ev));
@@ -158,6 +175,8 @@ std::string InputScript::ToJson() const {
         }
         if (e.type == InputEvent::Type::Move) j["dx"] = e.dx;
         if (e.type == InputEvent::Type::Click) j["target"] = e.target;
+        if (e.type == InputEvent::Type::KeyDown || e.type == InputEvent::Type::KeyUp) j["key"] = e.target;
+        if (e.type == InputEvent::Type::Stick) j["x"] = e.x;
         doc["events"].push_back(j);
     }
     return doc.dump(1);
@@ -209,6 +228,13 @@ void InputScriptPlayer::BeforeFrame(World& world, int frame) {
             case InputEvent::Type::Pause: world.ApplicationPause(true); break;
             case InputEvent::Type::Resume: world.ApplicationPause(false); break;
             case InputEvent::Type::Quit: quit_ = true; break;
+            case InputEvent::Type::KeyDown: Input::QueueKey(e.target, true); break;
+            case InputEvent::Type::KeyUp: Input::QueueKey(e.target, false); break;
+            case InputEvent::Type::Stick: Input::QueueStick(e.x); break;
+            case InputEvent::Type::FocusLost: SdlInput::SetFocused(world, false); break;
+            case InputEvent::Type::FocusGained: SdlInput::SetFocused(world, true); break;
+            case InputEvent::Type::Minimise: SdlInput::SetMinimised(world, true); break;
+            case InputEvent::Type::Restore: SdlInput::SetMinimised(world, false); break;
         }
     }
 }

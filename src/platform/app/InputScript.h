@@ -1,6 +1,7 @@
 #pragma once
 // Timed player input for headless runs: presses, releases, horizontal moves, clicks on UI
-// objects by name, and the application's pause, resume and quit. JSON, described in the
+// objects by name, keys and pad buttons, the pad's stick, the window's focus and minimising,
+// and the application's pause, resume and quit. JSON, described in the
 // README; a run replays the same every time.
 #include <optional>
 #include <string>
@@ -13,11 +14,15 @@ namespace vt {
 class World;
 
 struct InputEvent {
-    enum class Type { Press, Release, Move, Click, Pause, Resume, Quit } type;
+    enum class Type {
+        Press, Release, Move, Click, Pause, Resume, Quit,
+        KeyDown, KeyUp, Stick, FocusLost, FocusGained, Minimise, Restore
+    } type;
     double t = 0;
     std::optional<Vector2> at;  // press, release
     float dx = 0;               // move
-    std::string target;         // click
+    std::string target;         // click; the key's name for key events
+    float x = 0;                // stick
 };
 
 struct InputScript {

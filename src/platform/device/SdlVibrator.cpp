@@ -16,7 +16,7 @@ struct SdlVibrator::Controller {
     }
 };
 
-SdlVibrator::SdlVibrator() = default;
+SdlVibrator::SdlVibrator(std::function<int()> padInUse) : padInUse_(std::move(padInUse)) {}
 
 SdlVibrator::~SdlVibrator() {
     controller_.reset();
@@ -24,10 +24,21 @@ SdlVibrator::~SdlVibrator() {
 }
 
 bool SdlVibrator::FindController() {
-    if (controller_ && SDL_GameControllerGetAttached(controller_->handle)) return true;
+    const int inUse = padInUse_ ? padInUse_() : -1;
+    if (controller_ && SDL_GameControllerGetAttached(controller_->handle) &&
+        (inUse < 0 || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_->handle)) == inUse))
+        return true;
     controller_.reset();
     // Hot-plugged controllers show up once SDL has looked at its devices again.
     SDL_GameControllerUpdate();
+    for (int i = 0; inUse >= 0 && i < SDL_NumJoysticks(); ++i) {
+        if (!SDL_IsGameController(i) || SDL_JoystickGetDeviceInstanceID(i) != inUse) continue;
+        if (SDL_GameController* c = SDL_GameControllerOpen(i)) {
+            controller_ = std::make_unique<Controller>();
+            controller_->handle = c;
+            return true;
+        }
+    }
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
         if (!SDL_IsGameController(i)) continue;
         if (SDL_GameController* c = SDL_GameControllerOpen(i)) {

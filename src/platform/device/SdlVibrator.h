@@ -1,6 +1,7 @@
 #pragma once
-// Vibration as a rumble of the first connected game controller, through SDL. Without one the
+// Vibration as a rumble of the game controller in use (else the first connected), through SDL. Without one the
 // request is only recorded (and noted once in the debug log).
+#include <functional>
 #include <memory>
 
 #include "platform/device/DeviceVibrator.h"
@@ -9,7 +10,8 @@ namespace vt {
 
 class SdlVibrator : public DeviceVibrator {
 public:
-    SdlVibrator();
+    // `padInUse` names the SDL instance id of the controller the player last used (-1: none).
+    explicit SdlVibrator(std::function<int()> padInUse = {});
     ~SdlVibrator() override;
     SdlVibrator(const SdlVibrator&) = delete;
     SdlVibrator& operator=(const SdlVibrator&) = delete;
@@ -22,6 +24,7 @@ private:
     struct Controller;
     bool FindController();
 
+    std::function<int()> padInUse_;
     std::unique_ptr<Controller> controller_;
     bool initialised_ = false;
     bool initFailed_ = false;

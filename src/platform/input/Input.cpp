@@ -1,12 +1,40 @@
 #include "platform/input/Input.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
 
 namespace vt {
 namespace {
 
+// Keys and pad buttons the game knows, and the control each one is.
+struct KeyName {
+    const char* name;
+    Control control;
+};
+constexpr KeyName kKeys[] = {
+    {"space", Control::Finger},         {"pad_south", Control::Finger},
+    {"pad_lefttrigger", Control::Finger}, {"pad_righttrigger", Control::Finger},
+    {"return", Control::Activate},      {"escape", Control::Back},
+    {"p", Control::Back},               {"pad_start", Control::Back},
+    {"left", Control::Left},            {"a", Control::Left},
+    {"pad_left", Control::Left},        {"right", Control::Right},
+    {"d", Control::Right},              {"pad_right", Control::Right},
+    {"up", Control::Up},                {"pad_up", Control::Up},
+    {"down", Control::Down},            {"pad_down", Control::Down},
+};
+constexpr size_t kKeyCount = std::size(kKeys);
+constexpr size_t kControls = size_t(Control::Count);
+
+int KeyIndex(std::string_view name) {
+    for (size_t i = 0; i < kKeyCount; ++i)
+        if (name == kKeys[i].name) return int(i);
+    return -1;
+}
+
 struct Event {
-    enum Kind { Press, Release, MoveTo, MoveBy, TouchEvent } kind;
+    enum Kind { Press, Release, MoveTo, MoveBy, TouchEvent, Key, Stick, Drag } kind;
     Vector2 at{0, 0};
     int finger = 0;
     TouchPhase phase = TouchPhase::Began;
@@ -18,7 +46,15 @@ struct State {
     Vector2 delta{0, 0};
     std::vector<Touch> touches;
     std::vector<Event> queue;
+    std::array<bool, kKeyCount> keys{};
+    std::array<bool, kControls> controlHeld{}, pressed{}, released{};
+    float stick = 0;
 };
+
+std::function<void(std::string_view, bool, float)>& KeyTapFn() {
+    static std::function<void(std::string_view, bool, float)> tap;
+    return tap;
+}
 
 State& S() {
     static State s;
@@ -35,7 +71,7 @@ Vector2 QueuedPosition() {
     Vector2 p = S().position;
     for (auto& e : S().queue) {
         if (e.kind == Event::MoveBy) p += e.at;
-        else if (e.kind != Event::TouchEvent) p = e.at;
+        else if (e.kind <= Event::MoveTo) p = e.at;
     }
     return p;
 }
@@ -48,6 +84,44 @@ bool Input::GetMouseButton(int button) { return button == 0 && S().held; }
 Vector2 Input::mousePosition() { return S().position; }
 const std::vector<Touch>& Input::touches() { return S().touches; }
 int Input::touchCount() { return int(S().touches.size()); }
+
+bool Input::GetControl(Control c) { return c < Control::Count && S().controlHeld[size_t(c)]; }
+bool Input::GetControlDown(Control c) { return c < Control::Count && S().pressed[size_t(c)]; }
+bool Input::GetControlUp(Control c) { return c < Control::Count && S().released[size_t(c)]; }
+
+float Input::steer() {
+    const State& s = S();
+    float v = float(s.controlHeld[size_t(Control::Right)]) - float(s.controlHeld[size_t(Control::Left)]) + s.stick;
+    return std::clamp(v, -1.0f, 1.0f);
+}
+
+bool Input::IsKeyName(std::string_view name) { return KeyIndex(name) >= 0; }
+
+bool Input::QueueKey(std::string_view name, bool down) {
+    const int i = KeyIndex(name);
+    if (i < 0) return false;
+    if (KeyTapFn()) KeyTapFn()(kKeys[i].name, down, 0);
+    Event e{Event::Key};
+    e.finger = i;
+    e.phase = down ? TouchPhase::Began : TouchPhase::Ended;
+    S().queue.push_back(e);
+    return true;
+}
+
+void Input::QueueStick(float x) {
+    if (!std::isfinite(x)) return;
+    x = std::clamp(x, -1.0f, 1.0f);
+    if (KeyTapFn()) KeyTapFn()("stick", false, x);
+    S().queue.push_back({Event::Stick, {x, 0}});
+}
+
+void Input::QueueSyntheticPress(Vector2 at) { S().queue.push_back({Event::Press, at}); }
+void Input::QueueSyntheticRelease(Vector2 at) { S().queue.push_back({Event::Release, at}); }
+void Input::QueueDrag(float dx) { S().queue.push_back({Event::Drag, {dx, 0}}); }
+
+void Input::SetKeyTap(std::function<void(std::string_view, bool, float)> tap) {
+    KeyTapFn() = std::move(tap);
+}
 
 float Input::GetAxis(std::string_view name) {
     if (name == "Mouse X") return S().delta.x * 0.1f;
@@ -80,6 +154,8 @@ void Input::BeginFrame() {
     State& s = S();
     s.down = s.up = false;
     s.delta = {0, 0};
+    s.pressed.fill(false);
+    s.released.fill(false);
     // Touches that ended last frame are gone; the rest are stationary until they move.
     std::erase_if(s.touches, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -110,6 +186,20 @@ void Input::BeginFrame() {
                 s.delta += e.at;
                 s.position += e.at;
                 break;
+            case Event::Drag: s.delta += e.at; break;
+            case Event::Stick: s.stick = e.at.x; break;
+            case Event::Key: {
+                s.keys[size_t(e.finger)] = e.phase == TouchPhase::Began;
+                // A control is held while any of its keys is.
+                const size_t c = size_t(kKeys[e.finger].control);
+                bool on = false;
+                for (size_t k = 0; k < kKeyCount; ++k)
+                    on = on || (s.keys[k] && size_t(kKeys[k].control) == c);
+                if (on && !s.controlHeld[c]) s.pressed[c] = true;
+                if (!on && s.controlHeld[c]) s.released[c] = true;
+                s.controlHeld[c] = on;
+                break;
+            }
             case Event::TouchEvent: {
                 auto it = std::find_if(s.touches.begin(), s.touches.end(),
                                        [&](const Touch& t) { return t.fingerId == e.finger; });

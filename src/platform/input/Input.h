@@ -12,6 +12,10 @@ namespace vt {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// What a keyboard key or a gamepad button means to the game: several keys share one control
+// (Space, the pad's south button and its triggers are all the finger).
+enum class Control { Finger, Activate, Back, Left, Right, Up, Down, Count };
+
 struct Touch {
     int fingerId = 0;
     Vector2 position{0, 0};
@@ -30,6 +34,12 @@ public:
     static float GetAxis(std::string_view name);
     static const std::vector<Touch>& touches();
     static int touchCount();
+    // Controls: held, pressed this frame, released this frame.
+    static bool GetControl(Control c);
+    static bool GetControlDown(Control c);
+    static bool GetControlUp(Control c);
+    // The steering held on keys and the pad's left stick, in [-1, 1] (right is positive).
+    static float steer();
 
     // Backends: events for the coming frame, applied in order by BeginFrame.
     static void QueuePress(Vector2 at);
@@ -37,11 +47,24 @@ public:
     static void QueueMoveTo(Vector2 at);
     static void QueueMoveBy(float dx, float dy);
     static void QueueTouch(int fingerId, TouchPhase phase, Vector2 at);
+    // A key or pad button by its name ("space", "escape", "pad_south"...); false for a name
+    // that means nothing to the game. The stick's horizontal position in [-1, 1].
+    static bool QueueKey(std::string_view name, bool down);
+    static void QueueStick(float x);
+    static bool IsKeyName(std::string_view name);
+    // What the keys make of the pointer, never written down (the keys are): a press or
+    // release where the pointer is, and horizontal movement of this frame that leaves the
+    // pointer where it is, as a drag's does.
+    static void QueueSyntheticPress(Vector2 at);
+    static void QueueSyntheticRelease(Vector2 at);
+    static void QueueDrag(float dx);
     // Called by the world at step 1 of every frame.
     static void BeginFrame();
     // Sees every queued press (kind 0), release (1) and move (2, with its horizontal delta),
     // so that what a player did can be written down; empty to stop.
     static void SetTap(std::function<void(int kind, Vector2 at, float dx)> tap);
+    // Sees every queued key (down or up) and stick position (key "stick", value x).
+    static void SetKeyTap(std::function<void(std::string_view key, bool down, float x)> tap);
     static void Reset();
 };
 

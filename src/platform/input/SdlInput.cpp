@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cmath>
+#include <map>
 #include <optional>
 
 #include "platform/core/World.h"
@@ -16,7 +18,52 @@ struct State {
     bool focused = true, minimised = false;
     // The finger that acts as the primary pointer while it is down.
     std::optional<SDL_FingerID> primaryFinger;
+    std::map<SDL_JoystickID, SDL_GameController*> pads;
+    int padInUse = -1;
+    bool triggers[2] = {false, false};
+    float stick = 0;
 };
+
+const char* KeyNameOf(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_SPACE: return "space";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return "return";
+        case SDLK_ESCAPE: return "escape";
+        case SDLK_p: return "p";
+        case SDLK_LEFT: return "left";
+        case SDLK_a: return "a";
+        case SDLK_RIGHT: return "right";
+        case SDLK_d: return "d";
+        case SDLK_UP: return "up";
+        case SDLK_DOWN: return "down";
+        default: return nullptr;
+    }
+}
+
+const char* PadButtonName(Uint8 b) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A: return "pad_south";
+        case SDL_CONTROLLER_BUTTON_START: return "pad_start";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return "pad_up";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "pad_down";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "pad_left";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "pad_right";
+        default: return nullptr;
+    }
+}
+
+// A trigger is a press past half way and a release under a third (no chatter in between).
+constexpr Sint16 kTriggerOn = 16384, kTriggerOff = 10923;
+// The stick rests within a dead zone; outside it, steps of a twentieth keep a recording short.
+constexpr float kStickDeadZone = 0.2f;
+
+float StickValue(Sint16 raw) {
+    float v = std::max(-1.0f, float(raw) / 32767.0f);
+    if (std::abs(v) < kStickDeadZone) return 0;
+    v = (v - std::copysign(kStickDeadZone, v)) / (1 - kStickDeadZone);
+    return std::round(v * 20) / 20;
+}
 
 State& S() {
     static State s;
@@ -44,7 +91,38 @@ void SdlInput::SetScreenSize(int width, int height) {
     if (height > 0) Screen::height = height;
 }
 
-void SdlInput::Reset() { S() = State{}; }
+void SdlInput::Reset() {
+    ClosePads();
+    S() = State{};
+}
+
+void SdlInput::ClosePads() {
+    for (auto& [id, pad] : S().pads) SDL_GameControllerClose(pad);
+    S().pads.clear();
+    S().padInUse = -1;
+}
+
+std::function<void(const char*)>& WindowTap() {
+    static std::function<void(const char*)> tap;
+    return tap;
+}
+
+void SdlInput::SetWindowTap(std::function<void(const char*)> tap) { WindowTap() = std::move(tap); }
+
+void SdlInput::SetFocused(World& world, bool focused) {
+    if (focused != S().focused && WindowTap()) WindowTap()(focused ? "focusgained" : "focuslost");
+    S().focused = focused;
+    UpdatePause(world);
+}
+
+void SdlInput::SetMinimised(World& world, bool minimised) {
+    if (minimised != S().minimised && WindowTap()) WindowTap()(minimised ? "minimise" : "restore");
+    S().minimised = minimised;
+    UpdatePause(world);
+}
+
+bool SdlInput::minimised() { return S().minimised; }
+int SdlInput::padInUse() { return S().padInUse; }
 
 bool SdlInput::Handle(const SDL_Event& e, World& world) {
     State& s = S();
@@ -58,31 +136,68 @@ bool SdlInput::Handle(const SDL_Event& e, World& world) {
                 case SDL_WINDOWEVENT_RESIZED:
                     SetScreenSize(e.window.data1, e.window.data2);
                     return true;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    s.focused = false;
-                    UpdatePause(world);
-                    return true;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    s.focused = true;
-                    UpdatePause(world);
-                    return true;
+                case SDL_WINDOWEVENT_FOCUS_LOST: SetFocused(world, false); return true;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: SetFocused(world, true); return true;
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN:
-                    s.minimised = true;
-                    UpdatePause(world);
-                    return true;
+                case SDL_WINDOWEVENT_HIDDEN: SetMinimised(world, true); return true;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_MAXIMIZED:
-                    s.minimised = false;
-                    UpdatePause(world);
-                    return true;
+                case SDL_WINDOWEVENT_MAXIMIZED: SetMinimised(world, false); return true;
                 case SDL_WINDOWEVENT_CLOSE:
                     world.RequestQuit();
                     return true;
                 default:
                     return false;
             }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            // Alt+Enter is the window's (fullscreen), and a held key's repeats are not presses.
+            if (e.key.repeat) return true;
+            if (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) return false;
+            const char* name = KeyNameOf(e.key.keysym.sym);
+            if (!name) return false;
+            Input::QueueKey(name, e.type == SDL_KEYDOWN);
+            return true;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+                const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+                if (!s.pads.emplace(id, pad).second) SDL_GameControllerClose(pad);
+            }
+            return true;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (auto it = s.pads.find(e.cdevice.which); it != s.pads.end()) {
+                SDL_GameControllerClose(it->second);
+                s.pads.erase(it);
+                if (s.padInUse == e.cdevice.which) s.padInUse = -1;
+            }
+            return true;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            s.padInUse = e.cbutton.which;
+            if (const char* name = PadButtonName(e.cbutton.button))
+                Input::QueueKey(name, e.type == SDL_CONTROLLERBUTTONDOWN);
+            return true;
+        case SDL_CONTROLLERAXISMOTION: {
+            const Uint8 axis = e.caxis.axis;
+            if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+                const int i = axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? 0 : 1;
+                const bool on = s.triggers[i] ? e.caxis.value > kTriggerOff : e.caxis.value >= kTriggerOn;
+                if (on != s.triggers[i]) {
+                    s.triggers[i] = on;
+                    s.padInUse = e.caxis.which;
+                    Input::QueueKey(i == 0 ? "pad_lefttrigger" : "pad_righttrigger", on);
+                }
+            } else if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
+                const float v = StickValue(e.caxis.value);
+                if (v != s.stick) {
+                    s.stick = v;
+                    s.padInUse = e.caxis.which;
+                    Input::QueueStick(v);
+                }
+            }
+            return true;
+        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             // Touches arrive on their own; SDL's mouse copies of them would press twice.

@@ -1,6 +1,8 @@
 #pragma once
 // Turns SDL's window, mouse and touch events into the input model and the world's
 // application events. The window's event pump hands every event here.
+#include <functional>
+
 union SDL_Event;
 
 namespace vt {
@@ -17,6 +19,17 @@ public:
     static void SetScreenSize(int width, int height);
     // Forget the pause state and the primary touch (a new window, or tests).
     static void Reset();
+    // Focus and minimising, from SDL or an input script: the application pauses while the
+    // window is unfocused or minimised, and resumes when it is neither.
+    static void SetFocused(World& world, bool focused);
+    static void SetMinimised(World& world, bool minimised);
+    static bool minimised();
+    // Sees each change of focus or minimising as its input script type ("focuslost"...).
+    static void SetWindowTap(std::function<void(const char* type)> tap);
+    // The instance id of the game controller last pressed or moved, -1 for none.
+    static int padInUse();
+    // Closes the controllers opened on hot-plug (before the subsystem goes).
+    static void ClosePads();
 };
 
 }  // namespace vt

@@ -20,6 +20,7 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool offscreen = false;
+    bool pads = false;  // the controller subsystem is ours to quit
     std::unique_ptr<gl::SceneRenderer> scene = std::make_unique<gl::SceneRenderer>();
     std::unique_ptr<gl::UiRenderer> ui = std::make_unique<gl::UiRenderer>();
     DrawStats stats;
@@ -32,6 +33,8 @@ struct Window::Impl {
         ui.reset();
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
+        SdlInput::ClosePads();
+        if (pads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
@@ -106,15 +109,41 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     SDL_GL_SetSwapInterval(o.vsync && !impl->offscreen ? 1 : 0);
     if (!impl->scene->Init() || !impl->ui->Init()) return nullptr;
     SdlInput::Reset();
+    // Pads already plugged in arrive as added devices with the first events, later ones
+    // when they are plugged.
+    if (!impl->offscreen) {
+        impl->pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        if (!impl->pads) Log::Debug(std::string("no game controllers (") + SDL_GetError() + ")");
+    }
     impl->UpdateSize();
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
 bool Window::PumpEvents(World& world) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) SdlInput::Handle(e, world);
+    while (SDL_PollEvent(&e)) {
+        // F11 and Alt+Enter: fullscreen on the desktop's own mode, and back.
+        if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+            (e.key.keysym.sym == SDLK_F11 ||
+             (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+            ToggleFullscreen();
+            continue;
+        }
+        SdlInput::Handle(e, world);
+    }
     impl_->UpdateSize();
     return !world.quitRequested();
+}
+
+void Window::ToggleFullscreen() {
+    if (impl_->offscreen) return;
+    const bool full = SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN;
+    if (SDL_SetWindowFullscreen(impl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::Warning(std::string("fullscreen: ") + SDL_GetError());
+}
+
+bool Window::fullscreen() const {
+    return SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN;
 }
 
 void Window::Draw(World& world) {

@@ -40,6 +40,9 @@ public:
     // Hands window, pointer and touch events to the input model and the world (pause on
     // focus loss or minimise, quit on close). False once the world wants to quit.
     bool PumpEvents(World& world);
+    // Desktop fullscreen (no mode change) on and off (F11, Alt+Enter).
+    void ToggleFullscreen();
+    bool fullscreen() const;
     // Draws the world's scene with its main camera, then its canvases.
     void Draw(World& world);
     // Shows what Draw drew (offscreen: waits until the frame is really done).

@@ -50,6 +50,7 @@ void Sprite::ReleasePixels() {
 namespace {
 
 Ref<Button> gPressed;
+Ref<Button> gFocused;
 
 Vector2 CanvasOffset() {
     float s = Canvas::Scale();
@@ -149,7 +150,77 @@ void EventSystem::Process() {
     }
 }
 
-void EventSystem::Reset() { gPressed.reset(); }
+void EventSystem::Reset() {
+    gPressed.reset();
+    gFocused.reset();
+}
+
+namespace {
+
+Vector2 ScreenCentre(const Button& b) {
+    const auto* rect = b.gameObject().GetComponent<UIRect>();
+    return Canvas::ReferenceToScreen(rect ? rect->ReferenceCentre() : Vector2(0, 0));
+}
+
+std::vector<Button*> ReachableButtons() {
+    std::vector<Button*> out;
+    if (!World::HasCurrent()) return out;
+    for (GameObject* go : World::Current().Objects())
+        if (auto* b = go->GetComponent<Button>(); b && EventSystem::IsReachable(*b)) out.push_back(b);
+    return out;
+}
+
+}  // namespace
+
+bool EventSystem::IsReachable(const Button& b) {
+    if (!b.isActiveAndEnabled() || !b.interactable || !b.gameObject().GetComponent<UIRect>()) return false;
+    return ButtonOf(RaycastScreen(ScreenCentre(b))) == &b;
+}
+
+Button* EventSystem::focused() {
+    Button* b = gFocused.get();
+    return b && IsReachable(*b) ? b : nullptr;
+}
+
+void EventSystem::SetFocus(Button* button) { gFocused = button; }
+
+void EventSystem::MoveFocus(Vector2 direction) {
+    const std::vector<Button*> buttons = ReachableButtons();
+    Button* from = focused();
+    Button* best = nullptr;
+    float bestScore = 0;
+    for (Button* b : buttons) {
+        if (b == from) continue;
+        float score;
+        if (from) {
+            const Vector2 d = ScreenCentre(*b) - ScreenCentre(*from);
+            const float along = glm::dot(d, direction);
+            const float aside = std::abs(d.x * direction.y - d.y * direction.x);
+            // Within about 60 degrees of the way asked; straight ahead first.
+            if (along <= 1 || aside > 2 * along) continue;
+            score = along + 2 * aside;
+        } else {
+            const Vector2 c = ScreenCentre(*b);
+            score = c.y * 4 + c.x;
+        }
+        if (!best || score < bestScore) best = b, bestScore = score;
+    }
+    if (best) gFocused = best;
+}
+
+bool EventSystem::ActivateFocused() {
+    Button* b = focused();
+    if (!b) return false;
+    if (b->onClick) b->onClick();
+    return true;
+}
+
+Button* EventSystem::hovered() { return ButtonOf(RaycastScreen(Input::mousePosition())); }
+
+Button* EventSystem::held() {
+    Button* b = gPressed.get();
+    return b && Input::GetMouseButton(0) && hovered() == b ? b : nullptr;
+}
 
 void UseStandardInput(World& world) {
     world.onSampleInput = [] {

@@ -95,6 +95,20 @@ public:
     // button that was pressed, when it is interactable).
     static void Process();
     static void Reset();
+
+    // Keyboard and pad focus: one button of the open panel at a time. A button is reachable
+    // when it is active and on top at its own centre (a panel over it takes it away).
+    static bool IsReachable(const Button& button);
+    static Button* focused();  // null when none, or when it is no longer reachable
+    static void SetFocus(Button* button);
+    // To the nearest reachable button in `direction` (screen axes, y down); with no focus,
+    // to the reachable button nearest the top left. Stays put when nothing lies that way.
+    static void MoveFocus(Vector2 direction);
+    // Clicks the focused button as a press and release on it would; false if none.
+    static bool ActivateFocused();
+    // The button under the pointer, and the one pressed and still held under it (their looks).
+    static Button* hovered();
+    static Button* held();
 };
 
 class World;

@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/input/SdlInput.h"
 #include "platform/ui/Ui.h"
 
 using namespace vt;
@@ -57,6 +58,11 @@ TEST(InputScript, RejectsDamagedScriptsWithOneClearLine) {
         {"{\"events\": [{\"t\": 1, \"type\": \"move\", \"dx\": 1e60}]}", "dx"},
         {"{\"events\": [{\"t\": 1, \"type\": \"click\"}]}", "target"},
         {"{\"events\": [{\"t\": 1, \"type\": \"press\", \"x\": 3}]}", "\"x\" and \"y\""},
+        {"{\"events\": [{\"t\": 1, \"type\": \"keydown\"}]}", "\"key\""},
+        {"{\"events\": [{\"t\": 1, \"type\": \"keyup\", \"key\": \"f13\"}]}", "\"key\""},
+        {"{\"events\": [{\"t\": 1, \"type\": \"keydown\", \"key\": 3}]}", "\"key\""},
+        {"{\"events\": [{\"t\": 1, \"type\": \"stick\"}]}", "\"x\" in [-1, 1]"},
+        {"{\"events\": [{\"t\": 1, \"type\": \"stick\", \"x\": 1.5}]}", "\"x\" in [-1, 1]"},
     };
     for (auto& c : cases) {
         std::string error;
@@ -157,4 +163,53 @@ TEST(InputRecorder, WritesWhatThePlayerDidAsAScriptThatReplays) {
     EXPECT_EQ(replay->events[1].type, InputEvent::Type::Move);
     EXPECT_FLOAT_EQ(replay->events[1].dx, 60);
     EXPECT_EQ(replay->FrameOf(replay->events[2]), 12);
+}
+
+namespace {
+struct PauseCalls : Behaviour {
+    std::vector<bool> calls;
+    void OnApplicationPause(bool paused) override { calls.push_back(paused); }
+};
+}  // namespace
+
+TEST(InputScriptPlayer, KeysStickAndTheWindowsFocusReplayAndRoundTrip) {
+    std::string error;
+    auto parsed = InputScript::Parse(
+        R"({"events": [{"t": 0.1, "type": "keydown", "key": "space"},
+                       {"t": 0.1, "type": "stick", "x": -0.5},
+                       {"t": 0.2, "type": "keyup", "key": "space"},
+                       {"t": 0.3, "type": "focuslost"}, {"t": 0.35, "type": "minimise"},
+                       {"t": 0.4, "type": "restore"}, {"t": 0.45, "type": "focusgained"},
+                       {"t": 0.5, "type": "quit"}]})",
+        "s", error);
+    ASSERT_TRUE(parsed) << error;
+    // What the recorder writes reads back as the same script.
+    auto s = InputScript::Parse(parsed->ToJson(), "again", error);
+    ASSERT_TRUE(s) << error;
+    ASSERT_EQ(s->events.size(), parsed->events.size());
+    EXPECT_EQ(s->events[0].target, "space");
+    EXPECT_EQ(s->events[1].x, -0.5f);
+
+    World world;
+    Input::Reset();
+    SdlInput::Reset();
+    UseStandardInput(world);
+    PauseCalls* log = nullptr;
+    world.Build([&] { log = &world.CreateObject("Log").AddComponent<PauseCalls>(); });
+    InputScriptPlayer player(*s);
+    std::vector<int> held, downs;
+    for (int frame = 0; frame < 60 && !player.quitReached(); ++frame) {
+        player.BeforeFrame(world, frame);
+        world.Step(1.0f / 60);
+        if (Input::GetControl(Control::Finger)) held.push_back(frame);
+        if (Input::GetControlDown(Control::Finger)) downs.push_back(frame);
+        if (frame == 6) {
+            EXPECT_EQ(Input::steer(), -0.5f);
+        }
+    }
+    EXPECT_EQ(downs, std::vector<int>{6});
+    EXPECT_EQ(held.front(), 6);
+    EXPECT_EQ(held.back(), 11);
+    // Unfocused and minimised is one pause; both over is one resume.
+    EXPECT_EQ(log->calls, (std::vector<bool>{true, false}));
 }

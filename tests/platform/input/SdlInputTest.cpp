@@ -122,3 +122,126 @@ TEST_F(SdlInputFixture, ResizeSetsTheScreenAndCloseQuits) {
     SdlInput::Handle(quit, other);
     EXPECT_TRUE(other.quitRequested());
 }
+
+namespace {
+
+SDL_Event Key(Uint32 type, SDL_Keycode sym, Uint16 mod = 0, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    e.key.repeat = repeat;
+    return e;
+}
+
+SDL_Event PadButton(Uint32 type, Uint8 button) {
+    SDL_Event e{};
+    e.type = type;
+    e.cbutton.which = 3;
+    e.cbutton.button = button;
+    return e;
+}
+
+SDL_Event PadAxis(Uint8 axis, Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = 3;
+    e.caxis.axis = axis;
+    e.caxis.value = value;
+    return e;
+}
+
+}  // namespace
+
+TEST_F(SdlInputFixture, KeysAndPadButtonsShareTheirControls) {
+    struct Case {
+        SDL_Event down, up;
+        Control control;
+    } cases[] = {
+        {Key(SDL_KEYDOWN, SDLK_SPACE), Key(SDL_KEYUP, SDLK_SPACE), Control::Finger},
+        {PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A),
+         PadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A), Control::Finger},
+        {PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000), PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0),
+         Control::Finger},
+        {Key(SDL_KEYDOWN, SDLK_RETURN), Key(SDL_KEYUP, SDLK_RETURN), Control::Activate},
+        {Key(SDL_KEYDOWN, SDLK_ESCAPE), Key(SDL_KEYUP, SDLK_ESCAPE), Control::Back},
+        {Key(SDL_KEYDOWN, SDLK_p), Key(SDL_KEYUP, SDLK_p), Control::Back},
+        {PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START),
+         PadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_START), Control::Back},
+        {Key(SDL_KEYDOWN, SDLK_a), Key(SDL_KEYUP, SDLK_a), Control::Left},
+        {Key(SDL_KEYDOWN, SDLK_RIGHT), Key(SDL_KEYUP, SDLK_RIGHT), Control::Right},
+        {PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_UP),
+         PadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_UP), Control::Up},
+        {Key(SDL_KEYDOWN, SDLK_DOWN), Key(SDL_KEYUP, SDLK_DOWN), Control::Down},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.control));
+        Input::Reset();
+        SdlInput::Reset();
+        Send(c.down);
+        Input::BeginFrame();
+        EXPECT_TRUE(Input::GetControlDown(c.control));
+        EXPECT_TRUE(Input::GetControl(c.control));
+        Input::BeginFrame();
+        EXPECT_FALSE(Input::GetControlDown(c.control));
+        EXPECT_TRUE(Input::GetControl(c.control));
+        Send(c.up);
+        Input::BeginFrame();
+        EXPECT_TRUE(Input::GetControlUp(c.control));
+        EXPECT_FALSE(Input::GetControl(c.control));
+    }
+}
+
+TEST_F(SdlInputFixture, AControlIsHeldWhileAnyOfItsKeysIsAndRepeatsAreNoPresses) {
+    Send(Key(SDL_KEYDOWN, SDLK_SPACE));
+    Send(PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A));
+    Input::BeginFrame();
+    Send(Key(SDL_KEYUP, SDLK_SPACE));
+    Send(Key(SDL_KEYDOWN, SDLK_SPACE, 0, 1));  // a repeat while the other key holds
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetControl(Control::Finger));
+    EXPECT_FALSE(Input::GetControlUp(Control::Finger));
+    EXPECT_FALSE(Input::GetControlDown(Control::Finger));
+    Send(PadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A));
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetControlUp(Control::Finger));
+    EXPECT_EQ(SdlInput::padInUse(), 3);
+    // Alt+Enter is the window's, not an activation.
+    EXPECT_FALSE(SdlInput::Handle(Key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT), world));
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::GetControl(Control::Activate));
+}
+
+TEST_F(SdlInputFixture, TriggersAndTheStickHaveADeadZone) {
+    struct Case {
+        Sint16 stick;
+        float steer;
+    } cases[] = {{0, 0}, {5000, 0}, {-6000, 0}, {32767, 1}, {-32768, -1}, {16384, 0.4f}};
+    for (const Case& c : cases) {
+        Send(PadAxis(SDL_CONTROLLER_AXIS_LEFTX, c.stick));
+        Input::BeginFrame();
+        EXPECT_NEAR(Input::steer(), c.steer, 0.051f) << c.stick;
+    }
+    Send(PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0));
+    // Keys and stick add up, within one full turn.
+    Send(Key(SDL_KEYDOWN, SDLK_d));
+    Send(PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 32767));
+    Input::BeginFrame();
+    EXPECT_EQ(Input::steer(), 1);
+    Send(Key(SDL_KEYDOWN, SDLK_LEFT));
+    Input::BeginFrame();
+    EXPECT_EQ(Input::steer(), 1);  // left and right cancel, the stick stays
+    Send(Key(SDL_KEYUP, SDLK_d));
+    Send(PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0));
+    Input::BeginFrame();
+    EXPECT_EQ(Input::steer(), -1);
+
+    // A trigger presses past half way and lets go under a third, not in between.
+    const Sint16 pulls[] = {10000, 20000, 12000, 9000, 15000};
+    const bool held[] = {false, true, true, false, false};
+    for (size_t i = 0; i < std::size(pulls); ++i) {
+        Send(PadAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, pulls[i]));
+        Input::BeginFrame();
+        EXPECT_EQ(Input::GetControl(Control::Finger), held[i]) << pulls[i];
+    }
+}

@@ -93,3 +93,47 @@ TEST(Button, ClicksOnReleaseOverThePressedInteractableButton) {
     f.Click({270, 480});
     EXPECT_EQ(clicks, 1);
 }
+
+TEST(EventSystem, FocusMovesOverTheReachableButtonsAndClicksThem) {
+    UiFixture f;
+    std::string clicked;
+    auto button = [&](const char* name, Vector2 at) -> Button& {
+        GameObject& g = f.Element(name, at, {200, 100}, true);
+        auto& b = g.AddComponent<Button>();
+        b.onClick = [&clicked, name] { clicked = name; };
+        return b;
+    };
+    // A cross: top, left, middle, right, bottom; and one far down the right.
+    Button& top = button("Top", {0, -400});
+    Button& left = button("Left", {-350, 0});
+    Button& middle = button("Middle", {0, 0});
+    Button& right = button("Right", {350, 0});
+    Button& bottom = button("Bottom", {0, 400});
+    Button& far = button("Far", {400, 700});
+
+    EventSystem::MoveFocus({1, 0});
+    EXPECT_EQ(EventSystem::focused(), &top) << "no focus: the one nearest the top left";
+    struct Step {
+        Vector2 direction;
+        Button* to;
+    } steps[] = {{{0, 1}, &middle}, {{1, 0}, &right}, {{1, 0}, &right}, {{-1, 0}, &middle},
+                 {{-1, 0}, &left},  {{0, 1}, &bottom}, {{0, -1}, &middle}, {{0, -1}, &top}};
+    for (const Step& s : steps) {
+        EventSystem::MoveFocus(s.direction);
+        EXPECT_EQ(EventSystem::focused(), s.to) << s.to->gameObject().name;
+    }
+    EXPECT_TRUE(EventSystem::ActivateFocused());
+    EXPECT_EQ(clicked, "Top");
+
+    // A panel over the buttons takes them out of reach, all but its own.
+    GameObject& cover = f.Element("Cover", {0, 0}, {1080, 1920}, true);
+    Button& own = button("Own", {0, 0});
+    own.transform().SetParent(&cover.transform(), false);
+    EXPECT_EQ(EventSystem::focused(), nullptr);
+    EXPECT_FALSE(EventSystem::ActivateFocused());
+    EXPECT_FALSE(EventSystem::IsReachable(far));
+    EventSystem::MoveFocus({0, 1});
+    EXPECT_EQ(EventSystem::focused(), &own);
+    own.interactable = false;
+    EXPECT_FALSE(EventSystem::IsReachable(own));
+}

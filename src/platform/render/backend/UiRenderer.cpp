@@ -87,6 +87,7 @@ struct UiRenderer::Impl {
     GLuint batchTexture = 0;
     int frame = 0, drawCalls = 0;
     int width = 0, height = 0;
+    const Button *hover = nullptr, *held = nullptr, *focus = nullptr;  // this frame's looks
 
     ~Impl() {
         const Api& gl = Get();
@@ -185,6 +186,17 @@ struct UiRenderer::Impl {
         batch.insert(batch.end(), {a, b, d, a, d, e});
     }
 
+    // The keyboard focus: a gold frame just outside the button.
+    void Ring(Vector2 centre, Vector2 half) {
+        const float w = std::max(3.0f, 8 * Canvas::Scale());
+        const Vector4 gold{1.0f, 0.84f, 0.25f, 0.95f};
+        const Vector2 lo = centre - half - w, hi = centre + half + w;
+        Quad(white, lo, {hi.x, lo.y + w}, gold);
+        Quad(white, {lo.x, hi.y - w}, hi, gold);
+        Quad(white, {lo.x, lo.y + w}, {lo.x + w, hi.y - w}, gold);
+        Quad(white, {hi.x - w, lo.y + w}, {hi.x, hi.y - w}, gold);
+    }
+
     void DrawText(const Text& t, Vector2 centre, Vector2 half, Vector2 scale) {
         const float canvas = Canvas::Scale();
         int px = std::clamp(int(std::lround(t.fontSize * canvas)), 1, 512);
@@ -219,15 +231,30 @@ struct UiRenderer::Impl {
             const Vector2 half = rect->size * 0.5f * scale * k;
             if (auto* image = go.GetComponent<Image>(); image && image->enabled) {
                 Vector4 c = image->color;
-                if (auto* b = go.GetComponent<Button>(); b && !b->interactable) {
+                auto* b = go.GetComponent<Button>();
+                if (b && !b->interactable) {
                     const float grey = (c.r + c.g + c.b) / 3;
                     c = Vector4(glm::mix(Vector3(c), Vector3(grey), 0.6f) * 0.6f, c.a * 0.85f);
+                }
+                // Held: darker and a little smaller; under the pointer: lighter.
+                Vector2 h = half;
+                const bool pressedLook = b && b == held, hoverLook = b && !pressedLook && b == hover;
+                if (pressedLook) {
+                    c = Vector4(Vector3(c) * 0.78f, c.a);
+                    h *= 0.95f;
+                } else if (hoverLook) {
+                    c = Vector4(glm::min(Vector3(c) * 1.15f + 0.04f, Vector3(1)), c.a);
                 }
                 const Texture* tex = image->sprite ? SpriteTexture(*image->sprite) : nullptr;
                 // Turning about z (counter-clockwise in the game's frame) turns the picture.
                 float angle = -go.transform().eulerAngles().z * math::kDeg2Rad;
                 if (std::abs(angle) < 1e-4f) angle = 0;
-                Quad(tex ? tex->id : white, centre - half, centre + half, c, angle, centre);
+                Quad(tex ? tex->id : white, centre - h, centre + h, c, angle, centre);
+                // A see-through button (over a picture of its own) shows its looks as a veil.
+                if (b && image->color.a < 0.05f && (pressedLook || hoverLook))
+                    Quad(white, centre - h, centre + h,
+                         pressedLook ? Vector4(0, 0, 0, 0.22f) : Vector4(1, 1, 1, 0.16f));
+                if (b && b == focus) Ring(centre, h);
             }
             if (auto* text = go.GetComponent<Text>(); text && text->enabled && !text->text.empty())
                 DrawText(*text, centre, half, scale);
@@ -305,6 +332,9 @@ void UiRenderer::Draw(World& world, int width, int height) {
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindVertexArray(d.vao);
     d.batchTexture = 0;
+    d.hover = EventSystem::hovered();
+    d.held = EventSystem::held();
+    d.focus = EventSystem::focused();
     for (GameObject* go : world.Objects())
         if (!go->transform().parent() && go->GetComponent<Canvas>()) d.Visit(*go);
     d.Flush();
