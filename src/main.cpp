@@ -21,7 +21,16 @@ const char* kUsage =
     "                [--verbose[=N]] [--log-coin-writes] [--camera-trace FILE]\n"
     "       vantoola prefs [set KEY (--int N | --string TEXT)] [--data-dir DIR]\n"
     "       vantoola analytics [--data-dir DIR]\n"
-    "       vantoola notifications [deliver] [--data-dir DIR]\n";
+    "       vantoola notifications [deliver] [--data-dir DIR]\n"
+    "       vantoola --version | --help\n"
+    "\n"
+    "controls (keyboard / gamepad; the mouse or a touch screen plays as a finger):\n"
+    "  Space / south button, triggers   hold to ride, release to jump, press to catch\n"
+    "  Left, Right, A, D / left stick   steer\n"
+    "  arrow keys / D-pad               move the focus between buttons\n"
+    "  Enter, Space / south button      press the focused button\n"
+    "  Escape, P / Start                pause, resume, leave the shop\n"
+    "  F11, Alt+Enter                   fullscreen on and off\n";
 
 int RunCommand(const std::string& name, std::vector<std::string> args) {
     auto dataDir = vt::TakeDataDirOption(args);
@@ -42,6 +51,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         std::cout << kUsage;
+        return 0;
+    }
+    if (!args.empty() && args[0] == "--version") {
+        std::cout << "vantoola " VANTOOLA_VERSION "\n";
         return 0;
     }
     if (!args.empty() && (args[0] == "prefs" || args[0] == "analytics" || args[0] == "notifications"))

@@ -163,6 +163,7 @@ private:
 };
 
 int Session::Start() {
+    Log::SetDebugEcho(o_.verbose >= 1);
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);
 

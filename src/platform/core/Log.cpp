@@ -12,6 +12,10 @@ bool& Echo() {
     static bool echo = true;
     return echo;
 }
+bool& DebugEcho() {
+    static bool echo = false;
+    return echo;
+}
 }  // namespace
 
 std::string EscapeControl(std::string_view text) {
@@ -60,7 +64,7 @@ void Log::Write(LogLevel level, std::string_view text) {
     if (s.size() >= 10000) s.erase(s.begin(), s.begin() + 5000);
     s.push_back({level, EscapeControl(text)});
     const std::string& line = s.back().text;
-    if (Echo()) std::fprintf(stderr, "vantoola: %s: %s\n", LevelName(level), line.c_str());
+    if (Echo() && (level != LogLevel::Debug || DebugEcho())) std::fprintf(stderr, "vantoola: %s: %s\n", LevelName(level), line.c_str());
 }
 
 void Log::Debug(std::string_view text) { Write(LogLevel::Debug, text); }
@@ -69,5 +73,6 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 const std::vector<LogEntry>& Log::Entries() { return Store(); }
 void Log::Clear() { Store().clear(); }
 void Log::SetEcho(bool echo) { Echo() = echo; }
+void Log::SetDebugEcho(bool echo) { DebugEcho() = echo; }
 
 }  // namespace vt

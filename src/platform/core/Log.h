@@ -32,6 +32,8 @@ public:
     static void Clear();
     // When false, nothing is printed to standard error (tests keep their output quiet).
     static void SetEcho(bool echo);
+    // Debug lines reach standard error only when asked for (--verbose); they are kept anyway.
+    static void SetDebugEcho(bool echo);
     static const char* LevelName(LogLevel level);
 };
 
