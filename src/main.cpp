@@ -9,6 +9,7 @@
 #include "platform/device/Commands.h"
 #include "platform/device/DataFolder.h"
 #include "scene/GameScene.h"
+#include "scene/art/AppIcon.h"
 #include "scene/art/AssetJobs.h"
 #include "scene/GameStateDump.h"
 
@@ -73,5 +74,9 @@ int main(int argc, char** argv) {
     hooks.registerScenes = [](vt::World& world) { vt::scene::RegisterGameScene(world); };
     hooks.dumpExtras = [](vt::World& world, vt::DumpValue& dump) { vt::scene::AddGameState(world, dump); };
     hooks.makeAutopilot = [](const vt::AppOptions& o) { return vt::bot::AutoPlayer::Make(o); };
+    hooks.windowIcon = [](int size) {
+        vt::Sprite icon = vt::art::PaintAppIcon(size);
+        return icon.Pixels();
+    };
     return vt::RunApp(*options, hooks);
 }

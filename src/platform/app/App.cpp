@@ -16,6 +16,7 @@
 
 #include "platform/app/InputScript.h"
 #include "platform/app/StateDump.h"
+#include "platform/app/WindowPlacement.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/FileWrite.h"
 #include "platform/core/Log.h"
@@ -72,8 +73,8 @@ void ShowFirstFrame() {
 #endif
 }
 
-bool InstallDevice(const AppOptions& o, std::unique_ptr<InstanceLock>* lock) {
-    auto folder = ResolveDataFolder(o.dataDir);
+bool InstallDevice(const std::filesystem::path& folder, const AppOptions& o,
+                   std::unique_ptr<InstanceLock>* lock) {
     std::string error;
     if (PrepareDataFolder(folder, &error) &&
         InstanceLock::Take(folder, lock, &error) == InstanceLock::Outcome::HeldElsewhere) {
@@ -137,7 +138,9 @@ public:
 
 private:
     void Screenshot();
+    void PlaceWindow(WindowOptions& wo) const;
 
+    std::filesystem::path folder_;
     const AppOptions& o_;
     const GameHooks& hooks_;
     std::optional<InputScript> script_;
@@ -191,7 +194,8 @@ int Session::Start() {
     Input::Reset();
     SdlInput::Reset();
     EventSystem::Reset();
-    if (!InstallDevice(o_, &instanceLock_)) return 1;
+    folder_ = ResolveDataFolder(o_.dataDir);
+    if (!InstallDevice(folder_, o_, &instanceLock_)) return 1;
 
     windowed_ = !o_.headless;
     Screen::width = 1080;
@@ -207,6 +211,10 @@ int Session::Start() {
         wo.height = windowed_ ? o_.height : Screen::height;
         wo.fullscreen = o_.fullscreen;
         wo.offscreen = !windowed_;
+#ifndef __EMSCRIPTEN__
+        // A page's canvas has the size the page gives it.
+        if (windowed_) PlaceWindow(wo);
+#endif
         window_ = Window::Open(wo);
         if (!window_) {
             Log::Error(windowed_ ? "no window could be opened (try --headless)"
@@ -285,6 +293,32 @@ int Session::Start() {
     return -1;
 }
 
+// As the player left it if that still fits a display, else fitted to the first display;
+// --size and --fullscreen have the last word.
+void Session::PlaceWindow(WindowOptions& wo) const {
+    if (hooks_.windowIcon) {
+        wo.iconSize = 64;
+        wo.iconRgba = hooks_.windowIcon(wo.iconSize);
+    }
+    std::vector<ScreenRect> areas;
+    for (const WindowRect& r : Window::UsableDisplayAreas()) areas.push_back({r.x, r.y, r.w, r.h});
+    const std::optional<WindowPlacement> kept = LoadWindowPlacement(folder_);
+    ScreenRect rect;
+    if (kept && FitsADisplay(kept->rect, areas)) {
+        rect = kept->rect;
+        wo.fullscreen = wo.fullscreen || kept->fullscreen;
+    } else if (!areas.empty()) {
+        rect = FirstWindow(areas.front());
+    } else {
+        return;
+    }
+    if (o_.sizeGiven) return;
+    wo.x = rect.x;
+    wo.y = rect.y;
+    wo.width = rect.w;
+    wo.height = rect.h;
+}
+
 void Session::Screenshot() {
     std::string error;
     if (window_->Screenshot(o_.screenshot, &error)) return;
@@ -355,6 +389,14 @@ bool Session::Frame() {
 
 int Session::Finish() {
     World& world = *world_;
+#ifndef __EMSCRIPTEN__
+    if (window_ && windowed_ && !window_->offscreen()) {
+        const WindowRect r = window_->windowedRect();
+        std::string error;
+        if (!SaveWindowPlacement(folder_, {{r.x, r.y, r.w, r.h}, window_->fullscreen()}, &error))
+            Log::Warning("the window's place: " + error);
+    }
+#endif
     if (window_ && screenshotFrame_ >= 0 && frame_ <= screenshotFrame_) {
         // The run ended early (a quit in the script): take the picture of the last frame.
         window_->Draw(world);

@@ -3,6 +3,7 @@
 // and the frame loop. Every way a run ends is a quit (every OnApplicationQuit runs).
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/app/AppOptions.h"
 #include "platform/core/DumpValue.h"
@@ -24,6 +25,8 @@ struct GameHooks {
     std::function<void(World&)> registerScenes;          // at least scene 0
     std::function<void(World&, DumpValue&)> dumpExtras;  // game state for the dump
     std::function<std::unique_ptr<FrameDriver>(const AppOptions&)> makeAutopilot;
+    // The window's icon at `size` x `size`: RGBA rows, top to bottom.
+    std::function<std::vector<unsigned char>(int size)> windowIcon;
 };
 
 int RunApp(const AppOptions& options, const GameHooks& hooks);

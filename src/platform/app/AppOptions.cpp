@@ -82,6 +82,7 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
                 !ParseNumber(v.substr(x + 1), o.height) || o.width < 1 || o.height < 1 ||
                 o.width > 16384 || o.height > 16384)
                 return error = "--size needs WIDTHxHEIGHT", std::nullopt;
+            o.sizeGiven = true;
         } else if (a == "--data-dir") {
             if (!value(v)) return std::nullopt;
             o.dataDir = v;

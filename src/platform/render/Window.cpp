@@ -25,6 +25,15 @@ struct Window::Impl {
     std::unique_ptr<gl::UiRenderer> ui = std::make_unique<gl::UiRenderer>();
     DrawStats stats;
     int width = 0, height = 0;
+    WindowRect windowed;  // the last place and size outside fullscreen
+
+    void NoteWindowed() {
+        if (offscreen || (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED |
+                                                         SDL_WINDOW_MAXIMIZED)))
+            return;
+        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+        SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+    }
 
     ~Impl() {
         // The renderers free their GL objects, so they go while the context is still there.
@@ -63,8 +72,8 @@ bool TryContext(SDL_Window*& window, SDL_GLContext& context,
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (!o.offscreen) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
-    window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              o.width, o.height, flags);
+    window = SDL_CreateWindow(o.title.c_str(), o.x.value_or(int(SDL_WINDOWPOS_CENTERED)),
+                              o.y.value_or(int(SDL_WINDOWPOS_CENTERED)), o.width, o.height, flags);
     if (!window) return false;
     context = SDL_GL_CreateContext(window);
     if (!context) {
@@ -108,6 +117,15 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     if (!gl::Load(const_cast<gl::Api&>(gl::Get()), SDL_GL_GetProcAddress, es)) return nullptr;
     SDL_GL_SetSwapInterval(o.vsync && !impl->offscreen ? 1 : 0);
     if (!impl->scene->Init() || !impl->ui->Init()) return nullptr;
+    if (o.iconSize > 0 && o.iconRgba.size() == size_t(o.iconSize) * o.iconSize * 4)
+        if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+                const_cast<unsigned char*>(o.iconRgba.data()), o.iconSize, o.iconSize, 32,
+                o.iconSize * 4, SDL_PIXELFORMAT_RGBA32)) {
+            SDL_SetWindowIcon(impl->window, icon);  // SDL keeps its own copy
+            SDL_FreeSurface(icon);
+        }
+    impl->windowed = {o.x.value_or(0), o.y.value_or(0), o.width, o.height};
+    impl->NoteWindowed();
     SdlInput::Reset();
     // Pads already plugged in arrive as added devices with the first events, later ones
     // when they are plugged.
@@ -132,6 +150,7 @@ bool Window::PumpEvents(World& world) {
         SdlInput::Handle(e, world);
     }
     impl_->UpdateSize();
+    impl_->NoteWindowed();
     return !world.quitRequested();
 }
 
@@ -140,6 +159,21 @@ void Window::ToggleFullscreen() {
     const bool full = SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN;
     if (SDL_SetWindowFullscreen(impl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         Log::Warning(std::string("fullscreen: ") + SDL_GetError());
+}
+
+WindowRect Window::windowedRect() const { return impl_->windowed; }
+
+std::vector<WindowRect> Window::UsableDisplayAreas() {
+    std::vector<WindowRect> out;
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return out;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 || SDL_GetDisplayBounds(i, &r) == 0)
+            out.push_back({r.x, r.y, r.w, r.h});
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);  // counted: the window's Open starts it again
+    return out;
 }
 
 bool Window::fullscreen() const {

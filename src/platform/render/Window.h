@@ -5,6 +5,7 @@
 // Headless with a screenshot: open with offscreen = true, Draw on the wanted frame, then
 // Screenshot(path).
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,14 +14,24 @@ namespace vt {
 class World;
 
 struct WindowOptions {
-    int width = 540;  // pixels; portrait
+    int width = 540;  // screen coordinates (a high-DPI display draws more pixels); portrait
     int height = 960;
+    // The window's top-left corner; centred on the first display when not given.
+    std::optional<int> x, y;
     bool fullscreen = false;
     bool resizable = true;
     // Render into an offscreen surface (EGL pbuffer): no display needed.
     bool offscreen = false;
     bool vsync = true;
     std::string title = "Vantoola";
+    // The window's icon: square RGBA rows, top to bottom (none when empty).
+    std::vector<unsigned char> iconRgba;
+    int iconSize = 0;
+};
+
+// Where a window lies on the screen (screen coordinates), and whether it is fullscreen.
+struct WindowRect {
+    int x = 0, y = 0, w = 0, h = 0;
 };
 
 struct DrawStats {
@@ -34,6 +45,9 @@ public:
     // Null after one warning line when no window or GL context can be had. Sets
     // Screen::width and Screen::height to the drawing size.
     static std::unique_ptr<Window> Open(const WindowOptions& options);
+    // The usable area of each display (without panels and docks); starts the video subsystem.
+    // Empty when there is no display.
+    static std::vector<WindowRect> UsableDisplayAreas();
     ~Window();
     Window(const Window&) = delete;
 
@@ -43,6 +57,8 @@ public:
     // Desktop fullscreen (no mode change) on and off (F11, Alt+Enter).
     void ToggleFullscreen();
     bool fullscreen() const;
+    // Where the window was last seen outside fullscreen.
+    WindowRect windowedRect() const;
     // Draws the world's scene with its main camera, then its canvases.
     void Draw(World& world);
     // Shows what Draw drew (offscreen: waits until the frame is really done).

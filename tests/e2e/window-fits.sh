@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The first window on a 1366 x 768 screen under a window manager: it fits, title bar and all,
+# carries its icon, and the place it was left in is kept for the next launch.
+#   window-fits.sh VANTOOLA
+set -eu
+game=$1
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "window-fits: $*" >&2; exit 1; }
+
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+[[ -s $work/display ]] || fail "no Xvfb"
+export DISPLAY=:$(cat "$work/display")
+openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+
+ALSOFT_DRIVERS=null "$game" --data-dir "$work/data" --frames 600 >"$work/out" 2>&1 &
+game_pid=$!
+id=""
+for _ in $(seq 300); do
+    id=$(xwininfo -root -tree 2>/dev/null | awk '/"Vantoola"/ {print $1}' | head -1 || true)
+    [[ -n $id ]] && xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q = && break
+    sleep 0.1
+done
+[[ -n $id ]] || fail "no window appeared"
+sleep 0.5  # let the window manager finish placing it
+info=$(xwininfo -id "$id")
+x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+w=$(awk '/Width:/ {print $2}' <<<"$info")
+h=$(awk '/Height:/ {print $2}' <<<"$info")
+# left, right, top, bottom
+read -r fl fr ft fb < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+echo "window ${w}x${h} at $x,$y; frame $fl $fr $ft $fb"
+(( x - fl >= 0 && y - ft >= 0 && x + w + fr <= 1366 && y + h + fb <= 768 )) ||
+    fail "the window and its frame do not fit 1366x768"
+(( h > w )) || fail "not portrait"
+(( h >= 768 * 7 / 10 )) || fail "only ${h} px tall on a 768 px screen"
+xprop -id "$id" _NET_WM_ICON | grep -q "Icon (64 x 64)" || fail "no 64 x 64 icon"
+wait "$game_pid" || fail "the game failed: $(cat "$work/out")"
+[[ -f $work/data/window.json ]] || fail "no window.json"
+python3 - "$work/data/window.json" "$w" "$h" <<'PY'
+import json, sys
+p = json.load(open(sys.argv[1]))
+assert (p["width"], p["height"]) == (int(sys.argv[2]), int(sys.argv[3])), p
+assert p["fullscreen"] is False, p
+PY
+
+# Left smaller, elsewhere: the next launch opens it there.
+echo '{"x": 100, "y": 80, "width": 300, "height": 534, "fullscreen": false}' >"$work/data/window.json"
+ALSOFT_DRIVERS=null "$game" --data-dir "$work/data" --frames 300 >"$work/out" 2>&1 &
+game_pid=$!
+id=""
+for _ in $(seq 300); do
+    id=$(xwininfo -root -tree 2>/dev/null | awk '/"Vantoola"/ {print $1}' | head -1 || true)
+    [[ -n $id ]] && xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q = && break
+    sleep 0.1
+done
+[[ -n $id ]] || fail "no window appeared the second time"
+sleep 0.5
+info=$(xwininfo -id "$id")
+w=$(awk '/Width:/ {print $2}' <<<"$info")
+h=$(awk '/Height:/ {print $2}' <<<"$info")
+x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+echo "again ${w}x${h} at x $x"
+(( w == 300 && h == 534 )) || fail "the kept size was not restored"
+(( x >= 95 && x <= 105 )) || fail "the kept place was not restored"
+wait "$game_pid" || fail "the game failed: $(cat "$work/out")"
+echo "window-fits: ok"
