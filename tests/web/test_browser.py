@@ -221,6 +221,21 @@ class BrowserTest(unittest.TestCase):
         self.assertGreaterEqual(coins(d), 1)
         self.assertFalse(b.eval("document.getElementById('loading').style.display !== 'none'"))
 
+    def test_after_the_first_visit_it_plays_offline(self):
+        b = self.browser()
+        Page(b, self.url)
+        b.wait_for("navigator.serviceWorker.controller !== null || "
+                   "navigator.serviceWorker.ready.then(() => true)", what="the service worker")
+        # Every file is in the cache once the worker is active.
+        b.wait_for("caches.keys().then((k) => k.length > 0 && caches.open(k[0]))"
+                   ".then((c) => c && c.keys()).then((r) => r && r.length >= 8)",
+                   what="the cached files")
+        self.server.shutdown()
+        self.server.server_close()
+        page = Page(b, self.url)  # a reload with the server gone
+        self.assertTrue(page.dump()["ui"]["active"]["MainMenu"])
+        self.server = serve(SITE)  # for tearDown
+
     def test_a_second_tab_says_the_game_is_open_elsewhere(self):
         b = self.browser()
         Page(b, self.url)
