@@ -148,11 +148,9 @@ GameObject& BuildUi(UIManager& ui, GameManager& game) {
                                    [&ui] { ui.SoundsSwitch(); });
     ui.MainMenuVibrate = &MakeButton("MainMenuVibrate", main, {420, 860}, {130, 130}, "VibrationOn",
                                      [&ui] { ui.VibrateSwitch(); });
-#ifndef __EMSCRIPTEN__
-    // Leaves the game as closing the window does (a page has no window of its own to leave).
+    // Leaves the game as closing the window does.
     MakeButton("QuitButton", main, {0, 880}, {240, 80}, "ButtonRed",
                [] { World::Current().RequestQuit(); }, "QUIT", 44);
-#endif
     // Opaque and square-cornered from just below the coin line to the bottom edge, so the
     // balance stays in view while shopping and nothing else of the menu shows round it; it
     // takes the presses meant for the menu underneath.
