@@ -87,15 +87,20 @@ Prefab& AnimalGenerator::TemplateOf(AnimalKind kind) {
 }
 
 void AnimalGenerator::MaxMinSet(int value) {
+    // Inwards from the edge, first ground hit wins: the outermost, as with all 60 rays.
     Vector3 p = player->transform().position();
-    for (int i = 0; i < 30; ++i)
+    for (int i = 29; i >= 0; --i)
         if (Physics::Raycast({p.x + i, p.y + 10, p.z + value}, -math::Up(), myHit) &&
-            myHit.collider->gameObject().CompareTag("ground"))
+            myHit.collider->gameObject().CompareTag("ground")) {
             maxX = int(std::trunc(myHit.point.x)) - 2;
-    for (int i = 0; i > -30; --i)
+            break;
+        }
+    for (int i = -29; i <= 0; ++i)
         if (Physics::Raycast({p.x + i, p.y + 10, p.z + value}, -math::Up(), myHit) &&
-            myHit.collider->gameObject().CompareTag("ground"))
+            myHit.collider->gameObject().CompareTag("ground")) {
             minX = int(std::trunc(myHit.point.x)) + 2;
+            break;
+        }
 }
 
 void AnimalGenerator::RivalGenerate() {

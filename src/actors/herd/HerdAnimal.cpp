@@ -154,15 +154,21 @@ Vector3 HerdAnimal<Script>::EdgeAhead() {
 
 template <class Script>
 void HerdAnimal<Script>::MaxMinSet() {
+    // The outermost ray that lands on ground sets each side, so the search walks inwards
+    // from the edge and stops at the first such ray: the same answer as all 60.
     Vector3 p = transform().position();
-    for (int i = 0; i < 30; ++i)
+    for (int i = 29; i >= 0; --i)
         if (Physics::Raycast({p.x + i, p.y + 10, p.z + 75}, -math::Up(), myHit) &&
-            myHit.collider->gameObject().CompareTag("ground"))
+            myHit.collider->gameObject().CompareTag("ground")) {
             maxX = int(std::trunc(myHit.point.x));
-    for (int i = 0; i > -30; --i)
+            break;
+        }
+    for (int i = -29; i <= 0; ++i)
         if (Physics::Raycast({p.x + i, p.y + 10, p.z + 75}, -math::Up(), myHit) &&
-            myHit.collider->gameObject().CompareTag("ground"))
+            myHit.collider->gameObject().CompareTag("ground")) {
             minX = int(std::trunc(myHit.point.x));
+            break;
+        }
 }
 
 template <class Script>
