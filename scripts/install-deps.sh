@@ -21,7 +21,7 @@ for option in "$@"; do
       # reference of scripts/perf), the package checks.
       packages+=(
         libgtest-dev libgmock-dev libbenchmark-dev
-        xvfb xauth openbox x11-utils
+        xvfb xauth openbox x11-utils xdotool
         clang libclang-rt-14-dev
         mesa-utils
         dpkg-dev file desktop-file-utils appstream lintian

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The first window on a 1366 x 768 screen under a window manager: it fits, title bar and all,
-# carries its icon, and the place it was left in is kept for the next launch.
+# carries its icon, and the place it was left in is kept for the next launch. Then keys typed
+# into a recorded window: the recording holds them and replays headless to the same panels.
 #   window-fits.sh VANTOOLA
 set -eu
 game=$1
@@ -74,4 +75,46 @@ echo "again ${w}x${h} at x $x"
 (( w == 300 && h == 534 )) || fail "the kept size was not restored"
 (( x >= 95 && x <= 105 )) || fail "the kept place was not restored"
 wait "$game_pid" || fail "the game failed: $(cat "$work/out")"
+
+# Enter starts, Space rides and jumps, Escape (on whatever panel is up) too; --record writes the keys down, and the
+# recording replays headless to the window run's own end.
+ALSOFT_DRIVERS=null "$game" --data-dir "$work/played" --seed 7 --record "$work/keys.json" \
+    --dump-state "$work/played.json" >"$work/out" 2>&1 &
+game_pid=$!
+id=""
+for _ in $(seq 300); do
+    id=$(xwininfo -root -tree 2>/dev/null | awk '/"Vantoola"/ {print $1}' | head -1 || true)
+    [[ -n $id ]] && xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q = && break
+    sleep 0.1
+done
+[[ -n $id ]] || fail "no window appeared the third time"
+xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id"
+sleep 1
+xdotool key --window "$id" Return
+sleep 1
+xdotool keydown --window "$id" space
+sleep 0.3
+xdotool keyup --window "$id" space
+sleep 0.5
+xdotool key --window "$id" Escape
+sleep 0.5
+kill -TERM "$game_pid"
+wait "$game_pid" || fail "the recorded game failed: $(cat "$work/out")"
+python3 - "$work/keys.json" <<'PY'
+import json, sys
+events = [(e["type"], e.get("key")) for e in json.load(open(sys.argv[1]))["events"]]
+for want in [("keydown", "return"), ("keydown", "space"), ("keyup", "space"), ("keydown", "escape")]:
+    assert want in events, (want, events)
+PY
+"$game" --headless --data-dir "$work/replay" --input "$work/keys.json" --dump-state "$work/dump.json" \
+    >"$work/out" 2>&1 || fail "the replay failed: $(cat "$work/out")"
+python3 - "$work/played.json" "$work/dump.json" <<'PY'
+import json, sys
+played, replayed = (json.load(open(p)) for p in sys.argv[1:])
+game = played["statics"]["GameManager"]
+# Enter started the run and the release of Space jumped off the first buffalo (it pays 1).
+assert game["Coin"] == "1", ("Enter and Space did not start a run and jump", game)
+for key in ["frame", "statics", "rider", "ridden"]:
+    assert played[key] == replayed[key], (key, played[key], replayed[key])
+PY
 echo "window-fits: ok"

@@ -74,6 +74,19 @@ Vector2 FingerToScreen(const SDL_TouchFingerEvent& f) {
     return {f.x * float(Screen::width), f.y * float(Screen::height)};
 }
 
+// Mouse events come in the window's coordinates; a high-DPI window draws, and the input model
+// counts, in pixels.
+Vector2 MouseToScreen(Uint32 windowId, int x, int y) {
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    int w = 0, h = 0, pw = 0, ph = 0;
+    if (window) {
+        SDL_GetWindowSize(window, &w, &h);
+        SDL_GL_GetDrawableSize(window, &pw, &ph);
+    }
+    if (w <= 0 || h <= 0 || pw <= 0 || ph <= 0) return {float(x), float(y)};
+    return {float(x) * float(pw) / float(w), float(y) * float(ph) / float(h)};
+}
+
 int FingerIdOf(SDL_FingerID id) { return int(id & 0x7fffffff); }
 
 void UpdatePause(World& world) {
@@ -204,13 +217,13 @@ bool SdlInput::Handle(const SDL_Event& e, World& world) {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
                 return true;
             if (e.type == SDL_MOUSEBUTTONDOWN)
-                Input::QueuePress({float(e.button.x), float(e.button.y)});
+                Input::QueuePress(MouseToScreen(e.button.windowID, e.button.x, e.button.y));
             else
-                Input::QueueRelease({float(e.button.x), float(e.button.y)});
+                Input::QueueRelease(MouseToScreen(e.button.windowID, e.button.x, e.button.y));
             return true;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
-            Input::QueueMoveTo({float(e.motion.x), float(e.motion.y)});
+            Input::QueueMoveTo(MouseToScreen(e.motion.windowID, e.motion.x, e.motion.y));
             return true;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
