@@ -18,22 +18,14 @@
 #include "progression/ModelRecords.h"
 #include "scene/GameScene.h"
 #include "session/presentation/UIManager.h"
+#include "bot/GameSceneFixture.h"
 #include "support/ScriptFixture.h"
 
 namespace vt {
 namespace {
 
-struct GameUi : ::testing::Test, test::ScriptFixture {
-    GameUi() {
-        systems = [](World& w) {
-            w.AddSubsystem<PhysicsWorld>();
-            w.AddSubsystem<NavigationWorld>();
-            w.AddSubsystem<AnimationSystem>(w);
-            w.AddSubsystem<AudioSystem>(w, AudioOutput::None);
-        };
-        Launch([](World& w) { scene::BuildGameScene(w); });
-        Frames(2);
-    }
+// The whole game scene, launched as the autopilot's tests launch it.
+struct GameUi : bot::test::GameSceneFixture {
     Vector2 CentreOf(const std::string& name) {
         return Object(name).GetComponent<UIRect>()->ReferenceCentre();
     }
