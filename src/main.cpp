@@ -11,6 +11,7 @@
 #include "scene/GameScene.h"
 #include "scene/art/AppIcon.h"
 #include "scene/art/AssetJobs.h"
+#include "scene/art/Sprites.h"
 #include "scene/GameStateDump.h"
 
 namespace {
@@ -74,6 +75,9 @@ int main(int argc, char** argv) {
     hooks.registerScenes = [](vt::World& world) { vt::scene::RegisterGameScene(world); };
     hooks.dumpExtras = [](vt::World& world, vt::DumpValue& dump) { vt::scene::AddGameState(world, dump); };
     hooks.makeAutopilot = [](const vt::AppOptions& o) { return vt::bot::AutoPlayer::Make(o); };
+    // Where no worker threads paint the pictures the first screens do not show, a few
+    // milliseconds a frame do (a frame at 60 Hz has 16.7).
+    hooks.afterDrawnFrame = [] { vt::art::PaintBetweenFrames(3.0); };
     hooks.windowIcon = [](int size) {
         vt::Sprite icon = vt::art::PaintAppIcon(size);
         return icon.Pixels();

@@ -375,6 +375,7 @@ bool Session::Frame() {
         if (frame_ == screenshotFrame_) Screenshot();
         window_->Present();
         if (frame_ == 0) ShowFirstFrame();
+        if (hooks_.afterDrawnFrame) hooks_.afterDrawnFrame();
     }
     // The art's scratch pages go back after the first frame, and every few seconds the
     // pages a long session frees in the middle of the heap (well under a millisecond).

@@ -27,6 +27,8 @@ struct GameHooks {
     std::function<std::unique_ptr<FrameDriver>(const AppOptions&)> makeAutopilot;
     // The window's icon at `size` x `size`: RGBA rows, top to bottom.
     std::function<std::vector<unsigned char>(int size)> windowIcon;
+    // After each drawn frame: work that can wait for spare time (pictures not shown yet).
+    std::function<void()> afterDrawnFrame;
 };
 
 int RunApp(const AppOptions& options, const GameHooks& hooks);

@@ -1,7 +1,7 @@
 #pragma once
-// The generated sprites and sounds are made all at once, on a few worker threads and on the
-// thread that waits for them: every job is done and every worker joined before the first
-// request for one of them returns, so that later requests (from any thread) only look up.
+// The generated sprites and sounds are made on a few worker threads from the start of the
+// process, each by whoever claims it first: a request for one that is not made yet makes it
+// on the asking thread, or waits for the worker that has it. Nothing waits for the rest.
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -16,6 +16,27 @@ namespace vt::art {
 void StartAssets();
 // Helps with what is left and returns when they are all made, starting if nothing has yet.
 void MakeAllAssets();
+// How many worker threads make them (none where there are no threads to spare).
+int AssetWorkers();
+// True once the process is ending: long jobs stop where they are.
+bool AssetsStopping();
+
+// Who makes one asset: the first thread to take it; the others wait for it or pass it by.
+class AssetClaim {
+public:
+    // True when the caller now holds it: nobody held it and it was not finished.
+    bool TryTake();
+    // Waits while another thread holds it; true when the caller now holds it, false when it
+    // is finished.
+    bool Take();
+    // The holder lets go, finished or to be carried on by whoever takes it next.
+    void Give(bool finished);
+    bool finished() const { return state_.load(std::memory_order_acquire) == kFinished; }
+
+private:
+    enum { kFree, kHeld, kFinished };
+    std::atomic<int> state_{kFree};
+};
 
 using AssetJob = std::function<void()>;
 

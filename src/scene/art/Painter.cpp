@@ -8,9 +8,15 @@ namespace {
 thread_local std::vector<Vector4> spare;
 }  // namespace
 
-Painter::Painter(int width, int height)
-    : width_(width), height_(height), pixels_(std::move(spare)) {
-    pixels_.assign(size_t(width) * height, Vector4(0));
+Painter::Painter(int width, int height) : Painter(width, height, 0, height) {}
+
+Painter::Painter(int width, int height, int rowBegin, int rowEnd)
+    : width_(width),
+      height_(height),
+      rowBegin_(std::clamp(rowBegin, 0, height)),
+      rowEnd_(std::clamp(rowEnd, rowBegin_, height)),
+      pixels_(std::move(spare)) {
+    pixels_.assign(size_t(width) * (rowEnd_ - rowBegin_), Vector4(0));
 }
 
 Painter::~Painter() {
@@ -25,7 +31,12 @@ Sprite Painter::Finish(std::string name) const {
     s.width = width_;
     s.height = height_;
     s.rgba.resize(size_t(width_) * height_ * 4);
-    unsigned char* out = s.rgba.data();  // all zero so far
+    FinishRows(s.rgba.data());
+    return s;
+}
+
+void Painter::FinishRows(unsigned char* rows) const {
+    unsigned char* out = rows;
     auto byte = [](float v) {
         // Half rounds up, as lround does for these non-negative values; in double the added
         // half is exact.
@@ -46,7 +57,6 @@ Sprite Painter::Finish(std::string name) const {
         }
         out += 4;
     }
-    return s;
 }
 
 }  // namespace vt::art

@@ -25,6 +25,9 @@ struct Vertical {
 class Painter {
 public:
     Painter(int width, int height);
+    // Paints only rows [rowBegin, rowEnd) of the picture: a big picture can be painted a band
+    // at a time, each pixel exactly as the whole picture would have it.
+    Painter(int width, int height, int rowBegin, int rowEnd);
     ~Painter();
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
@@ -61,6 +64,8 @@ public:
     }
 
     Sprite Finish(std::string name) const;
+    // The band's rows as RGBA bytes into `rows` (width * 4 a row, all zero so far).
+    void FinishRows(unsigned char* rows) const;
 
 private:
     // Blends tint(p, cover) over every pixel whose centre p has cover = clamp(0.5 - field(p))
@@ -69,7 +74,7 @@ private:
     template <class Field, class Tint>
     void Cover(shape::Box box, const Field& field, const Tint& tint);
     void Blend(int x, int y, Vector4 c) {
-        Vector4& d = pixels_[size_t(y) * width_ + x];
+        Vector4& d = pixels_[size_t(y - rowBegin_) * width_ + x];
         if (c.a == 1) {
             d = c;  // what the blend below gives, without the arithmetic
             return;
@@ -84,7 +89,8 @@ private:
     }
 
     int width_, height_;
-    std::vector<Vector4> pixels_;  // straight alpha
+    int rowBegin_, rowEnd_;
+    std::vector<Vector4> pixels_;  // the band's rows, straight alpha
 };
 
 template <class Field, class Tint>
@@ -100,8 +106,13 @@ void Painter::Cover(shape::Box box, const Field& field, const Tint& tint) {
     const int y0 = first(box.lo.y, height_), y1 = end(box.hi.y, height_);
     constexpr int kBlock = 8;
     constexpr float kSlack = 0.01f;  // rounding in the distances
-    for (int by = y0; by < y1; by += kBlock) {
+    // The blocks are laid from y0 whatever the band, so that each is judged as in the whole
+    // picture; only the band's rows of a block are painted.
+    const int firstBlock = y0 + std::max(0, (rowBegin_ - y0) / kBlock) * kBlock;
+    const int rowEnd = std::min(y1, rowEnd_);
+    for (int by = firstBlock; by < rowEnd; by += kBlock) {
         const int ey = std::min(by + kBlock, y1);
+        const int py0 = std::max(by, rowBegin_), py1 = std::min(ey, rowEnd_);
         for (int bx = x0; bx < x1; bx += kBlock) {
             const int ex = std::min(bx + kBlock, x1);
             // The middle of the block's pixel centres and how far the farthest one is from it.
@@ -110,12 +121,12 @@ void Painter::Cover(shape::Box box, const Field& field, const Tint& tint) {
             const float d = field(mid);
             if (d - reach >= 0.5f) continue;  // no pixel covered
             if (d + reach <= -0.5f) {  // every pixel wholly covered
-                for (int y = by; y < ey; ++y)
+                for (int y = py0; y < py1; ++y)
                     for (int x = bx; x < ex; ++x)
                         Blend(x, y, tint(Vector2(x + 0.5f, y + 0.5f), 1.0f));
                 continue;
             }
-            for (int y = by; y < ey; ++y)
+            for (int y = py0; y < py1; ++y)
                 for (int x = bx; x < ex; ++x) {
                     const Vector2 p(x + 0.5f, y + 0.5f);
                     const float cover = std::clamp(0.5f - field(p), 0.0f, 1.0f);

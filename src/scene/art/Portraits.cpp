@@ -133,6 +133,11 @@ void Eye(Brush& p, Vector2 at) {
 
 Sprite PaintPortrait(const AnimalLook& look, std::string name) {
     Painter painter(kPortraitWidth, kPortraitHeight);
+    DrawPortrait(look, painter);
+    return painter.Finish(std::move(name));
+}
+
+void DrawPortrait(const AnimalLook& look, Painter& painter) {
     Brush p(painter, kPortraitWidth / kDesignWidth);
     const Vector2 mid(kDesignWidth * 0.5f, kDesignHeight * 0.5f);
     // A soft sky over grass, inside the rounded frame of the card's picture area.
@@ -208,7 +213,6 @@ Sprite PaintPortrait(const AnimalLook& look, std::string name) {
         p.Fill(S::RoundRect{{84, 58}, {30, 14}, 6}, Rgba(look.secondary));
         p.Fill(S::RoundRect{{84, 70}, {30, 3}, 2}, Rgba(look.accent));
     }
-    return painter.Finish(std::move(name));
 }
 
 }  // namespace vt::art

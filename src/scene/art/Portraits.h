@@ -10,6 +10,10 @@ namespace vt::art {
 // A little over the size a card shows on a 1080 x 1920 screen.
 inline constexpr int kPortraitWidth = 144, kPortraitHeight = 108;
 
+class Painter;
+
 Sprite PaintPortrait(const AnimalLook& look, std::string name);
+// The same picture onto a painter of kPortraitWidth x kPortraitHeight (or a band of one).
+void DrawPortrait(const AnimalLook& look, Painter& painter);
 
 }  // namespace vt::art

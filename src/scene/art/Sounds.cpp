@@ -558,10 +558,23 @@ const std::vector<std::string_view>& ClipNames() {
 
 namespace {
 
-// One clip per name, in the order of ClipNames(); filled once by the jobs.
-std::vector<std::shared_ptr<const AudioClip>>& Slots() {
-    static std::vector<std::shared_ptr<const AudioClip>> slots(ClipNames().size());
+// One clip per name, in the order of ClipNames(); each made once, by whoever claims it.
+struct Slot {
+    AssetClaim claim;
+    std::shared_ptr<const AudioClip> clip;
+};
+
+std::vector<Slot>& Slots() {
+    static std::vector<Slot> slots(ClipNames().size());
     return slots;
+}
+
+void MakeClip(size_t i, bool wait) {
+    Slot& s = Slots()[i];
+    if (wait ? s.claim.Take() : s.claim.TryTake()) {
+        s.clip = Make(ClipNames()[i]);
+        s.claim.Give(true);
+    }
 }
 
 }  // namespace
@@ -569,8 +582,7 @@ std::vector<std::shared_ptr<const AudioClip>>& Slots() {
 std::vector<AssetJob> ClipJobs() {
     Slots();  // before the jobs run, so that it outlives them
     std::vector<AssetJob> jobs;
-    for (size_t i = 0; i < ClipNames().size(); ++i)
-        jobs.push_back([i] { Slots()[i] = Make(ClipNames()[i]); });
+    for (size_t i = 0; i < ClipNames().size(); ++i) jobs.push_back([i] { MakeClip(i, false); });
     return jobs;
 }
 
@@ -581,8 +593,14 @@ std::shared_ptr<const AudioClip> GetClip(std::string_view name) {
         Log::Warning("Art: no sound named " + std::string(name));
         return nullptr;
     }
-    MakeAllAssets();
-    return Slots()[size_t(it - names.begin())];
+    StartAssets();
+    const size_t i = size_t(it - names.begin());
+    // The scene asks for them all in a row: the ones no worker has begun are made here
+    // first, then the one asked for is waited for if a worker has it.
+    for (size_t k = 0; k < names.size(); ++k)
+        if (k != i) MakeClip(k, false);
+    MakeClip(i, true);
+    return Slots()[i].clip;
 }
 
 }  // namespace vt::art

@@ -1,7 +1,11 @@
 #include "scene/art/Sprites.h"
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -103,20 +107,11 @@ void Slash(Painter& p) {
     p.Fill(s, Hex(0xe83a3a));
 }
 
-Sprite PaintButton(const std::string& name, Vector4 colour) {
-    Painter p(512, 200);
-    ButtonFace(p, {256, 92}, {240, 80}, 80, colour);
-    return p.Finish(name);
-}
+void DrawButton(Painter& p, Vector4 colour) { ButtonFace(p, {256, 92}, {240, 80}, 80, colour); }
 
-Sprite PaintRound(const std::string& name, Vector4 colour) {
-    Painter p(200, 200);
-    ButtonFace(p, {100, 94}, {84, 84}, 84, colour);
-    return p.Finish(name);
-}
+void DrawRound(Painter& p, Vector4 colour) { ButtonFace(p, {100, 94}, {84, 84}, 84, colour); }
 
-Sprite PaintPriceTag(const std::string& name, bool upgrade, bool active) {
-    Painter p(400, 140);
+void DrawPriceTag(Painter& p, bool upgrade, bool active) {
     const Vector4 colour = !active ? Hex(0x9ea0a8) : (upgrade ? Hex(0xff9a1e) : Hex(0x4cc84a));
     ButtonFace(p, {200, 64}, {188, 56}, 56, colour);
     CoinIcon(p, {64, 62}, 40, !active);
@@ -126,11 +121,9 @@ Sprite PaintPriceTag(const std::string& name, bool upgrade, bool active) {
         p.Fill(S::Grow(a, 4), Darker(colour, 0.6f));
         p.Fill(a, active ? kWhite : Hex(0xd8d8d8));
     }
-    return p.Finish(name);
 }
 
-Sprite PaintSound(const std::string& name, bool on) {
-    Painter p(200, 200);
+void DrawSound(Painter& p, bool on) {
     IconBase(p, on, Hex(0x3a9ef0));
     const Vector4 ink = kWhite;
     p.Fill(S::Polygon{{{52, 78}, {76, 78}, {108, 50}, {108, 138}, {76, 110}, {52, 110}}}, ink);
@@ -140,11 +133,9 @@ Sprite PaintSound(const std::string& name, bool on) {
     } else {
         Slash(p);
     }
-    return p.Finish(name);
 }
 
-Sprite PaintVibration(const std::string& name, bool on) {
-    Painter p(200, 200);
+void DrawVibration(Painter& p, bool on) {
     IconBase(p, on, Hex(0xa05af0));
     const Vector4 ink = kWhite;
     p.Fill(S::Subtract(S::RoundRect{{100, 94}, {26, 44}, 8}, S::RoundRect{{100, 90}, {18, 32}, 3}), ink);
@@ -161,11 +152,9 @@ Sprite PaintVibration(const std::string& name, bool on) {
     } else {
         Slash(p);
     }
-    return p.Finish(name);
 }
 
-Sprite PaintHint(const std::string& name) {
-    Painter p(400, 400);
+void DrawHint(Painter& p, std::string_view name) {
     const float s = 78;
     if (name == "HintPressAndHold") {
         Ripple(p, {170, 120}, 26, 3);
@@ -193,20 +182,17 @@ Sprite PaintHint(const std::string& name) {
         DrawHand(p, {200, 110}, s);
         p.Fill(S::Circle{{200, 110}, 16}, Vector4(1, 0.8f, 0.2f, 0.9f));
     }
-    return p.Finish(name);
 }
 
-Sprite PaintPanel(const std::string& name, int w, int h) {
-    Painter p(w, h);
+void DrawPanel(Painter& p) {
+    const int w = p.width(), h = p.height();
     const Vector2 c(w * 0.5f, h * 0.5f - 4), half(w * 0.5f - 14, h * 0.5f - 18);
     p.Shadow(S::RoundRect{c, half, 40}, {0, 8}, 14, kShadowCol);
     p.Fill(S::RoundRect{c, half, 40}, Hex(0x6a4ad0));
     p.Fill(S::RoundRect{c, half - Vector2(10), 32}, Vertical{c.y - half.y, c.y + half.y, Hex(0xfff8ec), Hex(0xf4e4c8)});
-    return p.Finish(name);
 }
 
-Sprite PaintCard(const std::string& name, bool headerOnly) {
-    Painter p(320, 420);
+void DrawCard(Painter& p, bool headerOnly) {
     const Vector2 c(160, 206), half(146, 196);
     if (!headerOnly) {
         p.Shadow(S::RoundRect{c, half, 30}, {0, 6}, 10, kShadowCol);
@@ -217,14 +203,12 @@ Sprite PaintCard(const std::string& name, bool headerOnly) {
     } else {
         p.Fill(S::RoundRect{c, half, 30}, kWhite);
     }
-    return p.Finish(name);
 }
 
 // The lock alone, or the mask of a card's picture area: a dark band as wide as the card's
 // inside, with the lock in the middle.
-Sprite PaintLock(const std::string& name, bool mask) {
-    const int w = mask ? 320 : 160, h = mask ? 116 : 160;
-    Painter p(w, h);
+void DrawLock(Painter& p, bool mask) {
+    const int w = p.width(), h = p.height();
     const Vector2 c(w * 0.5f, h * 0.5f + (mask ? 6 : 0));
     if (mask) p.Fill(S::RoundRect{{160, 58}, {140, 58}, 4}, Vector4(0.08f, 0.06f, 0.16f, 0.62f));
     const float s = mask ? 0.65f : 1.0f;
@@ -232,11 +216,9 @@ Sprite PaintLock(const std::string& name, bool mask) {
     p.Fill(S::RoundRect{c + Vector2(0, 18 * s), Vector2(44, 34) * s, 10 * s}, Hex(0xffc828));
     p.Fill(S::Circle{c + Vector2(0, 12 * s), 8 * s}, Hex(0x8a5a10));
     p.Fill(S::Capsule{c + Vector2(0, 12 * s), c + Vector2(0, 32 * s), 4 * s}, Hex(0x8a5a10));
-    return p.Finish(name);
 }
 
-Sprite PaintIcon(const std::string& name) {
-    Painter p(200, 200);
+void DrawIcon(Painter& p, std::string_view name) {
     const Vector4 ink = kWhite;
     if (name == "Play") {
         IconBase(p, true, Hex(0x4cc84a));
@@ -264,15 +246,11 @@ Sprite PaintIcon(const std::string& name) {
         p.Fill(S::Grow(s, 6), Hex(0xd88a10));
         p.Fill(s, Vertical{20, 190, Hex(0xfff090), Hex(0xffb818)});
     } else if (name == "Coin") {
-        Painter c(128, 128);
-        CoinIcon(c, {64, 62}, 56, false);
-        return c.Finish(name);
+        CoinIcon(p, {64, 62}, 56, false);
     }
-    return p.Finish(name);
 }
 
-Sprite PaintLevelUp(const std::string& name) {
-    Painter p(400, 400);
+void DrawLevelUp(Painter& p) {
     const Vector2 c(200, 200);
     for (int i = 0; i < 12; ++i) {
         const float a = i * math::kPi / 6;
@@ -284,51 +262,57 @@ Sprite PaintLevelUp(const std::string& name) {
         const float t = glm::length(q - c) / 70;
         return Vector4(1, 1, 0.8f, 1 - t * t);
     });
-    return p.Finish(name);
 }
 
-Sprite Paint(const std::string& name) {
-    if (name == "ButtonGreen") return PaintButton(name, Hex(0x4cc84a));
-    if (name == "ButtonBlue") return PaintButton(name, Hex(0x3a9ef0));
-    if (name == "ButtonRed") return PaintButton(name, Hex(0xf04a4a));
-    if (name == "ButtonYellow") return PaintButton(name, Hex(0xffc21e));
-    if (name == "ButtonGrey") return PaintButton(name, Hex(0x9ea0a8));
-    if (name == "RoundGreen") return PaintRound(name, Hex(0x4cc84a));
-    if (name == "RoundBlue") return PaintRound(name, Hex(0x3a9ef0));
-    if (name == "RoundOrange") return PaintRound(name, Hex(0xff9a1e));
-    if (name == "BuyActive") return PaintPriceTag(name, false, true);
-    if (name == "BuyDeactive") return PaintPriceTag(name, false, false);
-    if (name == "UpgradeActive") return PaintPriceTag(name, true, true);
-    if (name == "UpgradeDeactive") return PaintPriceTag(name, true, false);
-    if (name == "SoundOn") return PaintSound(name, true);
-    if (name == "SoundOff") return PaintSound(name, false);
-    if (name == "VibrationOn") return PaintVibration(name, true);
-    if (name == "VibrationOff") return PaintVibration(name, false);
-    if (name.rfind("Hint", 0) == 0) return PaintHint(name);
-    if (name == "Panel") return PaintPanel(name, 512, 512);
-    if (name == "PanelWide") return PaintPanel(name, 768, 384);
-    if (name == "Card") return PaintCard(name, false);
-    if (name == "CardHeader") return PaintCard(name, true);
-    if (name == "Mask") return PaintLock(name, true);
-    if (name == "Lock") return PaintLock(name, false);
-    if (name == "LevelUp") return PaintLevelUp(name);
-    if (name == "CatchZone") {
-        Painter p(256, 256);
-        p.Fill(S::Circle{{128, 128}, 120}, Vector4(1, 0.95f, 0.6f, 0.25f));
-        p.Fill(S::Ring{{128, 128}, 114, 12}, Hex(0xffe040));
-        return p.Finish(name);
-    }
-    if (name == "Overlay") {
-        Painter p(8, 8);
-        p.Fill(S::Everywhere{}, Vector4(0.05f, 0.04f, 0.12f, 0.55f));
-        return p.Finish(name);
-    }
-    if (name == "White") {
-        Painter p(8, 8);
-        p.Fill(S::Everywhere{}, kWhite);
-        return p.Finish(name);
-    }
-    return PaintIcon(name);
+// What each picture is: its size and how it is drawn.
+struct Recipe {
+    int width = 0, height = 0;
+    std::function<void(Painter&)> draw;
+};
+
+Recipe RecipeFor(std::string_view name) {
+    auto button = [](Vector4 c) { return Recipe{512, 200, [c](Painter& p) { DrawButton(p, c); }}; };
+    auto round = [](Vector4 c) { return Recipe{200, 200, [c](Painter& p) { DrawRound(p, c); }}; };
+    auto tag = [](bool upgrade, bool active) {
+        return Recipe{400, 140, [=](Painter& p) { DrawPriceTag(p, upgrade, active); }};
+    };
+    if (name == "ButtonGreen") return button(Hex(0x4cc84a));
+    if (name == "ButtonBlue") return button(Hex(0x3a9ef0));
+    if (name == "ButtonRed") return button(Hex(0xf04a4a));
+    if (name == "ButtonYellow") return button(Hex(0xffc21e));
+    if (name == "ButtonGrey") return button(Hex(0x9ea0a8));
+    if (name == "RoundGreen") return round(Hex(0x4cc84a));
+    if (name == "RoundBlue") return round(Hex(0x3a9ef0));
+    if (name == "RoundOrange") return round(Hex(0xff9a1e));
+    if (name == "BuyActive") return tag(false, true);
+    if (name == "BuyDeactive") return tag(false, false);
+    if (name == "UpgradeActive") return tag(true, true);
+    if (name == "UpgradeDeactive") return tag(true, false);
+    if (name == "SoundOn" || name == "SoundOff")
+        return {200, 200, [on = name == "SoundOn"](Painter& p) { DrawSound(p, on); }};
+    if (name == "VibrationOn" || name == "VibrationOff")
+        return {200, 200, [on = name == "VibrationOn"](Painter& p) { DrawVibration(p, on); }};
+    if (name.rfind("Hint", 0) == 0) return {400, 400, [n = std::string(name)](Painter& p) { DrawHint(p, n); }};
+    if (name == "Panel") return {512, 512, DrawPanel};
+    if (name == "PanelWide") return {768, 384, DrawPanel};
+    if (name == "Card" || name == "CardHeader")
+        return {320, 420, [header = name == "CardHeader"](Painter& p) { DrawCard(p, header); }};
+    if (name == "Mask") return {320, 116, [](Painter& p) { DrawLock(p, true); }};
+    if (name == "Lock") return {160, 160, [](Painter& p) { DrawLock(p, false); }};
+    if (name == "LevelUp") return {400, 400, DrawLevelUp};
+    if (name == "CatchZone")
+        return {256, 256, [](Painter& p) {
+                    p.Fill(S::Circle{{128, 128}, 120}, Vector4(1, 0.95f, 0.6f, 0.25f));
+                    p.Fill(S::Ring{{128, 128}, 114, 12}, Hex(0xffe040));
+                }};
+    if (name == "Overlay")
+        return {8, 8, [](Painter& p) { p.Fill(S::Everywhere{}, Vector4(0.05f, 0.04f, 0.12f, 0.55f)); }};
+    if (name == "White") return {8, 8, [](Painter& p) { p.Fill(S::Everywhere{}, kWhite); }};
+    if (name.rfind("Portrait", 0) == 0)
+        if (const AnimalLook* look = LookOf(name.substr(8)))
+            return {kPortraitWidth, kPortraitHeight, [look](Painter& p) { DrawPortrait(*look, p); }};
+    if (name == "Coin") return {128, 128, [](Painter& p) { DrawIcon(p, "Coin"); }};
+    return {200, 200, [n = std::string(name)](Painter& p) { DrawIcon(p, n); }};
 }
 
 }  // namespace
@@ -355,45 +339,184 @@ const std::vector<std::string_view>& SpriteNames() {
 
 namespace {
 
-// One picture per name, in the order of SpriteNames(); filled once by the jobs.
-std::vector<std::unique_ptr<Sprite>>& Slots() {
-    static std::vector<std::unique_ptr<Sprite>> slots(SpriteNames().size());
-    return slots;
+// About this many pixels make one band: a millisecond or two of painting for the costliest
+// pictures, even in a browser.
+constexpr int kBandPixels = 16384;
+
+// One picture as it is made. The holder of its claim paints it a band of rows at a time and
+// deflates each band as it comes, so that a picture left half done is taken up where it was,
+// and one painted ahead of its use waits small.
+struct Making {
+    std::string_view name;
+    Recipe recipe;
+    AssetClaim claim;
+    int nextRow = 0;  // these fields belong to the claim's holder, then to the picture's user
+    bool deflating = false;
+    z_stream z{};
+    std::vector<unsigned char> packed;  // what is deflated so far
+};
+
+// What the scene is handed: every picture from the start, with its size, painted when first
+// asked for its pixels unless the background got there first.
+struct Gallery {
+    std::vector<std::unique_ptr<Making>> making;
+    std::vector<std::unique_ptr<Sprite>> sprites;
+    std::vector<size_t> order;  // the background's order
+    size_t cursor = 0;          // where painting between frames goes on (one thread)
+
+    Gallery() {
+        const auto& names = SpriteNames();
+        for (size_t i = 0; i < names.size(); ++i) {
+            auto m = std::make_unique<Making>();
+            m->name = names[i];
+            m->recipe = RecipeFor(names[i]);
+            auto sprite = std::make_unique<Sprite>();
+            sprite->name = std::string(names[i]);
+            sprite->width = m->recipe.width;
+            sprite->height = m->recipe.height;
+            sprite->paint = [this, i](Sprite& s) { Take(i, s); };
+            making.push_back(std::move(m));
+            sprites.push_back(std::move(sprite));
+        }
+        // What the main menu shows first, then what a run shows, then the rest (the shop's
+        // portraits last).
+        const std::string_view first[] = {
+            "Panel",   "ButtonGreen", "ButtonYellow",     "ButtonRed",   "Coin",      "SoundOn",
+            "VibrationOn", "SoundOff", "VibrationOff",    "RoundBlue",   "Pause",     "HintPressAndHold",
+            "HintRelease", "HintSwipe", "HintHold",       "CatchZone",   "White"};
+        for (std::string_view n : first)
+            order.push_back(size_t(std::find(names.begin(), names.end(), n) - names.begin()));
+        for (size_t i = 0; i < names.size(); ++i)
+            if (std::find(order.begin(), order.end(), i) == order.end()) order.push_back(i);
+    }
+    ~Gallery() {
+        for (auto& m : making)
+            if (m->deflating) deflateEnd(&m->z);
+    }
+
+    // Paints the next band (the claim held). True when the picture is done: deflated whole,
+    // or with nothing kept if deflating failed (it is then painted again when asked for).
+    bool PaintBand(Making& m) {
+        const int w = m.recipe.width, h = m.recipe.height;
+        const int rows = std::max(8, kBandPixels / std::max(w, 1));
+        const int end = std::min(h, m.nextRow + rows);
+        Painter p(w, h, m.nextRow, end);
+        m.recipe.draw(p);
+        std::vector<unsigned char> band(size_t(w) * (end - m.nextRow) * 4);
+        p.FinishRows(band.data());
+        m.nextRow = end;
+        const bool last = end == h;
+        if (!m.deflating) {
+            // The fastest level: runs of one colour are what these pictures are made of.
+            if (deflateInit(&m.z, Z_BEST_SPEED) != Z_OK) return Failed(m);
+            m.deflating = true;
+        }
+        m.z.next_in = band.data();
+        m.z.avail_in = uInt(band.size());
+        const int flush = last ? Z_FINISH : Z_NO_FLUSH;
+        for (;;) {
+            if (m.packed.size() == m.z.total_out) m.packed.resize(std::max<size_t>(4096, m.packed.size() * 2));
+            m.z.next_out = m.packed.data() + m.z.total_out;
+            m.z.avail_out = uInt(m.packed.size() - m.z.total_out);
+            const int r = deflate(&m.z, flush);
+            if (r == Z_STREAM_ERROR) return Failed(m);
+            if (last ? r == Z_STREAM_END : m.z.avail_in == 0 && m.z.avail_out > 0) break;
+        }
+        if (!last) return false;
+        m.packed.resize(m.z.total_out);
+        m.packed.shrink_to_fit();
+        deflateEnd(&m.z);
+        m.deflating = false;
+        return true;
+    }
+    static bool Failed(Making& m) {
+        if (m.deflating) deflateEnd(&m.z);
+        m.deflating = false;
+        std::vector<unsigned char>().swap(m.packed);
+        m.nextRow = m.recipe.height;
+        return true;
+    }
+
+    // A worker's job: the whole picture, unless someone else has it or the process ends.
+    void Background(size_t i) {
+        Making& m = *making[i];
+        if (!m.claim.TryTake()) return;
+        bool done = false;
+        while (!done && !AssetsStopping()) done = PaintBand(m);
+        m.claim.Give(done);
+    }
+
+    // The sprite's pixels, now: waits for a worker painting it, carries on a picture half
+    // painted, or paints one not begun straight into the sprite.
+    void Take(size_t i, Sprite& s) {
+        Making& m = *making[i];
+        if (m.claim.Take()) {
+            if (m.nextRow == 0) {
+                Painter p(m.recipe.width, m.recipe.height);
+                m.recipe.draw(p);
+                s.rgba.assign(size_t(m.recipe.width) * m.recipe.height * 4, 0);
+                p.FinishRows(s.rgba.data());
+                m.nextRow = m.recipe.height;
+                m.claim.Give(true);
+                return;
+            }
+            while (!PaintBand(m)) {
+            }
+            m.claim.Give(true);
+        }
+        if (!m.packed.empty()) {
+            s.packed = std::move(m.packed);
+            s.Pixels();  // inflated
+            return;
+        }
+        // Handed over before, and asked for again with no packed copy: painted again.
+        Painter p(m.recipe.width, m.recipe.height);
+        m.recipe.draw(p);
+        s.rgba.assign(size_t(m.recipe.width) * m.recipe.height * 4, 0);
+        p.FinishRows(s.rgba.data());
+    }
+
+    bool Between(std::chrono::steady_clock::time_point until) {
+        while (cursor < order.size()) {
+            Making& m = *making[order[cursor]];
+            if (m.claim.finished() || !m.claim.TryTake()) {
+                ++cursor;
+                continue;
+            }
+            bool done = false;
+            while (!done && std::chrono::steady_clock::now() < until) done = PaintBand(m);
+            m.claim.Give(done);
+            if (!done) return false;
+            ++cursor;
+            if (std::chrono::steady_clock::now() >= until) return cursor == order.size();
+        }
+        return true;
+    }
+};
+
+Gallery& TheGallery() {
+    static Gallery gallery;
+    return gallery;
 }
 
 }  // namespace
 
 std::vector<AssetJob> SpriteJobs() {
-    // The biggest pictures first, so that no worker is left painting one alone at the end.
-    const std::string_view big[] = {"PanelWide",   "Panel",     "Card",    "HintPressAndHold",
-                                    "HintRelease", "HintSwipe", "LevelUp", "HintHold",
-                                    "Mask",        "UpgradeActive", "UpgradeDeactive"};
-    const auto& names = SpriteNames();
-    std::vector<size_t> order;
-    for (std::string_view n : big)
-        order.push_back(size_t(std::find(names.begin(), names.end(), n) - names.begin()));
-    for (size_t i = 0; i < names.size(); ++i)
-        if (std::find(order.begin(), order.end(), i) == order.end()) order.push_back(i);
-    Slots();  // before the jobs run, so that it outlives them
+    Gallery& g = TheGallery();  // before the jobs run, so that it outlives them
     std::vector<AssetJob> jobs;
-    for (size_t i : order)
-        jobs.push_back([i] {
-            const std::string name(SpriteNames()[i]);
-            std::unique_ptr<Sprite> sprite;
-            if (const AnimalLook* look = name.rfind("Portrait", 0) == 0 ? LookOf(name.substr(8)) : nullptr) {
-                // Only the shop shows them: painted when first drawn, not at start.
-                sprite = std::make_unique<Sprite>();
-                sprite->name = name;
-                sprite->width = kPortraitWidth;
-                sprite->height = kPortraitHeight;
-                sprite->paint = [look](Sprite& s) { s.rgba = PaintPortrait(*look, s.name).rgba; };
-            } else {
-                sprite = std::make_unique<Sprite>(Paint(name));
-                sprite->Pack();
-            }
-            Slots()[i] = std::move(sprite);
-        });
+    for (size_t i : g.order) jobs.push_back([&g, i] { g.Background(i); });
     return jobs;
+}
+
+void PaintBetweenFrames(double milliseconds) {
+    if (AssetWorkers() > 0) return;
+    static bool allDone = false;
+    if (allDone) return;
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                           std::chrono::duration<double, std::milli>(milliseconds));
+    allDone = TheGallery().Between(until);
+    if (allDone) Painter::ReleaseSpare();
 }
 
 Sprite* GetSprite(std::string_view name) {
@@ -403,8 +526,8 @@ Sprite* GetSprite(std::string_view name) {
         Log::Warning("Art: no picture named " + std::string(name));
         return nullptr;
     }
-    MakeAllAssets();
-    return Slots()[size_t(it - names.begin())].get();
+    StartAssets();
+    return TheGallery().sprites[size_t(it - names.begin())].get();
 }
 
 }  // namespace vt::art
