@@ -14,6 +14,7 @@
 #include "scene/art/AnimalLooks.h"
 #include "scene/art/MeshBuilder.h"
 #include "scene/art/Painter.h"
+#include "scene/art/PictureSet.h"
 #include "scene/art/Portraits.h"
 
 namespace vt::art {
@@ -343,179 +344,190 @@ namespace {
 // pictures, even in a browser.
 constexpr int kBandPixels = 16384;
 
+}  // namespace
+
 // One picture as it is made. The holder of its claim paints it a band of rows at a time and
 // deflates each band as it comes, so that a picture left half done is taken up where it was,
 // and one painted ahead of its use waits small.
-struct Making {
-    std::string_view name;
+struct PictureSet::Making {
     Recipe recipe;
     AssetClaim claim;
     int nextRow = 0;  // these fields belong to the claim's holder, then to the picture's user
     bool deflating = false;
     z_stream z{};
     std::vector<unsigned char> packed;  // what is deflated so far
+
+    ~Making() {
+        if (deflating) deflateEnd(&z);
+    }
+    // Nothing kept: the picture is painted again when asked for.
+    bool Failed() {
+        if (deflating) deflateEnd(&z);
+        deflating = false;
+        std::vector<unsigned char>().swap(packed);
+        nextRow = recipe.height;
+        return true;
+    }
+    void PaintWhole(Sprite& s) const {
+        Painter p(recipe.width, recipe.height);
+        recipe.draw(p);
+        s.rgba.assign(size_t(recipe.width) * recipe.height * 4, 0);
+        p.FinishRows(s.rgba.data());
+    }
 };
 
-// What the scene is handed: every picture from the start, with its size, painted when first
-// asked for its pixels unless the background got there first.
-struct Gallery {
-    std::vector<std::unique_ptr<Making>> making;
-    std::vector<std::unique_ptr<Sprite>> sprites;
-    std::vector<size_t> order;  // the background's order
-    size_t cursor = 0;          // where painting between frames goes on (one thread)
+PictureSet::PictureSet(std::vector<std::string_view> names, std::vector<size_t> order)
+    : order_(std::move(order)) {
+    for (size_t i = 0; i < names.size(); ++i) {
+        auto m = std::make_unique<Making>();
+        m->recipe = RecipeFor(names[i]);
+        auto sprite = std::make_unique<Sprite>();
+        sprite->name = std::string(names[i]);
+        sprite->width = m->recipe.width;
+        sprite->height = m->recipe.height;
+        sprite->paint = [this, i](Sprite& s) { Take(i, s); };
+        making_.push_back(std::move(m));
+        sprites_.push_back(std::move(sprite));
+    }
+}
 
-    Gallery() {
-        const auto& names = SpriteNames();
-        for (size_t i = 0; i < names.size(); ++i) {
-            auto m = std::make_unique<Making>();
-            m->name = names[i];
-            m->recipe = RecipeFor(names[i]);
-            auto sprite = std::make_unique<Sprite>();
-            sprite->name = std::string(names[i]);
-            sprite->width = m->recipe.width;
-            sprite->height = m->recipe.height;
-            sprite->paint = [this, i](Sprite& s) { Take(i, s); };
-            making.push_back(std::move(m));
-            sprites.push_back(std::move(sprite));
+PictureSet::~PictureSet() = default;
+
+// Paints the next band (the claim held). True when the picture is done: deflated whole, or
+// with nothing kept if deflating failed.
+bool PictureSet::PaintBand(Making& m) {
+    const int w = m.recipe.width, h = m.recipe.height;
+    const int rows = std::max(8, kBandPixels / std::max(w, 1));
+    const int end = std::min(h, m.nextRow + rows);
+    Painter p(w, h, m.nextRow, end);
+    m.recipe.draw(p);
+    std::vector<unsigned char> band(size_t(w) * (end - m.nextRow) * 4);
+    p.FinishRows(band.data());
+    m.nextRow = end;
+    const bool last = end == h;
+    if (!m.deflating) {
+        // The fastest level: runs of one colour are what these pictures are made of.
+        if (deflateInit(&m.z, Z_BEST_SPEED) != Z_OK) return m.Failed();
+        m.deflating = true;
+    }
+    m.z.next_in = band.data();
+    m.z.avail_in = uInt(band.size());
+    const int flush = last ? Z_FINISH : Z_NO_FLUSH;
+    for (;;) {
+        if (m.packed.size() == m.z.total_out) m.packed.resize(std::max<size_t>(4096, m.packed.size() * 2));
+        m.z.next_out = m.packed.data() + m.z.total_out;
+        m.z.avail_out = uInt(m.packed.size() - m.z.total_out);
+        const int r = deflate(&m.z, flush);
+        if (r == Z_STREAM_ERROR) return m.Failed();
+        if (last ? r == Z_STREAM_END : m.z.avail_in == 0 && m.z.avail_out > 0) break;
+    }
+    if (!last) return false;
+    m.packed.resize(m.z.total_out);
+    m.packed.shrink_to_fit();
+    deflateEnd(&m.z);
+    m.deflating = false;
+    return true;
+}
+
+void PictureSet::PaintAhead(size_t i) {
+    Making& m = *making_[i];
+    if (!m.claim.TryTake()) return;
+    bool done = false;
+    while (!done && !AssetsStopping()) done = PaintBand(m);
+    m.claim.Give(done);
+}
+
+bool PictureSet::PaintBands(int bands) {
+    while (cursor_ < order_.size()) {
+        Making& m = *making_[order_[cursor_]];
+        if (m.claim.finished() || !m.claim.TryTake()) {
+            ++cursor_;  // done, or being done elsewhere
+            continue;
         }
+        if (bands <= 0) {
+            m.claim.Give(false);
+            return false;
+        }
+        bool done = false;
+        while (!done && bands > 0) {
+            done = PaintBand(m);
+            --bands;
+        }
+        m.claim.Give(done);
+        if (done) ++cursor_;
+    }
+    return true;
+}
+
+// The sprite's pixels, now: waits for a worker painting it, carries on a picture half
+// painted, or paints one not begun straight into the sprite.
+void PictureSet::Take(size_t i, Sprite& s) {
+    Making& m = *making_[i];
+    if (m.claim.Take()) {
+        if (m.nextRow == 0) {
+            m.PaintWhole(s);
+            m.nextRow = m.recipe.height;
+            m.claim.Give(true);
+            return;
+        }
+        while (!PaintBand(m)) {
+        }
+        m.claim.Give(true);
+    }
+    if (!m.packed.empty()) {
+        s.packed = std::move(m.packed);
+        s.Pixels();  // inflated
+        return;
+    }
+    // Handed over before and asked for again with no packed copy: painted again.
+    m.PaintWhole(s);
+}
+
+Sprite PaintPicture(std::string_view name) {
+    const Recipe r = RecipeFor(name);
+    Painter p(r.width, r.height);
+    r.draw(p);
+    return p.Finish(std::string(name));
+}
+
+namespace {
+
+PictureSet& Gallery() {
+    static PictureSet gallery = [] {
+        const auto& names = SpriteNames();
         // What the main menu shows first, then what a run shows, then the rest (the shop's
         // portraits last).
         const std::string_view first[] = {
-            "Panel",   "ButtonGreen", "ButtonYellow",     "ButtonRed",   "Coin",      "SoundOn",
-            "VibrationOn", "SoundOff", "VibrationOff",    "RoundBlue",   "Pause",     "HintPressAndHold",
-            "HintRelease", "HintSwipe", "HintHold",       "CatchZone",   "White"};
+            "Panel",       "ButtonGreen", "ButtonYellow", "ButtonRed",        "Coin",
+            "SoundOn",     "VibrationOn", "SoundOff",     "VibrationOff",     "RoundBlue",
+            "Pause",       "HintPressAndHold", "HintRelease", "HintSwipe",    "HintHold",
+            "CatchZone",   "White"};
+        std::vector<size_t> order;
         for (std::string_view n : first)
             order.push_back(size_t(std::find(names.begin(), names.end(), n) - names.begin()));
         for (size_t i = 0; i < names.size(); ++i)
             if (std::find(order.begin(), order.end(), i) == order.end()) order.push_back(i);
-    }
-    ~Gallery() {
-        for (auto& m : making)
-            if (m->deflating) deflateEnd(&m->z);
-    }
-
-    // Paints the next band (the claim held). True when the picture is done: deflated whole,
-    // or with nothing kept if deflating failed (it is then painted again when asked for).
-    bool PaintBand(Making& m) {
-        const int w = m.recipe.width, h = m.recipe.height;
-        const int rows = std::max(8, kBandPixels / std::max(w, 1));
-        const int end = std::min(h, m.nextRow + rows);
-        Painter p(w, h, m.nextRow, end);
-        m.recipe.draw(p);
-        std::vector<unsigned char> band(size_t(w) * (end - m.nextRow) * 4);
-        p.FinishRows(band.data());
-        m.nextRow = end;
-        const bool last = end == h;
-        if (!m.deflating) {
-            // The fastest level: runs of one colour are what these pictures are made of.
-            if (deflateInit(&m.z, Z_BEST_SPEED) != Z_OK) return Failed(m);
-            m.deflating = true;
-        }
-        m.z.next_in = band.data();
-        m.z.avail_in = uInt(band.size());
-        const int flush = last ? Z_FINISH : Z_NO_FLUSH;
-        for (;;) {
-            if (m.packed.size() == m.z.total_out) m.packed.resize(std::max<size_t>(4096, m.packed.size() * 2));
-            m.z.next_out = m.packed.data() + m.z.total_out;
-            m.z.avail_out = uInt(m.packed.size() - m.z.total_out);
-            const int r = deflate(&m.z, flush);
-            if (r == Z_STREAM_ERROR) return Failed(m);
-            if (last ? r == Z_STREAM_END : m.z.avail_in == 0 && m.z.avail_out > 0) break;
-        }
-        if (!last) return false;
-        m.packed.resize(m.z.total_out);
-        m.packed.shrink_to_fit();
-        deflateEnd(&m.z);
-        m.deflating = false;
-        return true;
-    }
-    static bool Failed(Making& m) {
-        if (m.deflating) deflateEnd(&m.z);
-        m.deflating = false;
-        std::vector<unsigned char>().swap(m.packed);
-        m.nextRow = m.recipe.height;
-        return true;
-    }
-
-    // A worker's job: the whole picture, unless someone else has it or the process ends.
-    void Background(size_t i) {
-        Making& m = *making[i];
-        if (!m.claim.TryTake()) return;
-        bool done = false;
-        while (!done && !AssetsStopping()) done = PaintBand(m);
-        m.claim.Give(done);
-    }
-
-    // The sprite's pixels, now: waits for a worker painting it, carries on a picture half
-    // painted, or paints one not begun straight into the sprite.
-    void Take(size_t i, Sprite& s) {
-        Making& m = *making[i];
-        if (m.claim.Take()) {
-            if (m.nextRow == 0) {
-                Painter p(m.recipe.width, m.recipe.height);
-                m.recipe.draw(p);
-                s.rgba.assign(size_t(m.recipe.width) * m.recipe.height * 4, 0);
-                p.FinishRows(s.rgba.data());
-                m.nextRow = m.recipe.height;
-                m.claim.Give(true);
-                return;
-            }
-            while (!PaintBand(m)) {
-            }
-            m.claim.Give(true);
-        }
-        if (!m.packed.empty()) {
-            s.packed = std::move(m.packed);
-            s.Pixels();  // inflated
-            return;
-        }
-        // Handed over before, and asked for again with no packed copy: painted again.
-        Painter p(m.recipe.width, m.recipe.height);
-        m.recipe.draw(p);
-        s.rgba.assign(size_t(m.recipe.width) * m.recipe.height * 4, 0);
-        p.FinishRows(s.rgba.data());
-    }
-
-    bool Between(std::chrono::steady_clock::time_point until) {
-        while (cursor < order.size()) {
-            Making& m = *making[order[cursor]];
-            if (m.claim.finished() || !m.claim.TryTake()) {
-                ++cursor;
-                continue;
-            }
-            bool done = false;
-            while (!done && std::chrono::steady_clock::now() < until) done = PaintBand(m);
-            m.claim.Give(done);
-            if (!done) return false;
-            ++cursor;
-            if (std::chrono::steady_clock::now() >= until) return cursor == order.size();
-        }
-        return true;
-    }
-};
-
-Gallery& TheGallery() {
-    static Gallery gallery;
+        return PictureSet(names, std::move(order));
+    }();
     return gallery;
 }
 
 }  // namespace
 
 std::vector<AssetJob> SpriteJobs() {
-    Gallery& g = TheGallery();  // before the jobs run, so that it outlives them
+    PictureSet& g = Gallery();  // before the jobs run, so that it outlives them
     std::vector<AssetJob> jobs;
-    for (size_t i : g.order) jobs.push_back([&g, i] { g.Background(i); });
+    for (size_t i = 0; i < g.size(); ++i) jobs.push_back([&g, i] { g.PaintAhead(i); });
     return jobs;
 }
 
 void PaintBetweenFrames(double milliseconds) {
-    if (AssetWorkers() > 0) return;
     static bool allDone = false;
-    if (allDone) return;
+    if (allDone || AssetWorkers() > 0) return;
     const auto until = std::chrono::steady_clock::now() +
                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                            std::chrono::duration<double, std::milli>(milliseconds));
-    allDone = TheGallery().Between(until);
+    while (!allDone && std::chrono::steady_clock::now() < until) allDone = Gallery().PaintBands(1);
     if (allDone) Painter::ReleaseSpare();
 }
 
@@ -527,7 +539,7 @@ Sprite* GetSprite(std::string_view name) {
         return nullptr;
     }
     StartAssets();
-    return TheGallery().sprites[size_t(it - names.begin())].get();
+    return &Gallery().sprite(size_t(it - names.begin()));
 }
 
 }  // namespace vt::art
