@@ -22,6 +22,7 @@ public:
     std::string GetString(std::string_view key) override { return inner_->GetString(key); }
     void SetString(std::string_view key, std::string_view value) override;
     void Checkpoint() override { inner_->Checkpoint(); }
+    void CheckpointInBackground() override { inner_->CheckpointInBackground(); }
     void BeginBatch() override {
         ++depth_;
         inner_->BeginBatch();

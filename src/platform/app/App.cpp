@@ -359,7 +359,7 @@ bool Session::Frame() {
             std::fprintf(stderr, "vantoola: frame with a scene load: %.2f ms\n",
                          std::chrono::duration<double, std::milli>(
                              std::chrono::steady_clock::now() - stepStart).count());
-        Device::Prefs().Checkpoint();  // off the frame path: a load is a hitch anyway
+        Device::Prefs().CheckpointInBackground();
         PersistDataFolder();
         TrimHeap();
     }

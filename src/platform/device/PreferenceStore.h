@@ -18,8 +18,11 @@ public:
     virtual void SetInt(std::string_view key, int32_t value) = 0;
     virtual std::string GetString(std::string_view key) = 0;  // "" when absent
     virtual void SetString(std::string_view key, std::string_view value) = 0;
-    // Moves the WAL into the database, off the frame path (scene load, pause, quit).
+    // Moves the WAL into the database, off the frame path (pause, quit): waits for the disk.
     virtual void Checkpoint() {}
+    // The same on the store's own thread, returning at once (a scene load). Sets go on
+    // meanwhile, each durable as always; Checkpoint() waits for it.
+    virtual void CheckpointInBackground() { Checkpoint(); }
 
     // Everything set between these two reaches storage together or not at all (a purchase's
     // balance and record). They nest; the outermost EndBatch writes. Reads see every set at once.

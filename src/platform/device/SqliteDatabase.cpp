@@ -531,14 +531,41 @@ bool SqliteDatabase::Exec(const char* sql) {
     return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool SqliteDatabase::Checkpoint() {
+std::unique_ptr<SqliteDatabase> SqliteDatabase::OpenForCheckpoints(const fs::path& file,
+                                                                   std::string* error) {
+    if (std::string side = SideFileProblem(file); !side.empty()) {
+        *error = side;
+        return nullptr;
+    }
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                                   nullptr);
+    std::unique_ptr<SqliteDatabase> db(new SqliteDatabase(raw, file));
+    if (rc != SQLITE_OK) {
+        *error = raw ? sqlite3_errmsg(raw) : "out of memory";
+        return nullptr;
+    }
+    sqlite3_busy_timeout(raw, 0);
+    sqlite3_extended_result_codes(raw, 1);
+    return db;
+}
+
+bool SqliteDatabase::Checkpoint(bool restartWal) {
+    // A connection learns that the file is in WAL mode from its first read; until then a
+    // checkpoint would do nothing.
+    std::string text;
+    int code = 0;
+    if (!walSeen_ && !QueryOne(db_, "PRAGMA schema_version", &text, &code))
+        return (code & 0xff) == SQLITE_BUSY;
+    walSeen_ = true;
     int logFrames = 0, copied = 0;
     const int rc =
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
     if (rc != SQLITE_OK) return rc == SQLITE_BUSY;
     // Once everything is copied, the next write starts the WAL over, which syncs its new header
     // and trims the file: milliseconds. One tiny write here pays that now instead of in a frame.
-    if (logFrames > 0 && copied == logFrames) return Exec("PRAGMA user_version = 1");
+    if (restartWal && logFrames > 0 && copied == logFrames) return Exec("PRAGMA user_version = 1");
     return true;
 }
 

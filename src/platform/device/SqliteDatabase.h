@@ -85,9 +85,15 @@ public:
     void SetBusyTimeout(int milliseconds);
     // The last failure was another connection holding the lock (not a full disk or an I/O error).
     bool LastWasBusy() const;
-    // PASSIVE: copies what it can without waiting for readers or blocking writers; when all
-    // was copied, also restarts the WAL so that the next write does not have to.
-    bool Checkpoint();
+    // A second connection to a file Open() has set up, for checkpoints on another thread: it
+    // never waits for a lock and writes nothing of its own. Null with *error.
+    [[nodiscard]] static std::unique_ptr<SqliteDatabase> OpenForCheckpoints(
+        const std::filesystem::path& file, std::string* error);
+
+    // PASSIVE: copies what it can without waiting for readers or blocking writers. With
+    // restartWal, when all was copied, also restarts the WAL so that the next write does not
+    // have to (that is a write: a connection beside a writer of its own leaves it to that one).
+    bool Checkpoint(bool restartWal = true);
     int64_t LastInsertId() const;
     std::string LastError() const;
     const std::filesystem::path& file() const { return file_; }
@@ -95,6 +101,7 @@ public:
 private:
     SqliteDatabase(sqlite3* db, std::filesystem::path file) : db_(db), file_(std::move(file)) {}
     sqlite3* db_;
+    bool walSeen_ = false;  // a read has shown this connection the WAL
     std::filesystem::path file_;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
 #include "platform/device/DataFolder.h"
+#include "platform/device/DiskWorker.h"
 #include "platform/device/SqliteDatabase.h"
 
 namespace vt {
@@ -41,7 +42,10 @@ constexpr int kQuitWaitMs = 1000;
 SqlitePreferenceStore::SqlitePreferenceStore(std::unique_ptr<SqliteDatabase> db, bool writable)
     : db_(std::move(db)), st_(std::make_unique<Statements>()), writable_(writable) {}
 
-SqlitePreferenceStore::~SqlitePreferenceStore() = default;
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+    worker_.reset();  // a checkpoint still running ends first
+    checkpointDb_.reset();
+}
 
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::path& file,
                                                                    std::string* error) {
@@ -218,10 +222,42 @@ std::string SqlitePreferenceStore::UnsavedReport() {
 }
 
 void SqlitePreferenceStore::Checkpoint() {
+    WaitForCheckpoint();
     SavePending();
     if (writable_ && !db_->Checkpoint()) {
         Log::Debug("checkpoint of " + db_->file().string() + " failed: " + db_->LastError());
     }
+}
+
+void SqlitePreferenceStore::CheckpointInBackground() {
+    SavePending();
+    if (!writable_) return;
+    if (!worker_) worker_ = std::make_unique<DiskWorker>();
+    if (worker_->Busy()) return;  // the one still running takes what is there by its end
+    TellBackgroundFailure();
+    // The thread has a connection of its own and copies without restarting the WAL: a restart
+    // is a write, and a write there could meet a set here, which must never find the file busy.
+    // This connection's next write restarts the WAL.
+    worker_->Post([this] {
+        std::string error;
+        if (!checkpointDb_) checkpointDb_ = SqliteDatabase::OpenForCheckpoints(db_->file(), &error);
+        if (!checkpointDb_)
+            backgroundFailure_ = "no background checkpoint of " + db_->file().string() + ": " + error;
+        else if (!checkpointDb_->Checkpoint(false))
+            backgroundFailure_ = "checkpoint of " + db_->file().string() + " failed: " + checkpointDb_->LastError();
+    });
+}
+
+void SqlitePreferenceStore::WaitForCheckpoint() {
+    if (!worker_) return;
+    worker_->Wait();
+    TellBackgroundFailure();
+}
+
+void SqlitePreferenceStore::TellBackgroundFailure() {
+    // Said here, on the game's thread: the log is not the worker's to write.
+    if (!backgroundFailure_.empty()) Log::Debug(backgroundFailure_);
+    backgroundFailure_.clear();
 }
 
 fs::path PreferenceFile(const fs::path& dataFolder) { return dataFolder / "prefs.db"; }

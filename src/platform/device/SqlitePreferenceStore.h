@@ -13,6 +13,7 @@
 
 namespace vt {
 
+class DiskWorker;
 class SqliteDatabase;
 
 class SqlitePreferenceStore : public PreferenceStore {
@@ -33,6 +34,9 @@ public:
     std::string GetString(std::string_view key) override;
     void SetString(std::string_view key, std::string_view value) override;
     void Checkpoint() override;
+    void CheckpointInBackground() override;
+    // Returns once a checkpoint started in the background is done.
+    void WaitForCheckpoint();
     std::map<std::string, Value> All() override;
     void BeginBatch() override { ++batchDepth_; }
     void EndBatch() override;
@@ -50,8 +54,13 @@ private:
     void Set(std::string_view key, Value value);
     // Stores every unsaved key in one transaction; on failure nothing is stored and all stay.
     bool SaveUnsaved();
+    void TellBackgroundFailure();
 
     std::unique_ptr<SqliteDatabase> db_;
+    // The background checkpoints' connection and thread, made at the first; they close before
+    // db_, so that its close, the last, folds the WAL in and removes it.
+    std::unique_ptr<SqliteDatabase> checkpointDb_;
+    std::unique_ptr<DiskWorker> worker_;
     std::unique_ptr<Statements> st_;
     bool writable_;
     std::map<std::string, Value, std::less<>> values_;
@@ -60,6 +69,7 @@ private:
     bool waiting_ = false;  // a save failed: sets leave the retry to SavePending
     bool warned_ = false;
     std::string lastFailure_;
+    std::string backgroundFailure_;  // the worker's, read once it is idle
 };
 
 // The store file inside the data folder.

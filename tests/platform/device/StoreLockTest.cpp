@@ -104,7 +104,9 @@ TEST(HeldStoreLock, SetsNeverWaitAreReadBackAndLandOnceTheLockGoes) {
         if (frame % 60 == 0) store->SavePending();
     }
     store->SetInt("gameRunCounter", 3);
-    store->Checkpoint();  // a scene load
+    store->CheckpointInBackground();  // a scene load
+    store->WaitForCheckpoint();
+    store->Checkpoint();  // a pause
     EXPECT_EQ(SleepCounter::sleeps(), 0) << "a set, a batch or a retry waited for the lock";
 
     EXPECT_EQ(store->GetString("coin"), "610");
@@ -129,6 +131,64 @@ TEST(HeldStoreLock, SetsNeverWaitAreReadBackAndLandOnceTheLockGoes) {
     EXPECT_EQ(again->GetString("zebraLVL"), "2");
     EXPECT_EQ(again->GetInt("gameRunCounter"), 3);
     EXPECT_EQ(log.Lines(LogLevel::Warning).size(), 1u);
+}
+
+// What the main file alone holds for key, the WAL beside it ignored ("" when absent).
+std::string InMainFile(const fs::path& file, const std::string& key) {
+    sqlite3* db = nullptr;
+    const std::string uri = "file:" + file.string() + "?immutable=1";
+    EXPECT_EQ(sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+            out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+// Checkpoints on the store's own thread while the game goes on setting: every set is stored
+// as it returns (none meets the file busy, none sleeps), and the copies reach the main file.
+TEST(BackgroundCheckpoint, SetsDuringItAreStoredAtOnceAndItReachesTheMainFile) {
+    SleepCounter counter;
+    TempFolder folder;
+    LogCapture log;
+    const fs::path file = folder / "prefs.db";
+    std::string error;
+    auto store = SqlitePreferenceStore::Open(file, &error);
+    ASSERT_TRUE(store) << error;
+    for (int k = 0; k < 80; ++k) store->SetInt("key" + std::to_string(k), k);
+    SleepCounter::Reset();
+    int lost = 0;
+    for (int load = 0; load < 60; ++load) {
+        store->CheckpointInBackground();
+        // The frames after a load: the starts and the first coins, while the copy runs.
+        for (int set = 0; set < 20; ++set) {
+            store->SetString("coin", std::to_string(load * 100 + set));
+            if (store->Unsaved() != 0) ++lost;
+            if (set == 10) {
+                PreferenceBatch purchase(*store);
+                store->SetString("coin", "7");
+                store->SetInt("zebraBought", load);
+            }
+            if (store->Unsaved() != 0) ++lost;
+        }
+    }
+    EXPECT_EQ(lost, 0) << "a set found the file busy and was left for later";
+    EXPECT_EQ(SleepCounter::sleeps(), 0) << "a set waited for the checkpoint";
+    EXPECT_TRUE(log.Lines(LogLevel::Warning).empty());
+
+    store->WaitForCheckpoint();
+    store->CheckpointInBackground();  // everything set so far, now copied
+    store->WaitForCheckpoint();
+    EXPECT_EQ(InMainFile(file, "coin"), "5919");
+    EXPECT_EQ(InMainFile(file, "zebraBought"), "59");
+    EXPECT_EQ(InMainFile(file, "key79"), "79");
+    store.reset();
+    EXPECT_FALSE(fs::exists(folder / "prefs.db-wal")) << "the last close still folds the WAL in";
 }
 
 TEST(HeldStoreLock, AtQuitWhatIsStillLockedOutIsNamedInOneLine) {
