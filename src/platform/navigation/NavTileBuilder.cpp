@@ -3,8 +3,11 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
+#include <DetourAlloc.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "platform/core/Log.h"
@@ -200,6 +203,46 @@ bool NavTileBuilder::Build(int tx, int tz, const std::vector<const NavBox*>& gro
     params.ch = cfg.ch;
     params.buildBvTree = true;
     return dtCreateNavMeshData(&params, &data, &size);
+}
+
+std::vector<float> NavTileCache::InputOf(const std::vector<const NavBox*>& ground,
+                                         const std::vector<const NavBox*>& carve) {
+    std::vector<float> in;
+    in.reserve((ground.size() + carve.size()) * 16 + 1);
+    in.push_back(float(ground.size()));  // where the ground ends and the cut-outs begin
+    for (const auto* list : {&ground, &carve})
+        for (const NavBox* b : *list) {
+            const NavBox& x = *b;
+            for (float v : {x.centre.x, x.centre.y, x.centre.z, x.rotation.w, x.rotation.x, x.rotation.y,
+                            x.rotation.z, x.half.x, x.half.y, x.half.z, x.lo.x, x.lo.y, x.lo.z, x.hi.x,
+                            x.hi.y, x.hi.z})
+                in.push_back(v);
+        }
+    return in;
+}
+
+bool NavTileCache::Take(int tx, int tz, const std::vector<const NavBox*>& ground,
+                        const std::vector<const NavBox*>& carve, unsigned char*& data, int& size) const {
+    data = nullptr;
+    size = 0;
+    const auto it = tiles_.find({tx, tz});
+    if (it == tiles_.end()) return false;
+    const std::vector<float> in = InputOf(ground, carve);
+    const Entry& e = it->second;
+    if (in.size() != e.input.size() || std::memcmp(in.data(), e.input.data(), in.size() * sizeof(float)) != 0)
+        return false;
+    data = static_cast<unsigned char*>(dtAlloc(e.data.size(), DT_ALLOC_PERM));
+    if (!data) return false;
+    std::memcpy(data, e.data.data(), e.data.size());
+    size = int(e.data.size());
+    return true;
+}
+
+void NavTileCache::Keep(int tx, int tz, const std::vector<const NavBox*>& ground,
+                        const std::vector<const NavBox*>& carve, const unsigned char* data, int size) {
+    Entry& e = tiles_[{tx, tz}];
+    e.input = InputOf(ground, carve);
+    e.data.assign(data, data + size);
 }
 
 }  // namespace vt

@@ -1,5 +1,7 @@
 #pragma once
 // Turns the ground and obstacles around one tile into Detour tile data with Recast.
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -40,6 +42,31 @@ public:
 private:
     int BorderCells() const;
     NavBuildSettings settings_;
+};
+
+// Tiles as built, kept so that the same ground need not be built twice: a scene load builds the
+// start of the track anew from the same level, and Recast gives the same bytes for the same
+// boxes. An entry is taken only for exactly the boxes it was built from (compared bit for bit),
+// so a moved, added or removed box, or a tile built for other ground, is built afresh.
+class NavTileCache {
+public:
+    // The kept tile's data, copied with dtAlloc for Detour to own, when it was built from
+    // exactly these boxes; false when nothing fits.
+    bool Take(int tx, int tz, const std::vector<const NavBox*>& ground,
+              const std::vector<const NavBox*>& carve, unsigned char*& data, int& size) const;
+    // Keeps a copy of a built tile (before Detour patches its links into it); one entry a tile.
+    void Keep(int tx, int tz, const std::vector<const NavBox*>& ground,
+              const std::vector<const NavBox*>& carve, const unsigned char* data, int size);
+    size_t size() const { return tiles_.size(); }
+
+private:
+    struct Entry {
+        std::vector<float> input;
+        std::vector<unsigned char> data;
+    };
+    static std::vector<float> InputOf(const std::vector<const NavBox*>& ground,
+                                      const std::vector<const NavBox*>& carve);
+    std::map<std::pair<int, int>, Entry> tiles_;
 };
 
 }  // namespace vt

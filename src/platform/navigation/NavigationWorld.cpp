@@ -78,7 +78,11 @@ void NavigationWorld::SetFocus(Transform* focus) {
 }
 
 void NavigationWorld::BuildAllNow() { impl_->UpdateTiles(-1); }
-void NavigationWorld::BuildNearestNow(int count) { impl_->UpdateTiles(count); }
+void NavigationWorld::BuildNearestNow(int count) {
+    impl_->keepBuilt = true;
+    impl_->UpdateTiles(count);
+    impl_->keepBuilt = false;
+}
 
 // Moves of the ground are found by comparing it frame to frame; this only makes sure the
 // next frame looks at once.
@@ -345,7 +349,11 @@ bool NavigationWorld::Impl::BuildTile(int tx, int tz) {
     }
     unsigned char* data = nullptr;
     int size = 0;
-    bool ok = builder.Build(tx, tz, ground, carve, data, size);
+    bool ok = startTiles.Take(tx, tz, ground, carve, data, size);
+    if (!ok) {
+        ok = builder.Build(tx, tz, ground, carve, data, size);
+        if (ok && keepBuilt) startTiles.Keep(tx, tz, ground, carve, data, size);
+    }
     RemoveTile(tx, tz);
     if (!ok) return false;
     if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {

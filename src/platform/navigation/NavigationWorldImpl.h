@@ -81,6 +81,9 @@ struct NavigationWorld::Impl {
     size_t queueNext = 0;
     std::array<int, 5> lastWindow{};
     int builtThisFrame = 0;
+    // The tiles of a scene's start (BuildNearestNow), kept over scene loads for the next start.
+    NavTileCache startTiles;
+    bool keepBuilt = false;
 
     void Register(NavMeshAgent& a);
     void Unregister(NavMeshAgent& a);

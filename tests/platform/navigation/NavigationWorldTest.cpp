@@ -1,5 +1,9 @@
 #include "platform/navigation/NavigationWorld.h"
 
+#include <DetourNavMeshQuery.h>
+
+#include <functional>
+
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavigationWorldImpl.h"
 #include "platform/physics/PhysicsFixture.h"
@@ -288,6 +292,88 @@ TEST_F(NavigationTest, TilesAroundTheFocusAreBuiltAFewPerFrame) {
     EXPECT_FALSE(agent.isOnNavMesh());
     (void)block;
 }
+
+// What the mesh says about the ground around the focus: for each point of a grid, the height
+// of the polygon under it, or -1000 where there is none.
+std::vector<float> MeshSurvey(NavigationWorld& nav) {
+    auto& impl = nav.impl();
+    std::vector<float> out;
+    const float reach[3] = {0.05f, 3, 0.05f};
+    for (float z = -60; z <= 160; z += 0.5f)
+        for (float x = -36; x <= 36; x += 0.5f) {
+            float p[3] = {x, 0, z}, nearest[3] = {0, 0, 0};
+            dtPolyRef ref = 0;
+            impl.query->findNearestPoly(p, reach, impl.filter, &ref, nearest);
+            out.push_back(ref ? nearest[1] : -1000.0f);
+        }
+    return out;
+}
+
+// The tiles of a scene's start are kept over a scene load and taken again only for exactly the
+// ground they were built from: after a reload onto changed ground the mesh is the one a fresh
+// world builds there, and onto the same ground too.
+class StartTilesOverAReload;
+using Scene = std::function<void(StartTilesOverAReload&)>;
+struct ReloadCase {
+    const char* name;
+    Scene next;  // the scene built by the reload
+};
+
+class StartTilesOverAReload : public NavigationTest, public ::testing::WithParamInterface<ReloadCase> {
+public:
+    // The start of a track: ground, a wall across it, a rock; the focus at the start.
+    static void Track(StartTilesOverAReload& t, float wallZ = 30, float groundX = 0, bool rock = true) {
+        t.Box("Ground", {groundX, -0.5f, 100}, {60, 1, 400}, "ground");
+        t.Box("Wall", {0, 1, wallZ}, {40, 2, 1}, "wall");
+        if (rock) t.Box("Rock", {10, 1, 12}, {3, 2, 3}, "obstacle");
+    }
+    void Start(const Scene& scene) {
+        scene(*this);
+        GameObject& player = world->CreateObject("Player");
+        nav->SetFocus(&player.transform());
+        nav->BuildNearestNow(40);
+    }
+    using NavigationTest::Box;
+};
+
+TEST_P(StartTilesOverAReload, GiveTheMeshAFreshWorldBuilds) {
+    const ReloadCase& c = GetParam();
+    int load = 0;
+    world->RegisterScene(0, [&](World&) { Start(load++ == 0 ? Scene([](StartTilesOverAReload& t) { Track(t); }) : c.next); });
+    world->LoadSceneNow(0);
+    Frames(30);  // play a little: tiles a frame
+    world->LoadSceneNow(0);
+    nav->BuildAllNow();
+    const std::vector<float> reloaded = MeshSurvey(*nav);
+
+    world.reset();
+    world = std::make_unique<World>();
+    physics = &world->AddSubsystem<PhysicsWorld>();
+    nav = &world->AddSubsystem<NavigationWorld>();
+    Start(c.next);
+    nav->BuildAllNow();
+    const std::vector<float> fresh = MeshSurvey(*nav);
+    ASSERT_EQ(reloaded.size(), fresh.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < fresh.size(); ++i) differ += reloaded[i] != fresh[i];
+    EXPECT_EQ(differ, 0u) << "points where the reloaded mesh is not the fresh one";
+    EXPECT_GT(std::count_if(fresh.begin(), fresh.end(), [](float y) { return y > -1000; }), 0)
+        << "the survey saw some ground";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reloads, StartTilesOverAReload,
+    ::testing::Values(
+        ReloadCase{"SameGround", [](StartTilesOverAReload& t) { StartTilesOverAReload::Track(t); }},
+        ReloadCase{"WallMoved", [](StartTilesOverAReload& t) { StartTilesOverAReload::Track(t, 18); }},
+        ReloadCase{"RockGone", [](StartTilesOverAReload& t) { StartTilesOverAReload::Track(t, 30, 0, false); }},
+        ReloadCase{"ObstacleAdded",
+                   [](StartTilesOverAReload& t) {
+                       StartTilesOverAReload::Track(t);
+                       t.Box("Log", {-8, 0.5f, 6}, {6, 1, 1}, "obstacle");
+                   }},
+        ReloadCase{"GroundShifted", [](StartTilesOverAReload& t) { StartTilesOverAReload::Track(t, 30, 2.2f); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vt::test
