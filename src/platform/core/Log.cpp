@@ -16,7 +16,11 @@ bool& DebugEcho() {
     static bool echo = false;
     return echo;
 }
+thread_local std::vector<LogEntry>* tDiverted = nullptr;
 }  // namespace
+
+LogDiversion::LogDiversion(std::vector<LogEntry>& into) : previous_(tDiverted) { tDiverted = &into; }
+LogDiversion::~LogDiversion() { tDiverted = previous_; }
 
 std::string EscapeControl(std::string_view text) {
     static const char* hex = "0123456789abcdef";
@@ -59,6 +63,10 @@ const char* Log::LevelName(LogLevel level) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
+    if (tDiverted) {
+        tDiverted->push_back({level, std::string(text)});
+        return;
+    }
     // Keep a bounded tail so that a long soak cannot grow it without limit.
     auto& s = Store();
     if (s.size() >= 10000) s.erase(s.begin(), s.begin() + 5000);

@@ -37,4 +37,17 @@ public:
     static const char* LevelName(LogLevel level);
 };
 
+// While one lives, the lines its thread writes go into `into` instead (a worker thread: the
+// log is the game thread's, which writes them out later, in order).
+class LogDiversion {
+public:
+    explicit LogDiversion(std::vector<LogEntry>& into);
+    ~LogDiversion();
+    LogDiversion(const LogDiversion&) = delete;
+    LogDiversion& operator=(const LogDiversion&) = delete;
+
+private:
+    std::vector<LogEntry>* previous_;
+};
+
 }  // namespace vt

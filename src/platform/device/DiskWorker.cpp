@@ -51,6 +51,15 @@ void DiskWorker::Wait() {
     changed_.wait(lock, [this] { return !running_ && jobs_.empty(); });
 }
 
+void DiskWorker::WriteLog() {
+    std::vector<LogEntry> said;
+    {
+        std::lock_guard lock(mutex_);
+        said.swap(said_);
+    }
+    for (const LogEntry& e : said) Log::Write(e.level, e.text);
+}
+
 void DiskWorker::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -60,8 +69,13 @@ void DiskWorker::Run() {
         jobs_.pop_front();
         running_ = true;
         lock.unlock();
-        job();
+        std::vector<LogEntry> said;
+        {
+            LogDiversion diversion(said);
+            job();
+        }
         lock.lock();
+        said_.insert(said_.end(), said.begin(), said.end());
         running_ = false;
         changed_.notify_all();
     }

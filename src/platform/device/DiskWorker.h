@@ -6,6 +6,9 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
+
+#include "platform/core/Log.h"
 
 namespace vt {
 
@@ -23,6 +26,8 @@ public:
     bool Busy();
     // Returns once every job given so far has run.
     void Wait();
+    // Writes to the log what the jobs said so far (call it on the game's thread).
+    void WriteLog();
 
 private:
     void Run();
@@ -30,6 +35,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::function<void()>> jobs_;
+    std::vector<LogEntry> said_;
     bool running_ = false;  // a job is out of the queue and running
     bool stop_ = false;
     std::thread thread_;

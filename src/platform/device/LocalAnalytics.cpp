@@ -11,6 +11,7 @@
 #include "platform/core/FileWrite.h"
 #include "platform/core/Log.h"
 #include "platform/device/DataFolder.h"
+#include "platform/device/DiskWorker.h"
 #include "platform/device/LocalTime.h"
 #include "platform/device/SqliteDatabase.h"
 
@@ -104,7 +105,7 @@ LocalAnalytics::LocalAnalytics(fs::path dataFolder, Clock clock)
     : folder_(std::move(dataFolder)), clock_(std::move(clock)) {}
 
 LocalAnalytics::~LocalAnalytics() {
-    Flush();
+    Flush();  // waits for the worker first
     if (!buffer_.empty()) KeepForNextLaunch();
 }
 
@@ -128,14 +129,39 @@ void LocalAnalytics::Report(const std::string& name, const std::map<std::string,
     AnalyticsEvent event{.name = name, .params = params, .time = FormatLocalTime(clock_())};
     reported_.push_back(event);
     buffer_.push_back(std::move(event));
-    // Inside a frame: never waits for a lock, and after a failure leaves the retry to Flush.
-    if (buffer_.size() >= kBatch && !failing_) Write(false);
+    // Inside a frame: never waits for the disk or a lock, and after a failure leaves the retry
+    // to Flush.
+    if (buffer_.size() >= kBatch) WriteBatchInBackground();
     if (buffer_.size() > kMaxBuffered) {
         buffer_.erase(buffer_.begin(), buffer_.begin() + (buffer_.size() - kMaxBuffered));
     }
 }
 
-bool LocalAnalytics::OpenOutbox() {
+size_t LocalAnalytics::Buffered() {
+    TakeBackBatch();
+    return buffer_.size();
+}
+
+void LocalAnalytics::WriteBatchInBackground() {
+    if (!worker_) worker_ = std::make_unique<DiskWorker>();
+    if (worker_->Busy()) return;  // the batch before is still going in; this one waits its turn
+    TakeBackBatch();
+    if (failing_) return;
+    batch_ = std::move(buffer_);
+    buffer_.clear();
+    worker_->Post([this] { Write(batch_, false); });
+}
+
+void LocalAnalytics::TakeBackBatch() {
+    if (!worker_) return;
+    worker_->Wait();
+    worker_->WriteLog();
+    buffer_.insert(buffer_.begin(), std::make_move_iterator(batch_.begin()),
+                   std::make_move_iterator(batch_.end()));
+    batch_.clear();
+}
+
+bool LocalAnalytics::OpenOutbox(std::vector<AnalyticsEvent>& events) {
     if (db_) return true;
     std::string error;
     if (PrepareDataFolder(folder_, &error)) {
@@ -152,27 +178,30 @@ bool LocalAnalytics::OpenOutbox() {
         if (!ReadPending(folder_, &waiting, &error)) {
             Log::Warning(error + "; the analytics events waiting there stay where they are");
         } else if (!waiting.empty()) {
-            buffer_.insert(buffer_.begin(), waiting.begin(), waiting.end());
+            events.insert(events.begin(), waiting.begin(), waiting.end());
             pendingTaken_ = true;
         }
     }
     return db_ != nullptr;
 }
 
-void LocalAnalytics::Flush() { Write(true); }
+void LocalAnalytics::Flush() {
+    TakeBackBatch();
+    Write(buffer_, true);
+}
 
-void LocalAnalytics::Write(bool wait) {
+void LocalAnalytics::Write(std::vector<AnalyticsEvent>& events, bool wait) {
     // Events left waiting by an earlier session go in even when this one reported none.
     std::error_code ec;
-    if (buffer_.empty() && (db_ || !fs::exists(fs::symlink_status(PendingAnalyticsFile(folder_), ec))))
+    if (events.empty() && (db_ || !fs::exists(fs::symlink_status(PendingAnalyticsFile(folder_), ec))))
         return;
-    if (!OpenOutbox() || buffer_.empty()) return;
+    if (!OpenOutbox(events) || events.empty()) return;
     db_->SetBusyTimeout(wait ? 1000 : 0);
     SqliteDatabase::Statement insert =
         db_->Prepare("INSERT INTO events(name, params, time) VALUES(?1, ?2, ?3)");
     bool ok = insert && db_->Exec("BEGIN IMMEDIATE");
-    for (size_t i = 0; ok && i < buffer_.size(); ++i) {
-        const AnalyticsEvent& e = buffer_[i];
+    for (size_t i = 0; ok && i < events.size(); ++i) {
+        const AnalyticsEvent& e = events[i];
         ok = insert.Bind(1, e.name).Bind(2, ParamsJson(e.params)).Bind(3, e.time).Run();
     }
     ok = ok && db_->Exec("COMMIT");
@@ -186,7 +215,7 @@ void LocalAnalytics::Write(bool wait) {
         failing_ = true;
         return;
     }
-    buffer_.clear();
+    events.clear();
     failing_ = false;
     if (pendingTaken_) {
         unlink(PendingAnalyticsFile(folder_).c_str());

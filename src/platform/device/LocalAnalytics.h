@@ -1,6 +1,7 @@
 #pragma once
 // Analytics events kept on this machine: buffered in memory, appended to an outbox file in the
-// data folder on Flush (and whenever a batch fills). The `vantoola analytics` command prints it.
+// data folder on Flush, and whenever a batch fills (then on a thread of its own, so that no
+// frame waits for the disk). The `vantoola analytics` command prints it.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,7 @@
 
 namespace vt {
 
+class DiskWorker;
 class SqliteDatabase;
 
 class LocalAnalytics : public AnalyticsReporter {
@@ -31,7 +33,8 @@ public:
     // One durable transaction for the whole buffer; on failure the events stay buffered.
     void Flush() override;
     const std::vector<AnalyticsEvent>& Reported() const override { return reported_; }
-    size_t Buffered() const { return buffer_.size(); }
+    // Events not in the outbox yet (once a batch being written has landed or come back).
+    size_t Buffered();
 
     // Every event in the outbox, oldest first, then those still waiting to go in. False with
     // *error when it cannot be read; a missing outbox is an empty one.
@@ -39,9 +42,16 @@ public:
                                          std::vector<AnalyticsEvent>* events, std::string* error);
 
 private:
-    bool OpenOutbox();
-    // Flush, waiting up to a second for another program's lock, or (inside a frame) not at all.
-    void Write(bool wait);
+    // Opens the outbox at the first write; events an earlier session left waiting go to the
+    // front of `events`.
+    bool OpenOutbox(std::vector<AnalyticsEvent>& events);
+    // Writes `events` (then empty), waiting up to a second for another program's lock, or
+    // (for a full batch) not at all; on failure they stay.
+    void Write(std::vector<AnalyticsEvent>& events, bool wait);
+    // Hands a full buffer to the worker, unless it is still busy or writes are failing.
+    void WriteBatchInBackground();
+    // Waits for the worker; what it could not write goes back to the front of the buffer.
+    void TakeBackBatch();
     void KeepForNextLaunch();
 
     std::filesystem::path folder_;
@@ -51,6 +61,10 @@ private:
     std::unique_ptr<SqliteDatabase> db_;
     bool failing_ = false;  // one warning per run of failures
     bool pendingTaken_ = false;  // the waiting events are in buffer_, the file still on disk
+    // The batch the worker is writing. While it works, it alone touches batch_, db_, failing_
+    // and pendingTaken_; this thread looks at them again after TakeBackBatch.
+    std::vector<AnalyticsEvent> batch_;
+    std::unique_ptr<DiskWorker> worker_;
 };
 
 // The outbox file in the data folder, apart from the preferences.

@@ -234,7 +234,7 @@ void SqlitePreferenceStore::CheckpointInBackground() {
     if (!writable_) return;
     if (!worker_) worker_ = std::make_unique<DiskWorker>();
     if (worker_->Busy()) return;  // the one still running takes what is there by its end
-    TellBackgroundFailure();
+    worker_->WriteLog();
     // The thread has a connection of its own and copies without restarting the WAL: a restart
     // is a write, and a write there could meet a set here, which must never find the file busy.
     // This connection's next write restarts the WAL.
@@ -242,22 +242,16 @@ void SqlitePreferenceStore::CheckpointInBackground() {
         std::string error;
         if (!checkpointDb_) checkpointDb_ = SqliteDatabase::OpenForCheckpoints(db_->file(), &error);
         if (!checkpointDb_)
-            backgroundFailure_ = "no background checkpoint of " + db_->file().string() + ": " + error;
+            Log::Debug("no background checkpoint of " + db_->file().string() + ": " + error);
         else if (!checkpointDb_->Checkpoint(false))
-            backgroundFailure_ = "checkpoint of " + db_->file().string() + " failed: " + checkpointDb_->LastError();
+            Log::Debug("checkpoint of " + db_->file().string() + " failed: " + checkpointDb_->LastError());
     });
 }
 
 void SqlitePreferenceStore::WaitForCheckpoint() {
     if (!worker_) return;
     worker_->Wait();
-    TellBackgroundFailure();
-}
-
-void SqlitePreferenceStore::TellBackgroundFailure() {
-    // Said here, on the game's thread: the log is not the worker's to write.
-    if (!backgroundFailure_.empty()) Log::Debug(backgroundFailure_);
-    backgroundFailure_.clear();
+    worker_->WriteLog();
 }
 
 fs::path PreferenceFile(const fs::path& dataFolder) { return dataFolder / "prefs.db"; }

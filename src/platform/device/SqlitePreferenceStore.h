@@ -54,7 +54,6 @@ private:
     void Set(std::string_view key, Value value);
     // Stores every unsaved key in one transaction; on failure nothing is stored and all stay.
     bool SaveUnsaved();
-    void TellBackgroundFailure();
 
     std::unique_ptr<SqliteDatabase> db_;
     // The background checkpoints' connection and thread, made at the first; they close before
@@ -69,7 +68,6 @@ private:
     bool waiting_ = false;  // a save failed: sets leave the retry to SavePending
     bool warned_ = false;
     std::string lastFailure_;
-    std::string backgroundFailure_;  // the worker's, read once it is idle
 };
 
 // The store file inside the data folder.

@@ -59,7 +59,8 @@ TEST(LocalAnalytics, AFullBatchIsWrittenWithoutAskingAndTheRestAtDestruction) {
         for (size_t i = 1; i < LocalAnalytics::kBatch; ++i)
             analytics.Report("level_end", {{"meter", int(i)}});
         EXPECT_TRUE(Outbox(folder.path()).empty());
-        analytics.Report("level_end", {{"meter", 32}});
+        analytics.Report("level_end", {{"meter", 32}});  // goes in on the outbox's own thread
+        EXPECT_EQ(analytics.Buffered(), 0u);  // once it has landed
         EXPECT_EQ(Outbox(folder.path()).size(), LocalAnalytics::kBatch);
         analytics.Report("level_start");
     }

@@ -294,6 +294,10 @@ TEST(HeldStoreLock, FullAnalyticsBatchesWaitInMemoryInsteadOfForTheLock) {
         for (int i = 0; i < 3 * int(LocalAnalytics::kBatch); ++i) analytics.Report("level_end");
         EXPECT_EQ(SleepCounter::sleeps(), 0) << "a full batch waited for the lock";
         EXPECT_EQ(analytics.Buffered(), 3 * LocalAnalytics::kBatch);
+        // The batch failed on the outbox's own thread; its one warning reaches the game's log.
+        const auto warnings = log.Lines(LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("events wait in memory"), std::string::npos) << warnings[0];
         other.Release();
         analytics.Flush();  // the quit
         EXPECT_EQ(analytics.Buffered(), 0u);
