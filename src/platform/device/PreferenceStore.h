@@ -18,7 +18,7 @@ public:
     virtual void SetInt(std::string_view key, int32_t value) = 0;
     virtual std::string GetString(std::string_view key) = 0;  // "" when absent
     virtual void SetString(std::string_view key, std::string_view value) = 0;
-    // Moves the WAL into the database, off the frame path (pause, quit): waits for the disk.
+    // Moves the WAL into the database, off the frame path (the quit): waits for the disk.
     virtual void Checkpoint() {}
     // The same on the store's own thread, returning at once (a scene load). Sets go on
     // meanwhile, each durable as always; Checkpoint() waits for it.

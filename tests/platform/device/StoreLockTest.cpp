@@ -106,7 +106,7 @@ TEST(HeldStoreLock, SetsNeverWaitAreReadBackAndLandOnceTheLockGoes) {
     store->SetInt("gameRunCounter", 3);
     store->CheckpointInBackground();  // a scene load
     store->WaitForCheckpoint();
-    store->Checkpoint();  // a pause
+    store->Checkpoint();  // the quit
     EXPECT_EQ(SleepCounter::sleeps(), 0) << "a set, a batch or a retry waited for the lock";
 
     EXPECT_EQ(store->GetString("coin"), "610");
