@@ -104,8 +104,8 @@ void StartAssets() {
         // The music and the ambience take longest: they go first, the pictures fill in.
         std::vector<AssetJob> jobs = ClipJobs();
         for (AssetJob& j : SpriteJobs()) jobs.push_back(std::move(j));
-        // Three workers and the thread that waits: the longest clip alone is about a sixth of
-        // the work, so more would mostly wait for it.
+        // Three workers, and the thread that asks for a clip makes the ones not begun: the
+        // longest clip alone is about a sixth of the work, so more would mostly wait for it.
         const int workers = std::clamp(int(std::thread::hardware_concurrency()) - 1, 0, 3);
         workerCount = workers;
         Batch() = std::make_unique<AssetJobs>(std::move(jobs), workers);
@@ -118,10 +118,5 @@ int AssetWorkers() {
 }
 
 bool AssetsStopping() { return stopping; }
-
-void MakeAllAssets() {
-    StartAssets();
-    Batch()->Finish();
-}
 
 }  // namespace vt::art

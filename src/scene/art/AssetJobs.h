@@ -14,8 +14,6 @@ namespace vt::art {
 // Starts making them on the workers and returns at once; call it early (before opening the
 // window) and they are ready, or nearly, when the scene asks. Later calls do nothing.
 void StartAssets();
-// Helps with what is left and returns when they are all made, starting if nothing has yet.
-void MakeAllAssets();
 // How many worker threads make them (none where there are no threads to spare).
 int AssetWorkers();
 // True once the process is ending: long jobs stop where they are.
