@@ -158,10 +158,11 @@ void NavigationWorld::Impl::GatherSources(std::vector<NavSource>& out) const {
     PhysicsWorld* physics = PhysicsWorld::Current();
     if (!physics) return;
     for (Collider* c : physics->impl().colliders) {
+        // Most colliders are switched off or untagged; the flags are the cheaper test.
+        if (!c->enabled || c->isTrigger || !c->gameObject().activeInHierarchy()) continue;
         const std::string& tag = c->gameObject().tag;
         bool ground = tag == "ground";
         if (!ground && tag != "obstacle" && tag != "wall") continue;
-        if (!c->enabled || c->isTrigger || !c->gameObject().activeInHierarchy()) continue;
         ShapeKey key = PhysicsWorld::Impl::KeyOf(*c);
         if (key.type < 0) continue;
         NavSource s;
@@ -193,7 +194,7 @@ void NavigationWorld::Impl::MarkDirty(Vector3 lo, Vector3 hi) {
 
 bool NavigationWorld::Impl::UpdateSources() {
     bool changed = false;
-    std::vector<NavSource> now;
+    std::vector<NavSource>& now = gathered;
     GatherSources(now);
     auto same = [](const NavSource& a, const NavSource& b) {
         return a.ground == b.ground && a.box.centre == b.box.centre &&
@@ -219,7 +220,7 @@ bool NavigationWorld::Impl::UpdateSources() {
             ++j;
         }
     }
-    sources = std::move(now);
+    sources.swap(now);
     if (allDirty) {
         for (auto& [coord, tile] : tiles) tile.dirty = true;
         allDirty = false;

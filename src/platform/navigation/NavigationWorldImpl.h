@@ -75,6 +75,7 @@ struct NavigationWorld::Impl {
     };
     std::map<std::pair<int, int>, Tile> tiles;
     std::vector<NavSource> sources;  // last seen, sorted by seq
+    std::vector<NavSource> gathered;  // this frame's, before they become the last seen
     bool allDirty = true;
     bool pendingWork = true;  // look at everything again next frame
     std::vector<std::pair<int, int>> queue;  // tiles to build, nearest the focus first

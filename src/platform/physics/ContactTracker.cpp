@@ -25,8 +25,8 @@ void ContactTracker::SortUnique(std::vector<Contact>& v) {
 
 void ContactTracker::UpdateCollisions(std::vector<Contact>& seen, std::vector<Contact>& started) {
     SortUnique(seen);
-    std::vector<Kept> next;
-    next.reserve(seen.size() + collisions_.size());
+    std::vector<Kept>& next = scratch_;
+    next.clear();
     size_t i = 0, j = 0;
     while (i < seen.size() || j < collisions_.size()) {
         if (j == collisions_.size() || (i < seen.size() && Less(seen[i], collisions_[j].contact))) {
@@ -42,7 +42,7 @@ void ContactTracker::UpdateCollisions(std::vector<Contact>& seen, std::vector<Co
             ++j;
         }
     }
-    collisions_ = std::move(next);
+    collisions_.swap(next);
 }
 
 void ContactTracker::UpdateTriggers(std::vector<Contact>& seen, std::vector<Contact>& entered,

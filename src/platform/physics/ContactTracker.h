@@ -44,6 +44,7 @@ private:
     };
     static void SortUnique(std::vector<Contact>& v);
     std::vector<Kept> collisions_;   // sorted by (seqA, seqB)
+    std::vector<Kept> scratch_;      // the next step's list, built beside it
     std::vector<Contact> triggers_;  // sorted by (seqA, seqB)
 };
 

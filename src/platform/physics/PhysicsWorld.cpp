@@ -595,11 +595,16 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody& rb, float dt) {
                       1 - std::exp(-std::max(0.0f, rb.angularDrag)));
     }
 
-    Vector3 p = rb.transform().position();
-    Quaternion q = rb.transform().rotation();
+    // Bodies whose transform nobody wrote since the last look (a herd between its steps,
+    // the level's kinematic boxes) keep their pose in Bullet as it is.
+    const uint64_t stamp = rb.transform().ChangeStamp();
+    const bool unwritten = stamp == n->poseStamp;
+    n->poseStamp = stamp;
+    Vector3 p = unwritten ? n->lastPos : rb.transform().position();
+    Quaternion q = unwritten ? n->lastRot : rb.transform().rotation();
     if (kinematic) {
         Vector3 moved = p - n->lastPos;
-        if (PoseChanged(p, q, n->lastPos, n->lastRot)) {
+        if (!unwritten && PoseChanged(p, q, n->lastPos, n->lastRot)) {
             btTransform t = ToBt(p, q);
             b->setWorldTransform(t);
             bool teleport = glm::length(moved) > kTeleportDistance;
@@ -613,7 +618,7 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody& rb, float dt) {
         n->pendingForce = {0, 0, 0};
         return;
     }
-    if (PoseChanged(p, q, n->lastPos, n->lastRot)) {
+    if (!unwritten && PoseChanged(p, q, n->lastPos, n->lastRot)) {
         // A script (or a moving parent) moved a simulated body: it jumps there.
         btTransform t = ToBt(p, q);
         b->setWorldTransform(t);
@@ -653,12 +658,19 @@ Vector4 RawShape(const Collider& c, int type) {
 void PhysicsWorld::Impl::SyncCollider(Collider& c) {
     auto* n = c.native_;
     bool active = c.enabled && c.gameObject().activeInHierarchy();
-    // Most colliders (the level's) have not changed since the last step.
+    // Most colliders (the level's) have not changed since the last step, and those on a
+    // moving body's own object (the herd's) have not changed within it.
     const uint64_t stamp = c.transform().ChangeStamp();
-    if (active && n->role != ColliderRole::None && stamp == n->syncedStamp &&
-        bodiesVersion == n->syncedBodies && c.isTrigger == n->syncedTrigger && c.center == n->syncedCenter &&
-        RawShape(c, n->key.type) == n->syncedShape)
-        return;
+    if (active && n->role != ColliderRole::None && bodiesVersion == n->syncedBodies &&
+        c.isTrigger == n->syncedTrigger && c.center == n->syncedCenter &&
+        RawShape(c, n->key.type) == n->syncedShape) {
+        if (stamp == n->syncedStamp) return;
+        if (n->role == ColliderRole::Member && &n->body->gameObject() == &c.gameObject() &&
+            c.transform().lossyScale() == n->syncedScale) {
+            n->syncedStamp = stamp;
+            return;
+        }
+    }
     SyncColliderFully(c, active);
     if (n->role == ColliderRole::None) return;
     n->syncedStamp = stamp;
@@ -666,6 +678,7 @@ void PhysicsWorld::Impl::SyncCollider(Collider& c) {
     n->syncedTrigger = c.isTrigger;
     n->syncedCenter = c.center;
     n->syncedShape = RawShape(c, n->key.type);
+    n->syncedScale = c.transform().lossyScale();
 }
 
 void PhysicsWorld::Impl::SyncColliderFully(Collider& c, bool active) {
@@ -757,11 +770,16 @@ void PhysicsWorld::Impl::AfterStep() {
             n->lastPos = p;
             n->lastRot = q;
         }
+        n->poseStamp = tr.ChangeStamp();
     }
     // Queries between steps see the bodies where they now are.
     world->updateAabbs();
 
-    std::vector<ContactTracker::Contact> seen, started;
+    // The lists are the system's own, kept from step to step: a step allocates nothing.
+    auto& seen = stepLists.seen;
+    auto& started = stepLists.started;
+    seen.clear();
+    started.clear();
     int manifolds = dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -776,8 +794,13 @@ void PhysicsWorld::Impl::AfterStep() {
     contacts.UpdateCollisions(seen, started);
 
     // Triggers take the pose their object has after the step, then look for overlaps.
-    std::vector<ContactTracker::Contact> overlaps, entered, exited = std::move(pendingExits);
-    pendingExits.clear();
+    auto& overlaps = stepLists.overlaps;
+    auto& entered = stepLists.entered;
+    auto& exited = stepLists.exited;
+    overlaps.clear();
+    entered.clear();
+    exited.clear();
+    exited.swap(pendingExits);
     TriggerProbe probe;
     probe.out = &overlaps;
     for (Collider* c : colliders) {

@@ -54,6 +54,9 @@ struct Collider::Native {
     bool syncedTrigger = false;
     Vector3 syncedCenter{0, 0, 0};
     Vector4 syncedShape{0, 0, 0, 0};
+    // A collider on its body's own object keeps its place in the body however the body
+    // moves: only its scale can change the shape or that place.
+    Vector3 syncedScale{1, 1, 1};
 };
 
 struct Rigidbody::Native {
@@ -73,6 +76,9 @@ struct Rigidbody::Native {
     float nativeFriction = -1;
     Vector3 lastPos{0, 0, 0};  // pose last written to or taken from the transform
     Quaternion lastRot{1, 0, 0, 0};
+    // The transform's change stamp when it last matched lastPos and lastRot: while it holds,
+    // nothing has written the transform since and the pose needs no look.
+    uint64_t poseStamp = 0;
     Vector3 pendingForce{0, 0, 0};  // Force and Acceleration, for the next step
     // While something else sets this body's velocity every frame (its navigation agent), the
     // velocity that forces and impulses give it is gathered here for that driver to carry.
@@ -111,6 +117,9 @@ struct PhysicsWorld::Impl {
     }
     ContactTracker contacts;
     std::vector<ContactTracker::Contact> pendingExits;  // overlaps ended while syncing
+    struct StepLists {
+        std::vector<ContactTracker::Contact> seen, started, overlaps, entered, exited;
+    } stepLists;
 
     // Registration, from the components' attach and detach.
     void Register(Collider& c);

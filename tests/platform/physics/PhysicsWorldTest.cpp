@@ -293,5 +293,113 @@ TEST_F(PhysicsWorldTest, DeactivatedBodyKeepsItsVelocityForLater) {
     EXPECT_NEAR(rb.velocity().z, 5, 1e-3f);
 }
 
+// ---- what the step hands to Bullet ----------------------------------------------------------
+
+// Sends its object back down the track when it meets a trigger, as a lap move does.
+struct LapMover : Behaviour {
+    bool moved = false;
+    void OnTriggerEnter(Collider&) override {
+        if (moved) return;
+        moved = true;
+        transform().SetPosition(transform().position() - Vector3{0, 0, 100});
+    }
+};
+
+// A body placed anew between steps, however and by whom: the next steps go on from the new
+// place and queries find it there, never at the old one.
+struct PlacedCase {
+    const char* name;
+    bool kinematic;
+    bool underParent;   // the write goes to the parent
+    bool inCallback;    // the write comes from a trigger callback inside the step
+};
+void PrintTo(const PlacedCase& c, std::ostream* os) { *os << c.name; }
+class PlacedBetweenSteps : public PhysicsFixture, public ::testing::WithParamInterface<PlacedCase> {};
+
+TEST_P(PlacedBetweenSteps, GoesOnFromItsNewPlace) {
+    const PlacedCase& c = GetParam();
+    auto& holder = world->CreateObject("Holder");
+    auto& box = Box("Box", {0, 10, 0}, {1, 1, 1});
+    if (c.underParent) box.transform().SetParent(&holder.transform());
+    auto& rb = Body(box, 1, c.kinematic);
+    rb.useGravity = false;
+    if (!c.kinematic) rb.SetVelocity({0, 0, 6});
+    Frames(6);  // long enough for every sync shortcut to settle
+    Vector3 before = box.transform().position();
+    float expectZ;
+    if (c.inCallback) {
+        Box("Gate", {0, 10, before.z + 1}, {4, 4, 0.2f}, "p1", true);
+        auto& mover = box.AddComponent<LapMover>();
+        for (int i = 0; i < 60 && !mover.moved; ++i) {
+            if (c.kinematic) box.transform().SetPosition(box.transform().position() + Vector3{0, 0, 0.1f});
+            Frames(1);
+        }
+        ASSERT_TRUE(mover.moved);
+        expectZ = box.transform().position().z;
+        ASSERT_LT(expectZ, before.z - 90);
+    } else {
+        Transform& moved = c.underParent ? holder.transform() : box.transform();
+        moved.SetPosition(moved.position() + Vector3{0, 0, 200});
+        expectZ = before.z + 200;
+    }
+    Frames(6);
+    const float travelled = c.kinematic ? 0 : 6 * 0.1f;  // six frames at 6 units/s
+    EXPECT_NEAR(box.transform().position().z, expectZ + travelled, 0.05f);
+    EXPECT_NEAR(box.transform().position().y, 10, 1e-3f);
+    RaycastHit hit;
+    Vector3 now = box.transform().position();
+    ASSERT_TRUE(Physics::Raycast({now.x, 20, now.z}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject, &box);
+    EXPECT_FALSE(Physics::Raycast({before.x, 20, before.z}, {0, -1, 0}, hit));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, PlacedBetweenSteps,
+    ::testing::Values(PlacedCase{"simulated_by_a_script", false, false, false},
+                      PlacedCase{"simulated_through_its_parent", false, true, false},
+                      PlacedCase{"simulated_from_a_trigger_callback", false, false, true},
+                      PlacedCase{"kinematic_by_a_script", true, false, false},
+                      PlacedCase{"kinematic_through_its_parent", true, true, false},
+                      PlacedCase{"kinematic_from_a_trigger_callback", true, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A moving body's own collider: what changes its shape or its place in the body still
+// reaches Bullet while the body moves every step.
+struct OwnColliderChange {
+    const char* name;
+    void (*apply)(GameObject& parent, GameObject& body, BoxCollider& box);
+};
+void PrintTo(const OwnColliderChange& c, std::ostream* os) { *os << c.name; }
+class MovingBodyCollider : public PhysicsFixture, public ::testing::WithParamInterface<OwnColliderChange> {};
+
+TEST_P(MovingBodyCollider, FollowsAChangeOfItsShape) {
+    auto& parent = world->CreateObject("Herd");
+    auto& animal = Box("Animal", {0, 10, 0}, {1, 1, 1});
+    animal.transform().SetParent(&parent.transform());
+    auto& rb = Body(animal);
+    rb.useGravity = false;
+    rb.SetVelocity({0, 0, 6});
+    Frames(6);
+    RaycastHit hit;
+    auto aside = [&] {  // three units to the side of the body, where it now is
+        Vector3 p = animal.transform().position();
+        return Physics::Raycast({p.x + 3, 20, p.z}, {0, -1, 0}, hit);
+    };
+    ASSERT_FALSE(aside());
+    GetParam().apply(parent, animal, *animal.GetComponent<BoxCollider>());
+    Frames(2);
+    ASSERT_TRUE(aside());
+    EXPECT_EQ(hit.gameObject, &animal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, MovingBodyCollider,
+    ::testing::Values(
+        OwnColliderChange{"scaled", [](GameObject&, GameObject& a, BoxCollider&) { a.transform().SetLocalScale({10, 1, 1}); }},
+        OwnColliderChange{"parent_scaled", [](GameObject& p, GameObject&, BoxCollider&) { p.transform().SetLocalScale({10, 1, 1}); }},
+        OwnColliderChange{"resized", [](GameObject&, GameObject&, BoxCollider& b) { b.size = {10, 1, 1}; }},
+        OwnColliderChange{"centre_moved", [](GameObject&, GameObject&, BoxCollider& b) { b.center = {3, 0, 0}; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace vt::test
