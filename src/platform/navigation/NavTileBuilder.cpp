@@ -76,11 +76,17 @@ void NavTileBuilder::GatherBounds(int tx, int tz, Vector3& lo, Vector3& hi) cons
     hi = {(tx + 1) * settings_.tileSize + border, 1e9f, (tz + 1) * settings_.tileSize + border};
 }
 
+void NavTileBuilder::WarnTooManyPolys(int tx, int tz) {
+    Log::Warning("Navigation: tile (" + std::to_string(tx) + ", " + std::to_string(tz) +
+                 ") has too many polygons; left empty");
+}
+
 bool NavTileBuilder::Build(int tx, int tz, const std::vector<const NavBox*>& ground,
                            const std::vector<const NavBox*>& carve, unsigned char*& data,
-                           int& size) const {
+                           int& size, bool* tooManyPolys) const {
     data = nullptr;
     size = 0;
+    if (tooManyPolys) *tooManyPolys = false;
     if (ground.empty()) return false;
     const NavBuildSettings& s = settings_;
     std::vector<float> verts;
@@ -174,8 +180,10 @@ bool NavTileBuilder::Build(int tx, int tz, const std::vector<const NavBox*>& gro
     if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return false;
     if (pmesh->npolys == 0) return false;
     if (pmesh->npolys > s.maxPolysPerTile) {
-        Log::Warning("Navigation: tile (" + std::to_string(tx) + ", " + std::to_string(tz) +
-                     ") has too many polygons; left empty");
+        if (tooManyPolys)
+            *tooManyPolys = true;
+        else
+            WarnTooManyPolys(tx, tz);
         return false;
     }
     for (int i = 0; i < pmesh->npolys; ++i) {

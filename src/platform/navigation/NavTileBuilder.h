@@ -36,8 +36,12 @@ public:
     // Builds tile (tx, tz) from the walkable tops of `ground`, with `carve` cut out. Returns
     // false when nothing walkable is left; `data` is then empty. The data is allocated
     // with dtAlloc and handed over (Detour frees it with the tile).
+    // With `tooManyPolys`, a tile over the polygon bound is flagged there instead of warned
+    // about (a build ahead of need warns only when its tile is taken).
     bool Build(int tx, int tz, const std::vector<const NavBox*>& ground,
-               const std::vector<const NavBox*>& carve, unsigned char*& data, int& size) const;
+               const std::vector<const NavBox*>& carve, unsigned char*& data, int& size,
+               bool* tooManyPolys = nullptr) const;
+    static void WarnTooManyPolys(int tx, int tz);
 
 private:
     int BorderCells() const;

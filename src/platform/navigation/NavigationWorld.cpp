@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/Log.h"
 #include "platform/navigation/NavigationWorldImpl.h"
@@ -60,14 +61,20 @@ NavigationWorld::NavigationWorld() : impl_(std::make_unique<Impl>()) {
 
 NavigationWorld::~NavigationWorld() = default;
 
+void NavigationWorld::FixedStep(float) { ++impl_->stepsThisFrame; }
+
 void NavigationWorld::LateFrame(float dt) {
     impl_->UpdateTiles(impl_->tilesPerFrame);
-    if (dt <= 0) return;  // paused: nobody moves
-    impl_->UpdateObstacles();
-    impl_->UpdateAgents(dt);
-    impl_->crowd->update(dt, nullptr);
-    impl_->RestoreObstacles();
-    impl_->ApplyAgents(dt);
+    if (dt > 0) {  // paused: nobody moves
+        impl_->UpdateObstacles();
+        impl_->UpdateAgents(dt);
+        impl_->crowd->update(dt, nullptr);
+        impl_->RestoreObstacles();
+        impl_->ApplyAgents(dt);
+        impl_->PrebuildAhead();
+    }
+    impl_->stepsThisFrame = 0;
+    impl_->tilesBuiltThisFrame = 0;
 }
 
 void NavigationWorld::OnComponentDestroyed(Component&) {}
@@ -117,6 +124,7 @@ NavigationWorld::Impl::Impl() {
 }
 
 NavigationWorld::Impl::~Impl() {
+    for (Prebuilt& p : prebuilt) dtFree(p.data);
     for (NavMeshAgent* a : agents) a->native_->world = nullptr;
     dtFreeCrowd(crowd);
     dtFreeNavMeshQuery(query);
@@ -229,27 +237,16 @@ bool NavigationWorld::Impl::UpdateSources() {
     return changed;
 }
 
-void NavigationWorld::Impl::UpdateTiles(int budget) {
-    bool changed = UpdateSources();
-    GameObject* f = focus.get();
-    Vector3 centre = f ? f->transform().position() : Vector3{0, 0, 0};
+std::array<int, 5> NavigationWorld::Impl::WindowAt(bool hasFocus, Vector3 centre) const {
     const float T = settings.tileSize;
-    // Nothing moved, the window covers the same tiles and nothing is waiting: no work.
-    std::array<int, 5> window{f != nullptr, int(std::floor((centre.z - behind) / T)),
-                              int(std::floor((centre.z + ahead) / T)),
-                              int(std::floor((centre.x - ahead) / T)),
-                              int(std::floor((centre.x + ahead) / T))};
-    builtThisFrame = 0;
-    if (!changed && window == lastWindow && !pendingWork) {
-        // The queue worked out earlier still holds: take the next tiles off it.
-        if (BuildQueued(budget) > 0) RetargetPartial();
-        return;
-    }
-    pendingWork = false;
-    lastWindow = window;
+    return {hasFocus, int(std::floor((centre.z - behind) / T)), int(std::floor((centre.z + ahead) / T)),
+            int(std::floor((centre.x - ahead) / T)), int(std::floor((centre.x + ahead) / T))};
+}
 
-    // Tiles that hold ground inside the window around the focus.
-    std::vector<std::pair<int, int>> needed;
+bool NavigationWorld::Impl::NeededTiles(bool f, Vector3 centre,
+                                        std::vector<std::pair<int, int>>& needed) const {
+    const float T = settings.tileSize;
+    needed.clear();
     for (const NavSource& s : sources) {
         if (!s.ground) continue;
         Vector3 lo = s.box.lo, hi = s.box.hi;
@@ -271,18 +268,56 @@ void NavigationWorld::Impl::UpdateTiles(int budget) {
     }
     std::sort(needed.begin(), needed.end());
     needed.erase(std::unique(needed.begin(), needed.end()), needed.end());
+    if (needed.size() <= size_t(kMaxTiles)) return true;
     auto distance = [&](const std::pair<int, int>& c) {
         float dx = (c.first + 0.5f) * T - centre.x, dz = (c.second + 0.5f) * T - centre.z;
         return dx * dx + dz * dz;
     };
-    if (needed.size() > size_t(kMaxTiles)) {
+    std::sort(needed.begin(), needed.end(), [&](auto& a, auto& b) { return distance(a) < distance(b); });
+    needed.resize(kMaxTiles);
+    std::sort(needed.begin(), needed.end());
+    return false;
+}
+
+void NavigationWorld::Impl::ToBuild(const std::vector<std::pair<int, int>>& needed, Vector3 centre,
+                                    std::vector<std::pair<int, int>>& todo) const {
+    const float T = settings.tileSize;
+    todo.clear();
+    for (auto& c : needed) {
+        auto it = tiles.find(c);
+        if (it == tiles.end() || !it->second.built || it->second.dirty) todo.push_back(c);
+    }
+    // The herd runs forward: ground ahead is wanted sooner than ground behind.
+    auto urgency = [&](const std::pair<int, int>& c) {
+        float dx = (c.first + 0.5f) * T - centre.x, dz = (c.second + 0.5f) * T - centre.z;
+        return (dx * dx + dz * dz) * (dz < 0 ? 4.0f : 0.5f);
+    };
+    std::sort(todo.begin(), todo.end(), [&](auto& a, auto& b) { return urgency(a) < urgency(b); });
+}
+
+void NavigationWorld::Impl::UpdateTiles(int budget) {
+    bool changed = UpdateSources();
+    if (changed) aheadWindow = {};  // the ground moved: what lies ahead is worked out again
+    GameObject* f = focus.get();
+    Vector3 centre = f ? f->transform().position() : Vector3{0, 0, 0};
+    const float T = settings.tileSize;
+    // Nothing moved, the window covers the same tiles and nothing is waiting: no work.
+    std::array<int, 5> window = WindowAt(f != nullptr, centre);
+    builtThisFrame = 0;
+    if (!changed && window == lastWindow && !pendingWork) {
+        // The queue worked out earlier still holds: take the next tiles off it.
+        if (BuildQueued(budget) > 0) RetargetPartial();
+        return;
+    }
+    pendingWork = false;
+    lastWindow = window;
+
+    // Tiles that hold ground inside the window around the focus.
+    std::vector<std::pair<int, int>> needed;
+    if (!NeededTiles(f != nullptr, centre, needed)) {
         static bool warned = false;
         if (!warned) Log::Warning("Navigation: more ground than the mesh holds; nearest kept");
         warned = true;
-        std::sort(needed.begin(), needed.end(),
-                  [&](auto& a, auto& b) { return distance(a) < distance(b); });
-        needed.resize(kMaxTiles);
-        std::sort(needed.begin(), needed.end());
     }
 
     // Drop what is no longer wanted: a tile without ground, one that changed and is not
@@ -302,16 +337,7 @@ void NavigationWorld::Impl::UpdateTiles(int budget) {
     }
 
     std::vector<std::pair<int, int>> todo;
-    for (auto& c : needed) {
-        auto it = tiles.find(c);
-        if (it == tiles.end() || !it->second.built || it->second.dirty) todo.push_back(c);
-    }
-    // The herd runs forward: ground ahead is wanted sooner than ground behind.
-    auto urgency = [&](const std::pair<int, int>& c) {
-        float dz = (c.second + 0.5f) * T - centre.z;
-        return distance(c) * (dz < 0 ? 4.0f : 0.5f);
-    };
-    std::sort(todo.begin(), todo.end(), [&](auto& a, auto& b) { return urgency(a) < urgency(b); });
+    ToBuild(needed, centre, todo);
     queue = std::move(todo);
     queueNext = 0;
     if (BuildQueued(budget) > 0 || removed > 0) RetargetPartial();
@@ -340,19 +366,29 @@ void NavigationWorld::Impl::RetargetPartial() {
     }
 }
 
-bool NavigationWorld::Impl::BuildTile(int tx, int tz) {
+void NavigationWorld::Impl::TileInputs(int tx, int tz, std::vector<const NavBox*>& ground,
+                                       std::vector<const NavBox*>& carve) const {
     Vector3 lo, hi;
     builder.GatherBounds(tx, tz, lo, hi);
-    std::vector<const NavBox*> ground, carve;
+    ground.clear();
+    carve.clear();
     for (const NavSource& s : sources) {
         if (!Overlaps(s.box.lo, s.box.hi, lo, hi)) continue;
         (s.ground ? ground : carve).push_back(&s.box);
     }
+}
+
+bool NavigationWorld::Impl::BuildTile(int tx, int tz) {
+    std::vector<const NavBox*> ground, carve;
+    TileInputs(tx, tz, ground, carve);
     unsigned char* data = nullptr;
     int size = 0;
     bool ok = startTiles.Take(tx, tz, ground, carve, data, size);
     if (!ok) {
-        ok = builder.Build(tx, tz, ground, carve, data, size);
+        if (!TakePrebuilt(tx, tz, ground, carve, data, size, ok)) {
+            ok = builder.Build(tx, tz, ground, carve, data, size);
+            ++tilesBuiltThisFrame;
+        }
         if (ok && keepBuilt) startTiles.Keep(tx, tz, ground, carve, data, size);
     }
     RemoveTile(tx, tz);
@@ -364,6 +400,98 @@ bool NavigationWorld::Impl::BuildTile(int tx, int tz) {
         return false;
     }
     return true;
+}
+
+namespace {
+
+static_assert(sizeof(NavBox) == 16 * sizeof(float), "a box is compared as its bytes");
+
+// The same boxes, bit for bit, in the same order.
+bool SameBoxes(const std::vector<NavBox>& kept, const std::vector<const NavBox*>& now) {
+    if (kept.size() != now.size()) return false;
+    for (size_t i = 0; i < kept.size(); ++i)
+        if (std::memcmp(&kept[i], now[i], sizeof(NavBox)) != 0) return false;
+    return true;
+}
+
+}  // namespace
+
+bool NavigationWorld::Impl::TakePrebuilt(int tx, int tz, const std::vector<const NavBox*>& ground,
+                                         const std::vector<const NavBox*>& carve,
+                                         unsigned char*& data, int& size, bool& ok) {
+    for (size_t i = 0; i < prebuilt.size(); ++i) {
+        Prebuilt& p = prebuilt[i];
+        if (p.coord != std::pair<int, int>{tx, tz}) continue;
+        if (!SameBoxes(p.ground, ground) || !SameBoxes(p.carve, carve)) {
+            DropPrebuilt(i);  // built from ground that has moved since
+            return false;
+        }
+        data = p.data;
+        size = p.size;
+        ok = p.ok;
+        if (p.tooManyPolys) NavTileBuilder::WarnTooManyPolys(tx, tz);
+        p.data = nullptr;
+        DropPrebuilt(i);
+        return true;
+    }
+    return false;
+}
+
+void NavigationWorld::Impl::DropPrebuilt(size_t index) {
+    dtFree(prebuilt[index].data);
+    prebuilt.erase(prebuilt.begin() + ptrdiff_t(index));
+}
+
+bool NavigationWorld::Impl::Prebuild(int tx, int tz) {
+    auto it = tiles.find({tx, tz});
+    if (it != tiles.end() && it->second.built && !it->second.dirty) return false;
+    std::vector<const NavBox*> ground, carve;
+    TileInputs(tx, tz, ground, carve);
+    for (size_t i = 0; i < prebuilt.size(); ++i) {
+        if (prebuilt[i].coord != std::pair<int, int>{tx, tz}) continue;
+        if (SameBoxes(prebuilt[i].ground, ground) && SameBoxes(prebuilt[i].carve, carve)) return false;
+        DropPrebuilt(i);
+        break;
+    }
+    // Kept to a few rows of the track's tiles; the oldest are the furthest behind.
+    constexpr size_t kMaxPrebuilt = 32;
+    Prebuilt p;
+    p.coord = {tx, tz};
+    for (const NavBox* b : ground) p.ground.push_back(*b);
+    for (const NavBox* b : carve) p.carve.push_back(*b);
+    p.ok = builder.Build(tx, tz, ground, carve, p.data, p.size, &p.tooManyPolys);
+    if (prebuilt.size() >= kMaxPrebuilt) DropPrebuilt(0);
+    prebuilt.push_back(std::move(p));
+    ++tilesBuiltThisFrame;
+    return true;
+}
+
+void NavigationWorld::Impl::PrebuildAhead() {
+    GameObject* f = focus.get();
+    if (!buildAhead || !f || tilesBuiltThisFrame > 0 || stepsThisFrame > kQuietSteps) return;
+    // First what the queue takes next, then what the focus will want one and two tiles on
+    // (the herd runs towards +z).
+    for (size_t i = queueNext; i < queue.size(); ++i)
+        if (Prebuild(queue[i].first, queue[i].second)) return;
+    Vector3 centre = f->transform().position() + Vector3{0, 0, settings.tileSize};
+    std::array<int, 5> window = WindowAt(true, centre);
+    if (window != aheadWindow) {
+        aheadWindow = window;
+        aheadQueue.clear();
+        aheadNext = 0;
+        std::vector<std::pair<int, int>> needed, todo;
+        for (int rows = 1; rows <= 2; ++rows) {
+            Vector3 c = centre + Vector3{0, 0, settings.tileSize * float(rows - 1)};
+            NeededTiles(true, c, needed);
+            ToBuild(needed, c, todo);
+            for (auto& t : todo)
+                if (std::find(aheadQueue.begin(), aheadQueue.end(), t) == aheadQueue.end()) aheadQueue.push_back(t);
+        }
+    }
+    while (aheadNext < aheadQueue.size()) {
+        auto [tx, tz] = aheadQueue[aheadNext++];
+        if (Prebuild(tx, tz)) return;  // one a frame
+    }
 }
 
 void NavigationWorld::Impl::RemoveTile(int tx, int tz) {

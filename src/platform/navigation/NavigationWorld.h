@@ -15,6 +15,7 @@ class NavigationWorld : public Subsystem {
 public:
     NavigationWorld();
     ~NavigationWorld() override;
+    void FixedStep(float dt) override;  // counts the frame's steps
     void LateFrame(float dt) override;
     void OnComponentDestroyed(Component& c) override;
 

@@ -86,6 +86,27 @@ struct NavigationWorld::Impl {
     NavTileCache startTiles;
     bool keepBuilt = false;
 
+    // Tiles built ahead of need in frames with little else to do (no tile built in them, at
+    // most kQuietSteps physics steps), for the busy frame (a flight's short steps) that
+    // needs them. One is taken only while its inputs are bit for bit those it was built
+    // from, so it is the tile a build then would have made.
+    struct Prebuilt {
+        std::pair<int, int> coord;
+        std::vector<NavBox> ground, carve;
+        unsigned char* data = nullptr;  // dtAlloc'd, handed to the mesh when taken
+        int size = 0;
+        bool ok = false;
+        bool tooManyPolys = false;
+    };
+    static constexpr int kQuietSteps = 2;
+    bool buildAhead = true;
+    std::vector<Prebuilt> prebuilt;  // oldest first
+    int stepsThisFrame = 0;
+    int tilesBuiltThisFrame = 0;  // by Recast, for the mesh or ahead of it
+    std::array<int, 5> aheadWindow{};  // the window the ahead queue was worked out for
+    std::vector<std::pair<int, int>> aheadQueue;
+    size_t aheadNext = 0;
+
     void Register(NavMeshAgent& a);
     void Unregister(NavMeshAgent& a);
     void Register(NavMeshObstacle& o);
@@ -97,7 +118,24 @@ struct NavigationWorld::Impl {
     void MarkDirty(Vector3 lo, Vector3 hi);
     bool Needed(int tx, int tz, Vector3 focusPos) const;
     void UpdateTiles(int budget);
+    // The window of tiles kept around a focus at `centre`.
+    std::array<int, 5> WindowAt(bool hasFocus, Vector3 centre) const;
+    // Tiles that hold ground inside that window, sorted; false when more than the mesh holds
+    // (the nearest are kept).
+    bool NeededTiles(bool hasFocus, Vector3 centre, std::vector<std::pair<int, int>>& out) const;
+    // Tiles not built (or changed) among `needed`, the most urgent first.
+    void ToBuild(const std::vector<std::pair<int, int>>& needed, Vector3 centre,
+                 std::vector<std::pair<int, int>>& out) const;
+    void TileInputs(int tx, int tz, std::vector<const NavBox*>& ground,
+                    std::vector<const NavBox*>& carve) const;
     bool BuildTile(int tx, int tz);
+    bool TakePrebuilt(int tx, int tz, const std::vector<const NavBox*>& ground,
+                      const std::vector<const NavBox*>& carve, unsigned char*& data, int& size,
+                      bool& ok);
+    // In a quiet frame, builds the next tile the queue or the focus will want.
+    void PrebuildAhead();
+    bool Prebuild(int tx, int tz);  // false: built already, or kept from the same inputs
+    void DropPrebuilt(size_t index);
     // Builds up to `budget` tiles off the queue (all of it when negative); returns how many.
     int BuildQueued(int budget);
     void RetargetPartial();

@@ -1,7 +1,9 @@
 #include "platform/navigation/NavigationWorld.h"
 
+#include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <cstring>
 #include <functional>
 
 #include "platform/navigation/NavMeshAgent.h"
@@ -373,6 +375,86 @@ INSTANTIATE_TEST_SUITE_P(
                        t.Box("Log", {-8, 0.5f, 6}, {6, 1, 1}, "obstacle");
                    }},
         ReloadCase{"GroundShifted", [](StartTilesOverAReload& t) { StartTilesOverAReload::Track(t, 30, 2.2f); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Tiles are built ahead of need in quiet frames. Whatever happens to the ground in between,
+// the mesh a run ends with is the one it would have without building ahead.
+struct AheadCase {
+    const char* name;
+    void (*change)(World& w, GameObject& ground);
+};
+void PrintTo(const AheadCase& c, std::ostream* os) { *os << c.name; }
+class TilesBuiltAhead : public NavigationTest, public ::testing::WithParamInterface<AheadCase> {
+protected:
+    // Every built tile's polygons, vertices and their neighbours, as bytes.
+    std::vector<unsigned char> RunAndDescribe(bool ahead, size_t* prebuiltBefore, size_t* taken) {
+        auto& ground = Box("B1", {0, -0.5f, 2000}, {60, 1, 4000}, "ground");
+        auto& player = world->CreateObject("Player");
+        player.transform().SetPosition({0, 0, 1000});
+        nav->impl().buildAhead = ahead;
+        nav->SetFocus(&player.transform());
+        Frames(300);  // the window is built, then the quiet frames build ahead
+        auto before = nav->impl().prebuilt;
+        *prebuiltBefore = before.size();
+        // The change and two tiles more of the window come in one frame: the tiles built
+        // ahead are wanted before a quiet frame could look at them again.
+        GetParam().change(*world, ground);
+        player.transform().SetPosition(player.transform().position() + Vector3{0, 0, 16});
+        Frames(300);
+        *taken = 0;
+        for (auto& p : before) {
+            bool still = false;
+            for (auto& q : nav->impl().prebuilt) still |= q.coord == p.coord;
+            if (!still) ++*taken;
+        }
+        std::vector<unsigned char> out;
+        auto put = [&](const void* p, size_t n) {
+            auto* c = static_cast<const unsigned char*>(p);
+            out.insert(out.end(), c, c + n);
+        };
+        for (auto& [coord, tile] : nav->impl().tiles) {
+            put(&coord, sizeof coord);
+            const dtMeshTile* t = nav->impl().mesh->getTileAt(coord.first, coord.second, 0);
+            if (!t || !t->header) continue;
+            put(&t->header->polyCount, sizeof(int));
+            put(t->verts, sizeof(float) * 3 * size_t(t->header->vertCount));
+            for (int i = 0; i < t->header->polyCount; ++i) {
+                put(t->polys[i].verts, sizeof t->polys[i].verts);
+                put(t->polys[i].neis, sizeof t->polys[i].neis);
+            }
+        }
+        return out;
+    }
+};
+
+TEST_P(TilesBuiltAhead, LeaveTheMeshAsABuildThenWouldMakeIt) {
+    size_t prebuilt = 0, taken = 0;
+    auto with = RunAndDescribe(true, &prebuilt, &taken);
+    ASSERT_GT(prebuilt, 0u);
+    ASSERT_GT(taken, 0u);  // the run went over tiles built ahead
+    world.reset();
+    world = std::make_unique<World>();
+    physics = &world->AddSubsystem<PhysicsWorld>();
+    nav = &world->AddSubsystem<NavigationWorld>();
+    auto without = RunAndDescribe(false, &prebuilt, &taken);
+    EXPECT_EQ(prebuilt, 0u);
+    ASSERT_FALSE(with.empty());
+    EXPECT_TRUE(with == without);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ground, TilesBuiltAhead,
+    ::testing::Values(
+        AheadCase{"unchanged", [](World&, GameObject&) {}},
+        AheadCase{"a_wall_put_down_ahead",
+                  [](World& w, GameObject&) {
+                      auto& wall = w.CreateObject("Wall");
+                      wall.tag = "wall";
+                      wall.transform().SetPosition({0, 1, 1170});
+                      wall.AddComponent<BoxCollider>().size = {30, 2, 1};
+                  }},
+        AheadCase{"the_ground_narrowed",
+                  [](World&, GameObject& g) { g.GetComponent<BoxCollider>()->size = {40, 1, 4000}; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
