@@ -658,6 +658,7 @@ Vector4 RawShape(const Collider& c, int type) {
 void PhysicsWorld::Impl::SyncCollider(Collider& c) {
     auto* n = c.native_;
     bool active = c.enabled && c.gameObject().activeInHierarchy();
+    if (!active && n->role == ColliderRole::None) return;  // switched off, and out already
     // Most colliders (the level's) have not changed since the last step, and those on a
     // moving body's own object (the herd's) have not changed within it.
     const uint64_t stamp = c.transform().ChangeStamp();
