@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/core/Log.h"
 #include "platform/navigation/NavigationWorldImpl.h"
@@ -34,7 +35,12 @@ const float kTargetExtents[3] = {6, 10, 6};
 // A destination off the mesh leads to the nearest point on it within this reach.
 // Destinations up to 160 ahead (where tiles may not be built yet) lead to the nearest built
 // ground meanwhile.
-const float kFarTargetExtents[3] = {64, 20, 160};
+constexpr float kFarTargetExtents[3] = {64, 20, 160};
+// The far look-up tries this box first (same height): a point found in it nearer than its
+// smallest flat half-extent is the far box's answer too, since every polygon outside it lies
+// further off in x or z and the polygons inside are met in the same order.
+constexpr float kMidTargetExtents[3] = {64, 20, 64};
+static_assert(kMidTargetExtents[1] == kFarTargetExtents[1]);
 
 bool Overlaps(Vector3 alo, Vector3 ahi, Vector3 blo, Vector3 bhi) {
     return alo.x <= bhi.x && ahi.x >= blo.x && alo.z <= bhi.z && ahi.z >= blo.z;
@@ -690,9 +696,7 @@ void NavigationWorld::Impl::UpdateAgents(float) {
                            ag->targetState != DT_CROWDAGENT_TARGET_VELOCITY;
             if (!(close && planned) && !held) {
                 float t[3] = {d.x, d.y, d.z}, nearest[3];
-                dtPolyRef ref = 0;
-                query->findNearestPoly(t, kTargetExtents, filter, &ref, nearest);
-                if (!ref) query->findNearestPoly(t, kFarTargetExtents, filter, &ref, nearest);
+                dtPolyRef ref = FindTarget(t, nearest);
                 n->partial = !ref || std::hypot(nearest[0] - d.x, nearest[2] - d.z) > 0.5f;
                 if (ref && crowd->requestMoveTarget(n->crowdIndex, ref, nearest)) {
                     n->requested = d;
@@ -707,6 +711,19 @@ void NavigationWorld::Impl::UpdateAgents(float) {
             n->arrived = true;
         }
     }
+}
+
+static_assert(std::is_same_v<dtPolyRef, unsigned int>);
+
+unsigned int NavigationWorld::Impl::FindTarget(const float* t, float* nearest) const {
+    dtPolyRef ref = 0;
+    query->findNearestPoly(t, kTargetExtents, filter, &ref, nearest);
+    if (ref) return ref;
+    query->findNearestPoly(t, kMidTargetExtents, filter, &ref, nearest);
+    const float reach = std::min(kMidTargetExtents[0], kMidTargetExtents[2]);
+    if (!ref || dtVdistSqr(t, nearest) >= reach * reach)
+        query->findNearestPoly(t, kFarTargetExtents, filter, &ref, nearest);
+    return ref;
 }
 
 void NavigationWorld::Impl::ApplyAgents(float dt) {

@@ -147,6 +147,9 @@ struct NavigationWorld::Impl {
     void UpdateObstacles();
     void RestoreObstacles();
     bool AddToCrowd(NavMeshAgent& a);
+    // The polygon (0: none) and point a destination leads to: the nearest within a few
+    // units, else the nearest within the far box (destinations up to 160 ahead).
+    unsigned int FindTarget(const float* target, float* nearest) const;
     void RemoveFromCrowd(NavMeshAgent& a);
 };
 

@@ -377,6 +377,35 @@ INSTANTIATE_TEST_SUITE_P(
         ReloadCase{"GroundShifted", [](StartTilesOverAReload& t) { StartTilesOverAReload::Track(t, 30, 2.2f); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A destination leads to the nearest point within a few units, else to the nearest within
+// the far box, whichever boxes the look-up tries on the way: ahead, beside, past the far
+// box's ends, above and below.
+TEST_F(NavigationTest, DestinationsLeadToTheNearestPointOfTheirBox) {
+    Ground(60, 200, 0);  // x -30..30, z -100..100
+    Box("Rock", {0, 1, 60}, {20, 2, 4}, "obstacle");
+    // From (0, 0, 200) this island straight ahead is nearer than the one off to the side,
+    // which lies closer in both x and z.
+    Box("Ahead", {0, -0.5f, 290}, {8, 1, 8}, "ground");
+    Box("Aside", {67, -0.5f, 266}, {8, 1, 8}, "ground");
+    nav->BuildAllNow();
+    Frames(1);
+    const float nearBox[3] = {6, 10, 6}, farBox[3] = {64, 20, 160};
+    int found = 0;
+    for (float x : {0.f, 20.f, 45.f, 70.f, 93.9f, 94.1f, 120.f})
+        for (float z : {-150.f, 0.f, 58.f, 110.f, 163.9f, 164.1f, 200.f, 259.f, 262.f})
+            for (float y : {0.f, 14.f, -25.f}) {
+                float t[3] = {x, y, z}, got[3] = {0, 0, 0}, want[3] = {0, 0, 0};
+                dtPolyRef ref = 0;
+                nav->impl().query->findNearestPoly(t, nearBox, nav->impl().filter, &ref, want);
+                if (!ref) nav->impl().query->findNearestPoly(t, farBox, nav->impl().filter, &ref, want);
+                ASSERT_EQ(nav->impl().FindTarget(t, got), ref) << x << " " << y << " " << z;
+                if (!ref) continue;
+                ++found;
+                EXPECT_EQ(std::memcmp(got, want, sizeof got), 0) << x << " " << y << " " << z;
+            }
+    EXPECT_GT(found, 50);
+}
+
 // Tiles are built ahead of need in quiet frames. Whatever happens to the ground in between,
 // the mesh a run ends with is the one it would have without building ahead.
 struct AheadCase {
