@@ -44,6 +44,14 @@ namespace {
 
 constexpr int kTrimFrames = 300;
 
+#ifdef __GLIBC__
+// Every thread allocates from the one arena. The art workers and the drivers' threads would
+// otherwise each get an arena whose freed top pages stay resident (trim leaves them alone),
+// about 8 MiB of a drawn session's peak. Set while the program loads, before main starts a
+// thread; none of those threads allocates on a hot path.
+[[maybe_unused]] const bool kOneArena = mallopt(M_ARENA_MAX, 1) == 1;
+#endif
+
 // Freed heap pages go back to the system (the browser's heap only grows).
 void TrimHeap() {
 #ifndef __EMSCRIPTEN__
