@@ -4,12 +4,16 @@
 //   SceneRestart    the frame that reloads the scene after a fall, and the next (the starts)
 //   HerdSizeFrame/N the dense frame with the herd topped up to N animals, for the cost of
 //                   each added animal
-//   DrawnFrame      a whole frame drawn at 720 x 1280 into an offscreen surface (llvmpipe)
+//   DrawnFrame      a whole frame drawn at 720 x 1280 into an offscreen surface (llvmpipe),
+//                   with the medians of its parts: the world's step, the submit (vertex
+//                   work and binning on this thread), and the present (llvmpipe's threads
+//                   rasterise and shade), and of the CPU time of all the process's threads
 // Each reports its median and 99th percentile in ms; the autopilot's own thinking is not timed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -189,18 +193,43 @@ void DrawnFrame(benchmark::State& state) {
     Screen::width = 720;
     Screen::height = 1280;
     Session s(true);
-    std::vector<double> ms;
+    std::vector<double> ms, step, submit, present, cpu;
+    auto since = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
+    auto cpuNow = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+    };
     for (auto _ : state) {
         bool counts = s.Prepare();
+        const double c0 = cpuNow();
         auto t0 = Clock::now();
         s.world->Step(kFrame);
+        const double stepped = since(t0);
         window->Draw(*s.world);
+        const double drawn = since(t0);
         window->Present();
-        double t = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        double t = since(t0);
         state.SetIterationTime(t / 1000);
-        if (counts) ms.push_back(t);
+        if (counts) {
+            ms.push_back(t);
+            step.push_back(stepped);
+            submit.push_back(drawn - stepped);
+            present.push_back(t - drawn);
+            cpu.push_back(cpuNow() - c0);
+        }
     }
     Percentiles(state, ms);
+    auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["step_ms"] = median(step);
+    state.counters["submit_ms"] = median(submit);
+    state.counters["present_ms"] = median(present);
+    state.counters["cpu_ms"] = median(cpu);
+    state.counters["frames"] = double(ms.size());
     if (!ms.empty()) state.counters["fps_at_median"] = 1000 / state.counters["median_ms"];
     state.counters["draw_calls"] = window->lastStats().drawCalls;
     Screen::width = 1080;

@@ -143,6 +143,9 @@ void main() {
 )";
 
 // The sky is drawn after the opaque scene at the far plane, so only uncovered pixels pay.
+// Below the horizon it is the horizon colour throughout: the clear gives that colour and the
+// sky is drawn only over the rows above (see SkyRows).
+constexpr float kSkyFloor = -0.02f;  // direction.y at and below which the sky is the horizon colour
 const char* kSkyVS = R"(
 uniform mat4 uInvViewProj;
 out vec3 vDir;
@@ -161,7 +164,7 @@ uniform vec3 uTop;
 uniform vec3 uHorizon;
 out vec4 fragColor;
 void main() {
-    float t = smoothstep(-0.02, 0.45, normalize(vDir).y);
+    float t = smoothstep(-0.02, 0.45, normalize(vDir).y);  // -0.02: kSkyFloor
     fragColor = vec4(mix(uHorizon, uTop, t), 1.0);
 }
 )";
@@ -299,6 +302,31 @@ void ShareCorners(const Mesh& in, std::vector<Vertex>& vertices, std::vector<uin
         ids[2] = last;
         indices.insert(indices.end(), {ids[0], ids[1], ids[2]});
     }
+}
+
+// The number of rows from the bottom of the picture in which the sky is the horizon colour
+// at every pixel. Where a view direction's height (normalised) is at most kSkyFloor is a
+// convex cone, and so is its trace on the screen: a rectangle lies in it when its four
+// corners do, and the rows that qualify run up from the bottom without a gap.
+int SkyRows(const glm::mat4& invViewProj, int width, int height) {
+    const glm::dmat4 inv(invViewProj);
+    auto below = [&](int x, int y) {  // the corner of pixels at (x, y), window coordinates
+        const glm::dvec2 p(2.0 * x / width - 1, 2.0 * y / height - 1);
+        const glm::dvec4 a = inv * glm::dvec4(p, -1, 1), b = inv * glm::dvec4(p, 1, 1);
+        const glm::dvec3 dir = glm::dvec3(b) / b.w - glm::dvec3(a) / a.w;
+        const double len = glm::length(dir);
+        // A margin for the shader's single-precision arithmetic.
+        return len > 0 && dir.y / len <= double(kSkyFloor) - 1e-3;
+    };
+    auto fits = [&](int rows) { return below(0, rows) && below(width, rows); };
+    if (!fits(0)) return 0;
+    int lo = 0, hi = height;  // fits(lo); the answer is below hi unless all rows fit
+    if (fits(hi)) return height;
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        (fits(mid) ? lo : hi) = mid;
+    }
+    return lo;
 }
 
 // The local pose as drawn: blended between the last two fixed steps where it moved in them.
@@ -563,10 +591,13 @@ void SceneRenderer::Draw(World& world, int width, int height) {
     const Camera& c = cam ? *cam : defaults;
 
     gl.Viewport(0, 0, width, height);
-    gl.ClearColor(c.background.r, c.background.g, c.background.b, 1);
+    // With a scene, what the clear leaves uncovered is the sky below the horizon.
+    const bool drawn = cam && d.smooth.id && width > 0 && height > 0;
+    const Vector3 clear = drawn ? c.fogColor : c.background;
+    gl.ClearColor(clear.r, clear.g, clear.b, 1);
     gl.DepthMask(GL_TRUE);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!cam || !d.smooth.id || width <= 0 || height <= 0) return;
+    if (!drawn) return;
 
     // Our frame is left-handed with +z forward, which is what a left-handed projection
     // expects, so the view matrix is the plain inverse of the camera's pose.
@@ -643,16 +674,23 @@ void SceneRenderer::Draw(World& world, int width, int height) {
         // Sky: fog colour at the horizon, background colour overhead; only where nothing
         // opaque was drawn.
         skyDrawn = true;
+        const glm::mat4 inv = glm::inverse(vp);
+        // Most of a riding view is ground below the horizon: those rows are left out, so that
+        // they are not depth-tested again for nothing.
+        const int skip = SkyRows(inv, width, height);
+        if (skip >= height) return;
+        gl.Enable(GL_SCISSOR_TEST);
+        gl.Scissor(0, skip, width, height - skip);
         gl.Disable(GL_CULL_FACE);
         gl.DepthMask(GL_FALSE);
         gl.UseProgram(d.skyProgram);
-        const glm::mat4 inv = glm::inverse(vp);
         gl.UniformMatrix4fv(d.su.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
         gl.Uniform3f(d.su.top, c.background.r, c.background.g, c.background.b);
         gl.Uniform3f(d.su.horizon, c.fogColor.r, c.fogColor.g, c.fogColor.b);
         gl.BindVertexArray(d.skyVao);
         gl.DrawArrays(GL_TRIANGLES, 0, 3);
         ++stats_.drawCalls;
+        gl.Disable(GL_SCISSOR_TEST);
         gl.Enable(GL_CULL_FACE);
         current = nullptr;
     };
