@@ -65,6 +65,7 @@ void OnSignal(int) { gStop = 1; }
 // Every so many frames, between two of them, the stores try again what a lock or a full disk
 // kept from them (never waiting).
 constexpr int kSavePendingFrames = 60;
+constexpr int kCheckpointDelayFrames = 3;
 
 // False, with one error line, when another game holds the data folder.
 void PersistDataFolder() {
@@ -164,6 +165,7 @@ private:
     int maxFrames_ = 0;
     int screenshotFrame_ = -1;
     int loads_ = 0;
+    int checkpointFrame_ = -1;  // the store's checkpoint after a scene load starts then
     bool timeLoads_ = false;
     // Per frame, where the camera is drawn and where it is simulated, and the step and the
     // time scale (scripts/judder).
@@ -367,8 +369,9 @@ bool Session::Frame() {
             std::fprintf(stderr, "vantoola: frame with a scene load: %.2f ms\n",
                          std::chrono::duration<double, std::milli>(
                              std::chrono::steady_clock::now() - stepStart).count());
-        Device::Prefs().CheckpointInBackground();
-        PersistDataFolder();
+        // A few frames on, once the new scene's starts have written what they write (the
+        // reminders' schedule syncs): the checkpoint's syncs would hold those up.
+        checkpointFrame_ = frame_ + kCheckpointDelayFrames;
         TrimHeap();
     }
     if (cameraTrace_)
@@ -388,6 +391,10 @@ bool Session::Frame() {
     // The art's scratch pages go back after the first frame, and every few seconds the
     // pages a long session frees in the middle of the heap (well under a millisecond).
     if (frame_ == 1 || frame_ % kTrimFrames == 0) TrimHeap();
+    if (frame_ == checkpointFrame_) {
+        Device::Prefs().CheckpointInBackground();
+        PersistDataFolder();
+    }
     if (frame_ % kSavePendingFrames == 0) {
         Device::Prefs().SavePending();
         Device::Notifications().SavePending();

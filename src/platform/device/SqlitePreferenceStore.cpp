@@ -230,6 +230,9 @@ void SqlitePreferenceStore::Checkpoint() {
 }
 
 void SqlitePreferenceStore::CheckpointInBackground() {
+#ifdef __EMSCRIPTEN__
+    Checkpoint();  // one thread: done in place, before the page saves the folder
+#else
     SavePending();
     if (!writable_) return;
     if (!worker_) worker_ = std::make_unique<DiskWorker>();
@@ -246,6 +249,7 @@ void SqlitePreferenceStore::CheckpointInBackground() {
         else if (!checkpointDb_->Checkpoint(false))
             Log::Debug("checkpoint of " + db_->file().string() + " failed: " + checkpointDb_->LastError());
     });
+#endif
 }
 
 void SqlitePreferenceStore::WaitForCheckpoint() {
