@@ -83,8 +83,14 @@ struct UiRenderer::Impl {
     FontBook fonts;
     std::unordered_map<const Sprite*, Texture> sprites;
     std::map<std::tuple<std::string, int, bool>, Texture> texts;
+    // The frame's quads, uploaded once when the frame is drawn: writing the buffer again
+    // while earlier calls of the frame read it makes llvmpipe finish them first.
     std::vector<UiVertex> batch;
-    GLuint batchTexture = 0;
+    struct Run {
+        GLuint texture;
+        GLsizei first, count;
+    };
+    std::vector<Run> runs;
     int frame = 0, drawCalls = 0;
     int width = 0, height = 0;
     const Button *hover = nullptr, *held = nullptr, *focus = nullptr;  // this frame's looks
@@ -153,25 +159,28 @@ struct UiRenderer::Impl {
         return &(texts[key] = t);
     }
 
+    // One call for each run of quads with the same texture, in the order they were added.
     void Flush() {
         if (batch.empty()) return;
         const Api& gl = Get();
-        gl.BindTexture(GL_TEXTURE_2D, batchTexture);
         gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
         gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.size() * sizeof(UiVertex)), batch.data(),
                       GL_STREAM_DRAW);
-        gl.DrawArrays(GL_TRIANGLES, 0, GLsizei(batch.size()));
-        ++drawCalls;
+        for (const Run& r : runs) {
+            gl.BindTexture(GL_TEXTURE_2D, r.texture);
+            gl.DrawArrays(GL_TRIANGLES, r.first, r.count);
+            ++drawCalls;
+        }
         batch.clear();
+        runs.clear();
     }
 
     // A quad, turned by `angle` radians about `pivot` (clockwise on screen for positive).
     void Quad(GLuint texture, Vector2 lo, Vector2 hi, Vector4 c, float angle = 0, Vector2 pivot = {}) {
         if (c.a <= 0.002f) return;
-        if (texture != batchTexture) {
-            Flush();
-            batchTexture = texture;
-        }
+        if (runs.empty() || runs.back().texture != texture)
+            runs.push_back({texture, GLsizei(batch.size()), 0});
+        runs.back().count += 6;
         const float cs = std::cos(angle), sn = std::sin(angle);
         auto V = [&](float x, float y, float u, float v) {
             Vector2 p(x, y);
@@ -331,7 +340,6 @@ void UiRenderer::Draw(World& world, int width, int height) {
     gl.Uniform1i(d.uTex, 0);
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindVertexArray(d.vao);
-    d.batchTexture = 0;
     d.hover = EventSystem::hovered();
     d.held = EventSystem::held();
     d.focus = EventSystem::focused();
