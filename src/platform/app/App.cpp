@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <cmath>
 #include <random>
@@ -76,9 +77,17 @@ void PersistDataFolder() {
 }
 
 // The page hides its loading screen once the first frame is on the canvas.
-void ShowFirstFrame() {
+// The wall clock, so that a script that timed the launch can tell when the menu was shown.
+void ShowFirstFrame(bool report) {
 #ifdef __EMSCRIPTEN__
+    (void)report;
     EM_ASM({ if (Module.vantoolaFirstFrame) Module.vantoolaFirstFrame(); });
+#else
+    if (!report) return;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::fprintf(stderr, "vantoola: first frame shown at %lld.%09ld s\n", static_cast<long long>(now.tv_sec),
+                 now.tv_nsec);
 #endif
 }
 
@@ -385,7 +394,7 @@ bool Session::Frame() {
         window_->Draw(world);
         if (frame_ == screenshotFrame_) Screenshot();
         window_->Present();
-        if (frame_ == 0) ShowFirstFrame();
+        if (frame_ == 0) ShowFirstFrame(timeLoads_);
         if (hooks_.afterDrawnFrame) hooks_.afterDrawnFrame();
     }
     // The art's scratch pages go back after the first frame, and every few seconds the
