@@ -167,6 +167,7 @@ private:
     double frameTime_ = 1.0 / 60;
     std::unique_ptr<Window> window_;
     std::optional<InputRecorder> recorder_;
+    std::chrono::steady_clock::time_point paced_{};  // when a recorded frame is due to end
     std::unique_ptr<World> world_;
     std::optional<InputScriptPlayer> player_;
     std::unique_ptr<FrameDriver> bot_;
@@ -408,6 +409,18 @@ bool Session::Frame() {
         Device::Prefs().SavePending();
         Device::Notifications().SavePending();
     }
+#ifndef __EMSCRIPTEN__
+    // A recording steps a fixed time a frame: without vsync (a virtual display) frames come
+    // faster than that, and the recorded game would run ahead of the person playing it.
+    if (windowed_ && recorder_ && !player_ && !bot_) {
+        const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(frameTime_));
+        const auto now = std::chrono::steady_clock::now();
+        paced_ = (paced_ == std::chrono::steady_clock::time_point{} || now - paced_ > 4 * step) ? now + step
+                                                                                                 : paced_ + step;
+        std::this_thread::sleep_until(paced_);
+    }
+#endif
     ++frame_;
     return true;
 }
