@@ -13,6 +13,16 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "window-fits: $*" >&2; exit 1; }
+# The game's window once the window manager has framed it (empty when none came).
+framed_window() {
+    local id=""
+    for _ in $(seq 300); do
+        id=$(xwininfo -root -tree 2>/dev/null | awk '/"Vantoola"/ {print $1}' | head -1 || true)
+        [[ -n $id ]] && xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q = && break
+        sleep 0.1
+    done
+    echo "$id"
+}
 
 Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 pids+=($!)
@@ -25,12 +35,7 @@ for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 
 
 ALSOFT_DRIVERS=null "$game" --data-dir "$work/data" --frames 600 >"$work/out" 2>&1 &
 game_pid=$!
-id=""
-for _ in $(seq 300); do
-    id=$(xwininfo -root -tree 2>/dev/null | awk '/"Vantoola"/ {print $1}' | head -1 || true)
-    [[ -n $id ]] && xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q = && break
-    sleep 0.1
-done
+id=$(framed_window)
 [[ -n $id ]] || fail "no window appeared"
 sleep 0.5  # let the window manager finish placing it
 info=$(xwininfo -id "$id")
@@ -59,12 +64,7 @@ PY
 echo '{"x": 100, "y": 80, "width": 300, "height": 534, "fullscreen": false}' >"$work/data/window.json"
 ALSOFT_DRIVERS=null "$game" --data-dir "$work/data" --frames 300 >"$work/out" 2>&1 &
 game_pid=$!
-id=""
-for _ in $(seq 300); do
-    id=$(xwininfo -root -tree 2>/dev/null | awk '/"Vantoola"/ {print $1}' | head -1 || true)
-    [[ -n $id ]] && xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q = && break
-    sleep 0.1
-done
+id=$(framed_window)
 [[ -n $id ]] || fail "no window appeared the second time"
 sleep 0.5
 info=$(xwininfo -id "$id")
@@ -81,12 +81,7 @@ wait "$game_pid" || fail "the game failed: $(cat "$work/out")"
 ALSOFT_DRIVERS=null "$game" --data-dir "$work/played" --seed 7 --record "$work/keys.json" \
     --dump-state "$work/played.json" >"$work/out" 2>&1 &
 game_pid=$!
-id=""
-for _ in $(seq 300); do
-    id=$(xwininfo -root -tree 2>/dev/null | awk '/"Vantoola"/ {print $1}' | head -1 || true)
-    [[ -n $id ]] && xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q = && break
-    sleep 0.1
-done
+id=$(framed_window)
 [[ -n $id ]] || fail "no window appeared the third time"
 xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id"
 sleep 1
