@@ -1,7 +1,9 @@
 // Best fit: the largest size up to the text's own at which it fits its box, never larger,
 // never below the smallest size.
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ostream>
 #include <string>
 
@@ -52,6 +54,35 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"LongLevelLine", "LVL 123456789012  |  999.9Q", 23, 1, {234, 32}, FitCase::Shrunk},
         FitCase{"NeverBelowTheSmallestSize", "999.9zzzzzzzz", 36, 20, {40, 50}, FitCase::Floor}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// One face per weight is resized as texts of other sizes come: every size, reached from any
+// other, must measure and draw as a face opened at that size.
+TEST(FontFaces, ResizedFaceDrawsAsOneOpenedAtThatSize) {
+    FontBook fonts;
+    for (bool bold : {true, false}) {
+        const std::string file = FindUiFont(bold, SystemFontMatcher()).file;
+        ASSERT_FALSE(file.empty()) << "no font to draw with";
+        for (int px : {36, 12, 60, 12, 23, 36, 61}) {
+            const std::string text = "LVL 12  |  999.9Q";
+            TTF_Font* fresh = TTF_OpenFont(file.c_str(), px);
+            ASSERT_NE(fresh, nullptr);
+            int w = 0, h = 0;
+            TTF_SizeUTF8(fresh, text.c_str(), &w, &h);
+            EXPECT_EQ(fonts.Measure(text, px, bold), Vector2(w, h)) << px << (bold ? " bold" : "");
+            SDL_Surface* want = TTF_RenderUTF8_Blended_Wrapped(fresh, text.c_str(), {255, 255, 255, 255}, 0);
+            SDL_Surface* got = TTF_RenderUTF8_Blended_Wrapped(fonts.Font(px, bold), text.c_str(), {255, 255, 255, 255}, 0);
+            ASSERT_TRUE(want && got);
+            ASSERT_EQ(got->w, want->w);
+            ASSERT_EQ(got->h, want->h);
+            ASSERT_EQ(got->pitch, want->pitch);
+            EXPECT_EQ(std::memcmp(got->pixels, want->pixels, size_t(got->pitch) * got->h), 0)
+                << px << (bold ? " bold" : "");
+            SDL_FreeSurface(want);
+            SDL_FreeSurface(got);
+            TTF_CloseFont(fresh);
+        }
+    }
+}
 
 }  // namespace
 }  // namespace vt::gl

@@ -20,8 +20,8 @@ FontBook::FontBook(FontMatcher match) : match_(std::move(match)) {
 }
 
 FontBook::~FontBook() {
-    for (auto& [_, f] : fonts_)
-        if (f) TTF_CloseFont(f);
+    for (Face& f : faces_)
+        if (f.font) TTF_CloseFont(f.font);
     if (ready_) TTF_Quit();
 }
 
@@ -35,19 +35,28 @@ FontChoice& FontBook::Choice(bool bold) {
 }
 
 TTF_Font* FontBook::Font(int px, bool bold) {
-    const auto key = std::make_pair(px, bold);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    TTF_Font* f = nullptr;
-    if (FontChoice& c = Choice(bold); ready_ && !c.file.empty()) {
-        f = TTF_OpenFont(c.file.c_str(), px);
-        if (!f) {
-            Log::Error("Drawing: font " + c.file + " does not open (" + TTF_GetError() + "); texts are not drawn");
-            c.file.clear();  // one error, not one per size
-        } else if (c.emboldenRegular) {
-            TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    Face& face = faces_[bold];
+    if (!face.opened) {
+        face.opened = true;
+        if (FontChoice& c = Choice(bold); ready_ && !c.file.empty()) {
+            face.font = TTF_OpenFont(c.file.c_str(), px);
+            if (!face.font) {
+                Log::Error("Drawing: font " + c.file + " does not open (" + TTF_GetError() + "); texts are not drawn");
+                c.file.clear();
+            } else {
+                face.px = px;
+                if (c.emboldenRegular) TTF_SetFontStyle(face.font, TTF_STYLE_BOLD);
+            }
         }
     }
-    return fonts_[key] = f;
+    if (!face.font) return nullptr;
+    // The same glyphs and metrics as a face opened at this size: SDL_ttf drops its glyph
+    // cache with the old size.
+    if (face.px != px) {
+        if (TTF_SetFontSize(face.font, px) != 0) return nullptr;
+        face.px = px;
+    }
+    return face.font;
 }
 
 Vector2 FontBook::Measure(const std::string& text, int px, bool bold) {

@@ -1,6 +1,6 @@
 #pragma once
-// Backend only: the UI's fonts, opened once per pixel size, and the best-fit rule that
-// shrinks a text until it fits its rectangle.
+// Backend only: the UI's fonts, one open face per weight set to each pixel size as it is
+// used, and the best-fit rule that shrinks a text until it fits its rectangle.
 #include <map>
 #include <optional>
 #include <string>
@@ -22,8 +22,8 @@ public:
     FontBook(const FontBook&) = delete;
     FontBook& operator=(const FontBook&) = delete;
 
-    // The bold or regular face at a pixel size; null, after one error naming what was tried,
-    // without a font.
+    // The bold or regular face, set to a pixel size until the next call; null, after one
+    // error naming what was tried, without a font.
     _TTF_Font* Font(int px, bool bold);
     // One line of text as drawn: its width and height in pixels; {0, 0} without a font.
     Vector2 Measure(const std::string& text, int px, bool bold);
@@ -37,7 +37,14 @@ private:
     FontMatcher match_;
     std::optional<FontChoice> choices_[2];  // regular, bold
     bool ready_ = false;
-    std::map<std::pair<int, bool>, _TTF_Font*> fonts_;
+    // A face costs about 190 KB (FreeType's and HarfBuzz's copies of the tables), and the
+    // best fit alone measures at a dozen sizes: one face per weight serves them all.
+    struct Face {
+        _TTF_Font* font = nullptr;
+        int px = 0;
+        bool opened = false;
+    };
+    Face faces_[2];  // regular, bold
     std::map<std::tuple<std::string, int, int, bool, int, int>, int> fits_;
 };
 
