@@ -224,11 +224,16 @@ TEST_F(Offscreen, UiImagesTextsAndDisabledButtons) {
     EXPECT_GT(centre.r, 0.95f);
     EXPECT_LT(centre.g + centre.b, 0.05f);
     EXPECT_LT(p.At(5, 5).r, 0.8f) << "the panel covers only the middle of the screen";
-    // The text is blue pixels in the label's rectangle (lower middle of the screen).
-    int blue = 0;
+    // The text is blue pixels in the label's rectangle (lower middle of the screen), the
+    // glyphs only: between them the panel shows through.
+    int blue = 0, red = 0;
     for (int y = p.height * 3 / 5; y < p.height * 7 / 10; ++y)
-        for (int x = p.width / 4; x < p.width * 3 / 4; ++x) blue += p.At(x, y).b > 0.6f && p.At(x, y).r < 0.4f;
+        for (int x = p.width / 4; x < p.width * 3 / 4; ++x) {
+            blue += p.At(x, y).b > 0.6f && p.At(x, y).r < 0.4f;
+            red += p.At(x, y).r > 0.95f && p.At(x, y).b < 0.05f;
+        }
     EXPECT_GT(blue, 100);
+    EXPECT_LT(blue * 3, red) << "the text is drawn as a box";
 
     auto& button = panel.AddComponent<Button>();
     button.interactable = false;

@@ -75,6 +75,33 @@ GLuint Upload(const unsigned char* rgba, int w, int h) {
     return t;
 }
 
+// A text's pixels are white with the glyphs' coverage as alpha: one byte a pixel, read back
+// as (1, 1, 1, coverage), draws the same as the four bytes and keeps a quarter of them.
+GLuint UploadCoverage(const std::vector<unsigned char>& coverage, int w, int h) {
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 has no texture swizzles.
+    std::vector<unsigned char> rgba(coverage.size() * 4, 255);
+    for (size_t i = 0; i < coverage.size(); ++i) rgba[i * 4 + 3] = coverage[i];
+    return Upload(rgba.data(), w, h);
+#else
+    const Api& gl = Get();
+    GLuint t = 0;
+    gl.GenTextures(1, &t);
+    gl.BindTexture(GL_TEXTURE_2D, t);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    return t;
+#endif
+}
+
 }  // namespace
 
 struct UiRenderer::Impl {
@@ -139,19 +166,20 @@ struct UiRenderer::Impl {
         }
         TTF_Font* font = fonts.Font(px, bold);
         if (!font) return nullptr;
-        // Rendered white; the text's colour tints it when drawn.
+        // Rendered white over see-through white (SDL_ttf fills the surface with the text's
+        // colour), so only the coverage is kept; the text's colour tints it when drawn.
         SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
         if (!s) return nullptr;
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
         SDL_FreeSurface(s);
         if (!rgba) return nullptr;
-        std::vector<unsigned char> pixels(size_t(rgba->w) * rgba->h * 4);
-        for (int y = 0; y < rgba->h; ++y)
-            std::memcpy(&pixels[size_t(y) * rgba->w * 4],
-                        static_cast<unsigned char*>(rgba->pixels) + size_t(y) * rgba->pitch,
-                        size_t(rgba->w) * 4);
+        std::vector<unsigned char> coverage(size_t(rgba->w) * rgba->h);
+        for (int y = 0; y < rgba->h; ++y) {
+            const unsigned char* row = static_cast<unsigned char*>(rgba->pixels) + size_t(y) * rgba->pitch;
+            for (int x = 0; x < rgba->w; ++x) coverage[size_t(y) * rgba->w + x] = row[x * 4 + 3];
+        }
         Texture t;
-        t.id = Upload(pixels.data(), rgba->w, rgba->h);
+        t.id = UploadCoverage(coverage, rgba->w, rgba->h);
         t.width = rgba->w;
         t.height = rgba->h;
         t.lastFrame = frame;
