@@ -119,8 +119,10 @@ struct AudioSystem::Backend {
         }
         ALuint b = 0;
         alGenBuffers(1, &b);
-        alBufferData(b, AL_FORMAT_MONO16, clip->samples.data(),
-                     ALsizei(clip->samples.size() * sizeof(int16_t)), clip->sampleRate);
+        const std::vector<int16_t>& samples = clip->Samples();
+        alBufferData(b, AL_FORMAT_MONO16, samples.data(), ALsizei(samples.size() * sizeof(int16_t)),
+                     clip->sampleRate);
+        clip->ReleaseSamples();  // the device has its own copy now
         buffers[clip.get()] = {clip, b};
         return b;
     }
@@ -140,7 +142,7 @@ struct AudioSystem::Backend {
     void Mirror(AudioSource& s, float gainHF) {
         Voice& v = VoiceFor(s);
         const ALuint src = v.source;
-        const bool heard = s.isActiveAndEnabled() && s.clip && !s.clip->samples.empty();
+        const bool heard = s.isActiveAndEnabled() && s.clip && s.clip->frames() > 0;
         alSourcef(src, AL_GAIN, (s.mute || !heard) ? 0.0f : std::max(0.0f, s.volume));
         alSourcef(src, AL_PITCH, std::clamp(s.pitch, 0.01f, 16.0f));
         alSourcei(src, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
@@ -161,7 +163,7 @@ struct AudioSystem::Backend {
 
         ALint state = AL_INITIAL;
         alGetSourcei(src, AL_SOURCE_STATE, &state);
-        if (v.serial != s.playSerial() && s.clip && !s.clip->samples.empty()) {
+        if (v.serial != s.playSerial() && s.clip && s.clip->frames() > 0) {
             // Play was called: restart from where the model is.
             v.serial = s.playSerial();
             alSourceStop(src);
@@ -228,7 +230,10 @@ void AudioSystem::LateFrame(float) {
         AudioSource* s = sources[i];
         if (s->gameObject().destroyed()) continue;
         s->Advance(realDt);
-        if (hasDevice()) backend_->Mirror(*s, gainHF);
+        if (hasDevice())
+            backend_->Mirror(*s, gainHF);
+        else if (s->clip)
+            s->clip->ReleaseSamples();  // silent: only the length is read
     }
 }
 

@@ -507,45 +507,47 @@ void SealLoop(Buffer& b) {
     b.resize(b.size() - fade);
 }
 
-std::shared_ptr<AudioClip> ToClip(std::string name, Buffer b, float loudness, bool loop) {
+std::vector<int16_t> ToSamples(Buffer b, float loudness, bool loop) {
     if (loop) SealLoop(b);
     float peak = 1e-6f;
     for (float v : b) peak = std::max(peak, std::abs(v));
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = std::move(name);
-    clip->sampleRate = kRate;
-    clip->samples.resize(b.size());
+    std::vector<int16_t> samples(b.size());
     const float k = loudness / peak;
     for (size_t i = 0; i < b.size(); ++i) {
         // Half rounds away from zero, as lround does; in double the added half is exact.
         const float x = std::min(std::max(b[i] * k, -1.0f), 1.0f) * 32767;
-        clip->samples[i] = int16_t(int(double(x) + (x < 0 ? -0.5 : 0.5)));
+        samples[i] = int16_t(int(double(x) + (x < 0 ? -0.5 : 0.5)));
     }
     if (!loop) {
         // Short fade at both ends: no clicks.
-        const size_t f = std::min<size_t>(clip->samples.size() / 2, 64);
+        const size_t f = std::min<size_t>(samples.size() / 2, 64);
         for (size_t i = 0; i < f; ++i) {
-            clip->samples[i] = int16_t(clip->samples[i] * float(i) / f);
-            clip->samples[clip->samples.size() - 1 - i] = int16_t(clip->samples[clip->samples.size() - 1 - i] * float(i) / f);
+            samples[i] = int16_t(samples[i] * float(i) / f);
+            samples[samples.size() - 1 - i] = int16_t(samples[samples.size() - 1 - i] * float(i) / f);
         }
     }
-    return clip;
+    return samples;
 }
 
-std::shared_ptr<AudioClip> Make(std::string_view name) {
-    const std::string n(name);
-    if (name == "Main") return ToClip(n, MainTheme(), 0.8f, true);
-    if (name == "jungle") return ToClip(n, Jungle(), 0.6f, true);
-    if (name == "Run") return ToClip(n, Run(), 0.8f, true);
-    if (name == "Coin") return ToClip(n, Coin(), 0.8f, false);
-    if (name == "jump") return ToClip(n, Jump(), 0.8f, false);
-    if (name == "catch") return ToClip(n, Catch(), 0.8f, false);
-    if (name == "Alert") return ToClip(n, Alert(), 0.7f, false);
-    if (name == "Cow") return ToClip(n, Cow(), 0.85f, false);
-    if (name == "Zebra") return ToClip(n, Zebra(), 0.8f, false);
-    if (name == "Giraffe") return ToClip(n, Giraffe(), 0.8f, false);
-    if (name == "Elephant") return ToClip(n, Elephant(), 0.85f, false);
-    return nullptr;
+std::vector<int16_t> Synthesise(std::string_view name) {
+    if (name == "Main") return ToSamples(MainTheme(), 0.8f, true);
+    if (name == "jungle") return ToSamples(Jungle(), 0.6f, true);
+    if (name == "Run") return ToSamples(Run(), 0.8f, true);
+    if (name == "Coin") return ToSamples(Coin(), 0.8f, false);
+    if (name == "jump") return ToSamples(Jump(), 0.8f, false);
+    if (name == "catch") return ToSamples(Catch(), 0.8f, false);
+    if (name == "Alert") return ToSamples(Alert(), 0.7f, false);
+    if (name == "Cow") return ToSamples(Cow(), 0.85f, false);
+    if (name == "Zebra") return ToSamples(Zebra(), 0.8f, false);
+    if (name == "Giraffe") return ToSamples(Giraffe(), 0.8f, false);
+    if (name == "Elephant") return ToSamples(Elephant(), 0.85f, false);
+    return {};
+}
+
+// Synthesised again for a sound device that opens after the first copy was let go.
+std::shared_ptr<const AudioClip> Make(std::string_view name) {
+    return std::make_shared<AudioClip>(std::string(name), kRate, Synthesise(name),
+                                       [name] { return Synthesise(name); });
 }
 
 }  // namespace

@@ -8,10 +8,7 @@ using namespace vt;
 
 namespace {
 std::shared_ptr<AudioClip> Clip(float seconds) {
-    auto c = std::make_shared<AudioClip>();
-    c->name = "Test";
-    c->samples.assign(size_t(seconds * c->sampleRate), 0);
-    return c;
+    return std::make_shared<AudioClip>("Test", 44100, std::vector<int16_t>(size_t(seconds * 44100), 0));
 }
 
 struct SourceFixture : ::testing::Test {

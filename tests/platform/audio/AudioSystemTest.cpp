@@ -14,13 +14,22 @@ using namespace vt;
 
 namespace {
 
+std::vector<int16_t> ToneSamples(float hz, float seconds) {
+    std::vector<int16_t> s(size_t(seconds * 44100));
+    for (size_t i = 0; i < s.size(); ++i) s[i] = int16_t(12000 * std::sin(2 * 3.14159265 * hz * double(i) / 44100));
+    return s;
+}
+
 std::shared_ptr<AudioClip> Tone(float hz, float seconds = 2) {
-    auto c = std::make_shared<AudioClip>();
-    c->name = "Tone";
-    c->samples.resize(size_t(seconds * c->sampleRate));
-    for (size_t i = 0; i < c->samples.size(); ++i)
-        c->samples[i] = int16_t(12000 * std::sin(2 * 3.14159265 * hz * double(i) / c->sampleRate));
-    return c;
+    return std::make_shared<AudioClip>("Tone", 44100, ToneSamples(hz, seconds));
+}
+
+// A tone that can be made again, as the game's clips can; `made` counts the makings.
+std::shared_ptr<AudioClip> RemadeTone(float hz, int& made) {
+    return std::make_shared<AudioClip>("Tone", 44100, ToneSamples(hz, 2), [hz, &made] {
+        ++made;
+        return ToneSamples(hz, 2);
+    });
 }
 
 struct Heard {
@@ -140,15 +149,58 @@ TEST_F(LoopbackFixture, AClipThatEndsFallsSilentAndADestroyedSourceGoes) {
     EXPECT_LT(Listen().rms, 1e-3f);
 }
 
+// The device keeps its own copy of what it played: a clip that can be made again lets its
+// samples go, and a device opened later still plays it, made again once.
+TEST_F(LoopbackFixture, ADeviceOpenedLaterStillGetsAClipLetGo) {
+    int made = 0;
+    auto clip = RemadeTone(440, made);
+    auto kept = Tone(440);
+    for (const auto& c : {clip, kept}) {
+        source->clip = c;
+        source->loop = true;
+        source->Play();
+        const Heard h = Listen();
+        EXPECT_GT(h.rms, 0.05f);
+        EXPECT_NEAR(h.frequency, 440, 15);
+    }
+    EXPECT_FALSE(clip->holdsSamples());
+    EXPECT_TRUE(kept->holdsSamples()) << "a clip that cannot be made again keeps its samples";
+    EXPECT_EQ(made, 0);
+
+    World other;
+    auto& second = other.AddSubsystem<AudioSystem>(other, AudioOutput::Loopback);
+    ASSERT_TRUE(second.hasDevice());
+    auto& s = other.CreateObject("Source").AddComponent<AudioSource>();
+    s.clip = clip;
+    s.loop = true;
+    s.Play();
+    second.LateFrame(0);
+    second.RenderLoopback(2048);
+    const std::vector<float> out = second.RenderLoopback(8820);
+    double sum = 0;
+    for (size_t i = 0; i < out.size(); i += 2) sum += double(out[i]) * out[i];
+    EXPECT_GT(std::sqrt(sum / 8820), 0.05) << "the second device plays the clip";
+    EXPECT_EQ(made, 1);
+    EXPECT_FALSE(clip->holdsSamples());
+}
+
 TEST(AudioSystemSilent, ModelsKeepTimeWithoutADevice) {
     World world;
     auto& audio = world.AddSubsystem<AudioSystem>(world, AudioOutput::None);
     EXPECT_FALSE(audio.hasDevice());
     auto& s = world.CreateObject("Source").AddComponent<AudioSource>();
-    s.clip = Tone(440, 1);
+    int made = 0;
+    s.clip = RemadeTone(440, made);
     s.Play();
     Time::unscaledDeltaTime = 0.25f;
     audio.LateFrame(0);
     EXPECT_FLOAT_EQ(s.time(), 0.25f);
     EXPECT_TRUE(audio.RenderLoopback(16).size() == 32);
+    // Nobody hears the samples here: they go, and the clip's length still ends it.
+    EXPECT_FALSE(s.clip->holdsSamples());
+    for (int i = 0; i < 6; ++i) audio.LateFrame(0);
+    EXPECT_FLOAT_EQ(s.time(), 1.75f);
+    audio.LateFrame(0);
+    EXPECT_FALSE(s.isPlaying()) << "ended at the 2 s length";
+    EXPECT_EQ(made, 0);
 }

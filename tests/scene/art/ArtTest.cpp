@@ -295,6 +295,7 @@ TEST(AssetJobs, AssetsAskedForFromSeveralThreadsAreTheSame) {
         EXPECT_EQ(panels[i]->Pixels().size(), size_t(panels[i]->width) * panels[i]->height * 4);
         ASSERT_NE(themes[i], nullptr);
         EXPECT_EQ(themes[i], themes[0]);
-        EXPECT_FALSE(themes[i]->samples.empty());
+        EXPECT_EQ(themes[i]->Samples().size(), themes[i]->frames());
+        EXPECT_GT(themes[i]->frames(), 0u);
     }
 }

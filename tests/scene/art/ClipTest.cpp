@@ -12,16 +12,17 @@ namespace {
 struct Stats {
     float seconds, rms, peak, crossingsPerSecond;
 };
-Stats Measure(const AudioClip& c) {
+Stats Measure(const AudioClip& clip) {
+    const std::vector<int16_t>& samples = clip.Samples();
     double sum = 0;
     int peak = 0, crossings = 0;
-    for (size_t i = 0; i < c.samples.size(); ++i) {
-        sum += double(c.samples[i]) * c.samples[i];
-        peak = std::max(peak, std::abs(int(c.samples[i])));
-        if (i && (c.samples[i - 1] < 0) != (c.samples[i] < 0)) ++crossings;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        sum += double(samples[i]) * samples[i];
+        peak = std::max(peak, std::abs(int(samples[i])));
+        if (i && (samples[i - 1] < 0) != (samples[i] < 0)) ++crossings;
     }
-    const float n = float(std::max<size_t>(c.samples.size(), 1));
-    return {c.length(), float(std::sqrt(sum / n)) / 32768, peak / 32768.0f, crossings / c.length()};
+    const float n = float(std::max<size_t>(samples.size(), 1));
+    return {clip.length(), float(std::sqrt(sum / n)) / 32768, peak / 32768.0f, crossings / clip.length()};
 }
 }  // namespace
 
@@ -61,8 +62,22 @@ TEST(Clips, VoicesAndEffectsSitWhereTheyShould) {
 
 TEST(Clips, LoopsJoinWithoutAClick) {
     for (const char* name : {"Main", "jungle", "Run"}) {
-        const auto& s = art::GetClip(name)->samples;
+        const auto& s = art::GetClip(name)->Samples();
         const int step = std::abs(int(s.back()) - int(s.front()));
         EXPECT_LT(step, 6000) << name;
+    }
+}
+
+// A clip lets its samples go once a sound device has them (or when there is none); a device
+// opened later must get the very same sound.
+TEST(Clips, MadeAgainTheSame) {
+    for (std::string_view name : art::ClipNames()) {
+        auto clip = art::GetClip(name);
+        ASSERT_NE(clip, nullptr) << name;
+        const std::vector<int16_t> first = clip->Samples();
+        clip->ReleaseSamples();
+        EXPECT_FALSE(clip->holdsSamples()) << name;
+        EXPECT_EQ(clip->Samples(), first) << name;
+        EXPECT_EQ(clip->frames(), first.size()) << name;
     }
 }

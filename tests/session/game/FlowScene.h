@@ -41,11 +41,7 @@ struct FlowArt {
 
 // Ten seconds of silence at 100 Hz: long enough to be "playing" through a test.
 inline std::shared_ptr<const AudioClip> Clip(const std::string& name, float seconds = 10) {
-    auto c = std::make_shared<AudioClip>();
-    c->name = name;
-    c->sampleRate = 100;
-    c->samples.assign(static_cast<size_t>(seconds * 100), 0);
-    return c;
+    return std::make_shared<AudioClip>(name, 100, std::vector<int16_t>(static_cast<size_t>(seconds * 100), 0));
 }
 
 // The game's sound table: every name the scripts play or stop.
