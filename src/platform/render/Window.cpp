@@ -117,6 +117,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     if (!gl::Load(const_cast<gl::Api&>(gl::Get()), SDL_GL_GetProcAddress, es)) return nullptr;
     SDL_GL_SetSwapInterval(o.vsync && !impl->offscreen ? 1 : 0);
     if (!impl->scene->Init() || !impl->ui->Init()) return nullptr;
+    gl::ReleaseShaderCompiler();
     if (o.iconSize > 0 && o.iconRgba.size() == size_t(o.iconSize) * o.iconSize * 4)
         if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
                 const_cast<unsigned char*>(o.iconRgba.data()), o.iconSize, o.iconSize, 32,

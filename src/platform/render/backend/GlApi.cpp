@@ -12,6 +12,8 @@ Api gApi;
 
 bool Load(Api& api, void* (*getProc)(const char*), bool es) {
     bool ok = true;
+    // GL ES 2 and GL 4.1 have it, a GL 3.3 core context need not.
+    api.ReleaseShaderCompiler = reinterpret_cast<PFNGLRELEASESHADERCOMPILERPROC>(getProc("glReleaseShaderCompiler"));
 #define VT_GL_LOAD(name, upper)                                                  \
     api.name = reinterpret_cast<PFNGL##upper##PROC>(getProc("gl" #name));        \
     if (!api.name) {                                                             \
@@ -26,6 +28,10 @@ bool Load(Api& api, void* (*getProc)(const char*), bool es) {
 }
 
 const Api& Get() { return gApi; }
+
+void ReleaseShaderCompiler() {
+    if (gApi.ReleaseShaderCompiler) gApi.ReleaseShaderCompiler();
+}
 
 const char* ShaderHeader() {
     return gApi.es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";

@@ -69,6 +69,7 @@ struct Api {
 #define VT_GL_DECLARE(name, upper) PFNGL##upper##PROC name = nullptr;
     VT_GL_FUNCTIONS(VT_GL_DECLARE)
 #undef VT_GL_DECLARE
+    PFNGLRELEASESHADERCOMPILERPROC ReleaseShaderCompiler = nullptr;  // may be missing
     bool es = true;  // GL ES context (else desktop core)
 };
 
@@ -79,5 +80,8 @@ const Api& Get();
 const char* ShaderHeader();
 // Compiles and links; 0 (after a warning line) on failure.
 GLuint BuildProgram(const char* vertexBody, const char* fragmentBody, const char* what);
+// Every program is built: the compiler's own tables can go (Mesa keeps its built-in
+// functions, about 6 MB, until told so; a later compile makes them again).
+void ReleaseShaderCompiler();
 
 }  // namespace vt::gl
