@@ -3,6 +3,8 @@
 // animation, drawing and the wait for the GPU. Reports the median and the 99th percentile.
 //   bench_render                      all cores
 //   LP_NUM_THREADS=2 bench_render     two rasteriser threads
+// GroundOnly is the floor under any riding frame: the clear, the ground's one full-screen
+// layer and the present, with nothing on it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 
 #include "PreviewScenes.h"
+#include "scene/art/PropArt.h"
 #include "platform/render/AnimationSystem.h"
 #include "platform/render/Window.h"
 
@@ -18,7 +21,7 @@ using namespace vt;
 
 namespace {
 
-void Frames(benchmark::State& state, int animals, bool hud, int kinds = 20) {
+void Frames(benchmark::State& state, void (*build)(World&)) {
     WindowOptions o;
     o.offscreen = true;
     o.width = 720;
@@ -30,7 +33,7 @@ void Frames(benchmark::State& state, int animals, bool hud, int kinds = 20) {
     }
     World world;
     auto& anim = world.AddSubsystem<AnimationSystem>(world);
-    preview::RunScene(world, animals, hud, kinds);
+    build(world);
     for (int i = 0; i < 10; ++i) {  // warm up: buffers, textures, text
         anim.LateFrame(1 / 60.0f);
         window->Draw(world);
@@ -53,13 +56,27 @@ void Frames(benchmark::State& state, int animals, bool hud, int kinds = 20) {
     state.SetLabel(window->glVersion() + (threads ? std::string(", LP_NUM_THREADS=") + threads : ", all cores"));
 }
 
-void BM_RunScene100(benchmark::State& state) { Frames(state, 100, true); }
-void BM_RunSceneNoHud100(benchmark::State& state) { Frames(state, 100, false); }
-void BM_RunScene100FourKinds(benchmark::State& state) { Frames(state, 100, true, 4); }
+void BM_RunScene100(benchmark::State& state) {
+    Frames(state, [](World& w) { preview::RunScene(w, 100, true); });
+}
+void BM_RunSceneNoHud100(benchmark::State& state) {
+    Frames(state, [](World& w) { preview::RunScene(w, 100, false); });
+}
+void BM_RunScene100FourKinds(benchmark::State& state) {
+    Frames(state, [](World& w) { preview::RunScene(w, 100, true, 4); });
+}
+void BM_GroundOnly(benchmark::State& state) {
+    Frames(state, [](World& w) {
+        for (int z = -1; z < 8; ++z)
+            for (int x = -1; x <= 1; ++x) art::AddProp(w, nullptr, "ground", "Ground", {x * 40.0f, 0, z * 40.0f});
+        preview::AddCamera(w, {0, 7.5f, -9}, {0, 1.5f, 10}, 60);
+    });
+}
 
 }  // namespace
 
 BENCHMARK(BM_RunScene100)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_RunSceneNoHud100)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_RunScene100FourKinds)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_GroundOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK_MAIN();
