@@ -416,8 +416,8 @@ bool Session::Frame() {
         const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(frameTime_));
         const auto now = std::chrono::steady_clock::now();
-        paced_ = (paced_ == std::chrono::steady_clock::time_point{} || now - paced_ > 4 * step) ? now + step
-                                                                                                 : paced_ + step;
+        // Far behind (the first frame, a stall): count from now again.
+        paced_ = now - paced_ > 4 * step ? now + step : paced_ + step;
         std::this_thread::sleep_until(paced_);
     }
 #endif

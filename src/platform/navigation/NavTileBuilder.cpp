@@ -213,8 +213,7 @@ bool NavTileBuilder::Build(int tx, int tz, const std::vector<const NavBox*>& gro
     return dtCreateNavMeshData(&params, &data, &size);
 }
 
-std::vector<float> NavTileCache::InputOf(const std::vector<const NavBox*>& ground,
-                                         const std::vector<const NavBox*>& carve) {
+std::vector<float> TileInput(const std::vector<const NavBox*>& ground, const std::vector<const NavBox*>& carve) {
     std::vector<float> in;
     in.reserve((ground.size() + carve.size()) * 16 + 1);
     in.push_back(float(ground.size()));  // where the ground ends and the cut-outs begin
@@ -229,16 +228,18 @@ std::vector<float> NavTileCache::InputOf(const std::vector<const NavBox*>& groun
     return in;
 }
 
+bool SameTileInput(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
 bool NavTileCache::Take(int tx, int tz, const std::vector<const NavBox*>& ground,
                         const std::vector<const NavBox*>& carve, unsigned char*& data, int& size) const {
     data = nullptr;
     size = 0;
     const auto it = tiles_.find({tx, tz});
     if (it == tiles_.end()) return false;
-    const std::vector<float> in = InputOf(ground, carve);
     const Entry& e = it->second;
-    if (in.size() != e.input.size() || std::memcmp(in.data(), e.input.data(), in.size() * sizeof(float)) != 0)
-        return false;
+    if (!SameTileInput(TileInput(ground, carve), e.input)) return false;
     data = static_cast<unsigned char*>(dtAlloc(e.data.size(), DT_ALLOC_PERM));
     if (!data) return false;
     std::memcpy(data, e.data.data(), e.data.size());
@@ -249,7 +250,7 @@ bool NavTileCache::Take(int tx, int tz, const std::vector<const NavBox*>& ground
 void NavTileCache::Keep(int tx, int tz, const std::vector<const NavBox*>& ground,
                         const std::vector<const NavBox*>& carve, const unsigned char* data, int size) {
     Entry& e = tiles_[{tx, tz}];
-    e.input = InputOf(ground, carve);
+    e.input = TileInput(ground, carve);
     e.data.assign(data, data + size);
 }
 

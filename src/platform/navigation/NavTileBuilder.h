@@ -48,6 +48,12 @@ private:
     NavBuildSettings settings_;
 };
 
+// The boxes a tile is built from, as their bits in order (the ground's count first): Recast
+// gives the same bytes for the same input.
+std::vector<float> TileInput(const std::vector<const NavBox*>& ground, const std::vector<const NavBox*>& carve);
+// Bit for bit the same input.
+bool SameTileInput(const std::vector<float>& a, const std::vector<float>& b);
+
 // Tiles as built, kept so that the same ground need not be built twice: a scene load builds the
 // start of the track anew from the same level, and Recast gives the same bytes for the same
 // boxes. An entry is taken only for exactly the boxes it was built from (compared bit for bit),
@@ -68,8 +74,6 @@ private:
         std::vector<float> input;
         std::vector<unsigned char> data;
     };
-    static std::vector<float> InputOf(const std::vector<const NavBox*>& ground,
-                                      const std::vector<const NavBox*>& carve);
     std::map<std::pair<int, int>, Entry> tiles_;
 };
 

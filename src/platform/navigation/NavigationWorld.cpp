@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <type_traits>
 
 #include "platform/core/Log.h"
@@ -408,27 +407,13 @@ bool NavigationWorld::Impl::BuildTile(int tx, int tz) {
     return true;
 }
 
-namespace {
-
-static_assert(sizeof(NavBox) == 16 * sizeof(float), "a box is compared as its bytes");
-
-// The same boxes, bit for bit, in the same order.
-bool SameBoxes(const std::vector<NavBox>& kept, const std::vector<const NavBox*>& now) {
-    if (kept.size() != now.size()) return false;
-    for (size_t i = 0; i < kept.size(); ++i)
-        if (std::memcmp(&kept[i], now[i], sizeof(NavBox)) != 0) return false;
-    return true;
-}
-
-}  // namespace
-
 bool NavigationWorld::Impl::TakePrebuilt(int tx, int tz, const std::vector<const NavBox*>& ground,
                                          const std::vector<const NavBox*>& carve,
                                          unsigned char*& data, int& size, bool& ok) {
     for (size_t i = 0; i < prebuilt.size(); ++i) {
         Prebuilt& p = prebuilt[i];
         if (p.coord != std::pair<int, int>{tx, tz}) continue;
-        if (!SameBoxes(p.ground, ground) || !SameBoxes(p.carve, carve)) {
+        if (!SameTileInput(p.input, TileInput(ground, carve))) {
             DropPrebuilt(i);  // built from ground that has moved since
             return false;
         }
@@ -453,9 +438,10 @@ bool NavigationWorld::Impl::Prebuild(int tx, int tz) {
     if (it != tiles.end() && it->second.built && !it->second.dirty) return false;
     std::vector<const NavBox*> ground, carve;
     TileInputs(tx, tz, ground, carve);
+    std::vector<float> input = TileInput(ground, carve);
     for (size_t i = 0; i < prebuilt.size(); ++i) {
         if (prebuilt[i].coord != std::pair<int, int>{tx, tz}) continue;
-        if (SameBoxes(prebuilt[i].ground, ground) && SameBoxes(prebuilt[i].carve, carve)) return false;
+        if (SameTileInput(prebuilt[i].input, input)) return false;
         DropPrebuilt(i);
         break;
     }
@@ -463,8 +449,7 @@ bool NavigationWorld::Impl::Prebuild(int tx, int tz) {
     constexpr size_t kMaxPrebuilt = 32;
     Prebuilt p;
     p.coord = {tx, tz};
-    for (const NavBox* b : ground) p.ground.push_back(*b);
-    for (const NavBox* b : carve) p.carve.push_back(*b);
+    p.input = std::move(input);
     p.ok = builder.Build(tx, tz, ground, carve, p.data, p.size, &p.tooManyPolys);
     if (prebuilt.size() >= kMaxPrebuilt) DropPrebuilt(0);
     prebuilt.push_back(std::move(p));

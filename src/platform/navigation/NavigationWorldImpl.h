@@ -92,7 +92,7 @@ struct NavigationWorld::Impl {
     // from, so it is the tile a build then would have made.
     struct Prebuilt {
         std::pair<int, int> coord;
-        std::vector<NavBox> ground, carve;
+        std::vector<float> input;  // TileInput of the boxes it was built from
         unsigned char* data = nullptr;  // dtAlloc'd, handed to the mesh when taken
         int size = 0;
         bool ok = false;
