@@ -23,8 +23,8 @@
 #include <map>
 #include <string>
 
-#include "kinds/StoredKeys.h"
 #include "actors/herd/AnimalGenerator.h"
+#include "kinds/StoredKeys.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -66,12 +66,14 @@ void WriteStore(const uint8_t* data, size_t size) {
     if (sqlite3_open(vt::PreferenceFile(folder).c_str(), &db) != SQLITE_OK) __builtin_trap();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* put = nullptr;
-    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)", -1, &put, nullptr);
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)", -1, &put,
+                       nullptr);
     size_t i = 0;
     while (i + 2 <= size) {
         const uint8_t k = data[i++], type = data[i++];
-        const std::string key = k < vt::StoredKeys::names.size() ? std::string(vt::StoredKeys::names[k])
-                                                                 : "unknown" + std::to_string(k);
+        const std::string key = k < vt::StoredKeys::names.size()
+                                    ? std::string(vt::StoredKeys::names[k])
+                                    : "unknown" + std::to_string(k);
         sqlite3_bind_text(put, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
         switch (type % 6) {
             case 0:
@@ -96,14 +98,17 @@ void WriteStore(const uint8_t* data, size_t size) {
                 i += width;
                 if (i + length > size) length = size - i;
                 if (type % 6 == 2) {
-                    sqlite3_bind_text(put, 2, reinterpret_cast<const char*>(data + i), int(length), SQLITE_TRANSIENT);
+                    sqlite3_bind_text(put, 2, reinterpret_cast<const char*>(data + i), int(length),
+                                      SQLITE_TRANSIENT);
                 } else {
                     sqlite3_bind_blob(put, 2, data + i, int(length), SQLITE_TRANSIENT);
                 }
                 i += length;
                 break;
             }
-            case 4: sqlite3_bind_null(put, 2); break;
+            case 4:
+                sqlite3_bind_null(put, 2);
+                break;
             case 5: {
                 if (i + 3 > size) goto done;
                 const size_t count = size_t(Little(data + i, 2)) * 4;
@@ -111,7 +116,8 @@ void WriteStore(const uint8_t* data, size_t size) {
                 i += 3;
                 std::string text = type & 0x40 ? " " : (type & 0x80 ? "-" : "");
                 text.reserve(count + 2);
-                for (size_t d = 0; d < count; ++d) text += char('0' + (pattern + d * (pattern | 1)) % 10);
+                for (size_t d = 0; d < count; ++d)
+                    text += char('0' + (pattern + d * (pattern | 1)) % 10);
                 if (type & 0x20) text += " ";
                 sqlite3_bind_text(put, 2, text.data(), int(text.size()), SQLITE_TRANSIENT);
                 break;
@@ -164,7 +170,8 @@ private:
 std::map<std::string, vt::PreferenceStore::Value> Unreadable(vt::PreferenceStore& prefs) {
     std::map<std::string, vt::PreferenceStore::Value> out;
     auto keep = [&](const vt::AmountKey& key) {
-        if (vt::Load(prefs, key, false).found == vt::Found::Unusable) out[std::string(key.name)] = *prefs.Find(key.name);
+        if (vt::Load(prefs, key, false).found == vt::Found::Unusable)
+            out[std::string(key.name)] = *prefs.Find(key.name);
     };
     keep(vt::StoredKeys::coin);
     for (const vt::KindKeys& k : vt::StoredKeys::kinds) {
@@ -181,7 +188,8 @@ std::map<std::string, vt::PreferenceStore::Value> Unreadable(vt::PreferenceStore
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     vt::Log::SetEcho(false);
     std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    const fs::path base =
+        fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
     std::string pattern = (base / "vantoola-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) __builtin_trap();
     folder = fs::path(pattern) / "data";

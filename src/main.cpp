@@ -9,10 +9,10 @@
 #include "platform/device/Commands.h"
 #include "platform/device/DataFolder.h"
 #include "scene/GameScene.h"
+#include "scene/GameStateDump.h"
 #include "scene/art/AppIcon.h"
 #include "scene/art/AssetJobs.h"
 #include "scene/art/Sprites.h"
-#include "scene/GameStateDump.h"
 
 namespace {
 
@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
         std::cout << "vantoola " VANTOOLA_VERSION "\n";
         return 0;
     }
-    if (!args.empty() && (args[0] == "prefs" || args[0] == "analytics" || args[0] == "notifications"))
+    if (!args.empty() &&
+        (args[0] == "prefs" || args[0] == "analytics" || args[0] == "notifications"))
         return RunCommand(args[0], {args.begin() + 1, args.end()});
 
     std::string error;
@@ -73,7 +74,9 @@ int main(int argc, char** argv) {
     vt::art::StartAssets();
     vt::GameHooks hooks;
     hooks.registerScenes = [](vt::World& world) { vt::scene::RegisterGameScene(world); };
-    hooks.dumpExtras = [](vt::World& world, vt::DumpValue& dump) { vt::scene::AddGameState(world, dump); };
+    hooks.dumpExtras = [](vt::World& world, vt::DumpValue& dump) {
+        vt::scene::AddGameState(world, dump);
+    };
     hooks.makeAutopilot = [](const vt::AppOptions& o) { return vt::bot::AutoPlayer::Make(o); };
     // Where no worker threads paint the pictures the first screens do not show, a few
     // milliseconds a frame do (a frame at 60 Hz has 16.7).

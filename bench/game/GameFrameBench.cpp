@@ -17,11 +17,11 @@
 #include <memory>
 #include <vector>
 
-#include "bot/AutoPlayer.h"
-#include "session/game/GameManager.h"
 #include "actors/herd/AnimalController.h"
 #include "actors/herd/AnimalGenerator.h"
 #include "actors/herd/BuffaloController.h"
+#include "actors/riders/RivalController.h"
+#include "bot/AutoPlayer.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -35,9 +35,9 @@
 #include "platform/render/AnimationSystem.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Ui.h"
-#include "session/presentation/UIManager.h"
-#include "actors/riders/RivalController.h"
 #include "scene/GameScene.h"
+#include "session/game/GameManager.h"
+#include "session/presentation/UIManager.h"
 
 namespace {
 
@@ -83,7 +83,8 @@ struct Session {
         int n = 0;
         for (Behaviour* b : world->behaviours()) {
             if (!b || b->gameObject().destroyed()) continue;
-            const bool herd = dynamic_cast<AnimalController*>(b) || dynamic_cast<BuffaloController*>(b);
+            const bool herd =
+                dynamic_cast<AnimalController*>(b) || dynamic_cast<BuffaloController*>(b);
             if (rivals ? dynamic_cast<RivalController*>(b) != nullptr : herd) ++n;
         }
         return n;
@@ -158,7 +159,14 @@ void HerdSizeFrame(benchmark::State& state) {
     Percentiles(state, ms);
     state.counters["animals"] = animals / double(ms.size());
 }
-BENCHMARK(HerdSizeFrame)->Arg(20)->Arg(35)->Arg(70)->Arg(130)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(HerdSizeFrame)
+    ->Arg(20)
+    ->Arg(35)
+    ->Arg(70)
+    ->Arg(130)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
 
 void SceneRestart(benchmark::State& state) {
     Session s(false);
@@ -194,7 +202,9 @@ void DrawnFrame(benchmark::State& state) {
     Screen::height = 1280;
     Session s(true);
     std::vector<double> ms, step, submit, present, cpu;
-    auto since = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
+    auto since = [](Clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+    };
     auto cpuNow = [] {
         timespec ts{};
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);

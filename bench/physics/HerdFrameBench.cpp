@@ -56,7 +56,8 @@ struct Track {
                 float z = 50 + i * 100.0f;
                 Box("Ground", {0, -0.5f, z}, {60, 1, 100}, "ground");
                 for (int k = 0; k < 4; ++k)
-                    Box("Obstacle", {-20.0f + k * 13.3f, 1, z - 30 + k * 17}, {2, 2, 2}, "obstacle");
+                    Box("Obstacle", {-20.0f + k * 13.3f, 1, z - 30 + k * 17}, {2, 2, 2},
+                        "obstacle");
                 Box("Wall", {-31, 1, z}, {2, 2, 100}, "wall");
                 Box("Wall", {31, 1, z}, {2, 2, 100}, "wall");
             }
@@ -81,8 +82,9 @@ struct Track {
                 agents.push_back(&agent);
             }
             for (int i = 0; i < looseBodies; ++i) {
-                GameObject& b = Box("CoinBox", {-25.0f + (i % 12) * 4.5f, 0.5f, 10 + (i / 12) * 80.0f},
-                                    {1, 1, 1}, "coinBox");
+                GameObject& b =
+                    Box("CoinBox", {-25.0f + (i % 12) * 4.5f, 0.5f, 10 + (i / 12) * 80.0f},
+                        {1, 1, 1}, "coinBox");
                 b.AddComponent<Rigidbody>();
             }
         });
@@ -134,7 +136,9 @@ void BM_FramesWhileBlockTilesBuild(benchmark::State& state) {
         for (int i = 0; i < 400; ++i) {
             auto t0 = std::chrono::steady_clock::now();
             track.Frame();
-            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count();
             int built = track.nav->impl().builtThisFrame;
             if (built == 0) break;
             tiles += built;

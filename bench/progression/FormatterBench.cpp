@@ -73,7 +73,8 @@ void Measure(benchmark::State& state, F call) {
 }
 
 void BM_FormatWithSuffix(benchmark::State& state) {
-    Measure(state, [](const vt::BigInteger& a) { return vt::BigIntegerFormatter::FormatWithSuffix(a); });
+    Measure(state,
+            [](const vt::BigInteger& a) { return vt::BigIntegerFormatter::FormatWithSuffix(a); });
 }
 void BM_DecimalTextOnly(benchmark::State& state) {
     Measure(state, [](const vt::BigInteger& a) { return a.ToString(); });

@@ -19,7 +19,10 @@ void BM_PaintTwentyPortraits(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_PaintTwentyPortraits)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
+BENCHMARK(BM_PaintTwentyPortraits)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(false);
 
 }  // namespace
 

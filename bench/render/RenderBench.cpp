@@ -13,9 +13,9 @@
 #include <cstdlib>
 
 #include "PreviewScenes.h"
-#include "scene/art/PropArt.h"
 #include "platform/render/AnimationSystem.h"
 #include "platform/render/Window.h"
+#include "scene/art/PropArt.h"
 
 using namespace vt;
 
@@ -45,7 +45,9 @@ void Frames(benchmark::State& state, void (*build)(World&)) {
         anim.LateFrame(1 / 60.0f);
         window->Draw(world);
         window->Present();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count());
     }
     std::sort(ms.begin(), ms.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
@@ -53,7 +55,8 @@ void Frames(benchmark::State& state, void (*build)(World&)) {
     state.counters["draw_calls"] = window->lastStats().drawCalls;
     state.counters["instances"] = window->lastStats().instances;
     const char* threads = std::getenv("LP_NUM_THREADS");
-    state.SetLabel(window->glVersion() + (threads ? std::string(", LP_NUM_THREADS=") + threads : ", all cores"));
+    state.SetLabel(window->glVersion() +
+                   (threads ? std::string(", LP_NUM_THREADS=") + threads : ", all cores"));
 }
 
 void BM_RunScene100(benchmark::State& state) {
@@ -68,7 +71,8 @@ void BM_RunScene100FourKinds(benchmark::State& state) {
 void BM_GroundOnly(benchmark::State& state) {
     Frames(state, [](World& w) {
         for (int z = -1; z < 8; ++z)
-            for (int x = -1; x <= 1; ++x) art::AddProp(w, nullptr, "ground", "Ground", {x * 40.0f, 0, z * 40.0f});
+            for (int x = -1; x <= 1; ++x)
+                art::AddProp(w, nullptr, "ground", "Ground", {x * 40.0f, 0, z * 40.0f});
         preview::AddCamera(w, {0, 7.5f, -9}, {0, 1.5f, 10}, 60);
     });
 }

@@ -35,7 +35,8 @@ DumpValue MemoryDump(const MemorySample& m) {
 
 }  // namespace
 
-AutoPlayer::AutoPlayer(const AppOptions& options) : runsWanted_(options.autoplayRuns), trace_(options.verbose) {
+AutoPlayer::AutoPlayer(const AppOptions& options)
+    : runsWanted_(options.autoplayRuns), trace_(options.verbose) {
     runs_.reserve(size_t(std::max(runsWanted_, 256)));  // no growth between memory samples
 }
 
@@ -90,8 +91,12 @@ void AutoPlayer::BeforeFrame(World& world, int frame) {
     if (finished()) return;
     ++phaseFrames_;
     switch (phase_) {
-        case Phase::Menu: Menu(world, frame); break;
-        case Phase::Shopping: Shop(frame); break;
+        case Phase::Menu:
+            Menu(world, frame);
+            break;
+        case Phase::Shopping:
+            Shop(frame);
+            break;
         case Phase::Starting:
             if (const RunState run = TrackView::Run(); run.started) {
                 current_ = RunRecord{};
@@ -105,8 +110,12 @@ void AutoPlayer::BeforeFrame(World& world, int frame) {
                 phase_ = Phase::Menu;  // the start click went astray
             }
             break;
-        case Phase::Running: Run(world, frame); break;
-        case Phase::Ended: Ended(world, frame); break;
+        case Phase::Running:
+            Run(world, frame);
+            break;
+        case Phase::Ended:
+            Ended(world, frame);
+            break;
     }
 }
 
@@ -160,7 +169,8 @@ void AutoPlayer::Run(World& world, int frame) {
     bool mounting = rider->onAir && attached;
     if (wasMounting_ && !rider->onAir && attached) {
         ++current_.catches;
-        trace_.Caught(view_.mount(), aimTarget_ && view_.mount() == aimTarget_.get(), Time::time - mountStart_);
+        trace_.Caught(view_.mount(), aimTarget_ && view_.mount() == aimTarget_.get(),
+                      Time::time - mountStart_);
     }
     if (mounting && !wasMounting_) mountStart_ = Time::time;
     if (wasMounting_ && !attached) trace_.Dropped(Time::time - mountStart_);
@@ -199,7 +209,9 @@ void AutoPlayer::Ride(int frame) {
 
     if (frame - lastPlanFrame_ >= 3) {
         lastPlanFrame_ = frame;
-        steerYaw_ = RidePlanner::Choose(view_, mountAt, riderAt, yaw, state->speed, radius, state->wild).yaw;
+        steerYaw_ =
+            RidePlanner::Choose(view_, mountAt, riderAt, yaw, state->speed, radius, state->wild)
+                .yaw;
     }
     if (TrackView::Run().steering) {
         // The steering turns 0.1 x 30 degrees per pixel, over the screen width in hundreds.
@@ -219,11 +231,13 @@ void AutoPlayer::Ride(int frame) {
     const bool stuck = now - stuckSince_ > 1.5f;
 
     if (rider.firstJumped || rider.onAir) return;
-    const float clear = RidePlanner::ClearTime(view_, mountAt, yaw, state->speed, radius, state->wild);
+    const float clear =
+        RidePlanner::ClearTime(view_, mountAt, yaw, state->speed, radius, state->wild);
     BigInteger bestAhead(0);
     for (const AnimalSighting& a : view_.animals()) {
         float dz = a.position.z - riderAt.z;
-        if (!a.rival && dz > 5 && dz < 80 && std::abs(a.position.x - riderAt.x) < 40 && bestAhead < a.value)
+        if (!a.rival && dz > 5 && dz < 80 && std::abs(a.position.x - riderAt.x) < 40 &&
+            bestAhead < a.value)
             bestAhead = a.value;
     }
     // A sure catch of the best kind in sight is taken at once; a sure catch of a lesser kind
@@ -275,7 +289,10 @@ void AutoPlayer::Fly(int) {
         float yaw = std::atan2(velocity.x, velocity.z);
         // Seconds left in the air, and until the flight meets a solid.
         float vy = velocity.y, g = FlightPlanner::kGravity;
-        float left = (vy + std::sqrt(std::max(0.0f, vy * vy + 2 * g * std::max(0.0f, at.y - FlightPlanner::kLandHeight)))) / g;
+        float left =
+            (vy + std::sqrt(std::max(
+                      0.0f, vy * vy + 2 * g * std::max(0.0f, at.y - FlightPlanner::kLandHeight)))) /
+            g;
         float hit = FlightPlanner::FirstSolidHit(view_, at, yaw);
         float deadline = std::min(left - 0.12f, hit - 0.08f);
         for (const AnimalSighting& a : view_.animals()) {
@@ -294,7 +311,9 @@ void AutoPlayer::Fly(int) {
         Transform* mountPoint = MountPointOf(chosen);
         Vector3 at = rider.transform->position();
         Vector3 velocity = rider.velocity.value_or(Vector3(0, 0, FlightPlanner::kForwardSpeed));
-        float delay = mountPoint ? FlightPlanner::PressDelay(view_, a, mountPoint->position(), at, velocity) : 0;
+        float delay =
+            mountPoint ? FlightPlanner::PressDelay(view_, a, mountPoint->position(), at, velocity)
+                       : 0;
         if (delay > 0.004f) return;
     }
     Press();
@@ -326,28 +345,28 @@ void AutoPlayer::Report(DumpValue& dump) const {
     BigInteger total(0);
     for (const RunRecord& r : runs_) {
         runs.push_back(DumpValue::Object{{"distance", r.distance},
-                        {"coinsEarned", r.coinsEarned.ToString()},
-                        {"balance", r.balance.ToString()},
-                        {"jumps", r.jumps},
-                        {"catches", r.catches},
-                        {"purchases", r.purchases},
-                        {"gameSeconds", r.gameSeconds},
-                        {"endedWhile", r.endedWhile},
-                        {"memory", MemoryDump(r.memory)}});
+                                         {"coinsEarned", r.coinsEarned.ToString()},
+                                         {"balance", r.balance.ToString()},
+                                         {"jumps", r.jumps},
+                                         {"catches", r.catches},
+                                         {"purchases", r.purchases},
+                                         {"gameSeconds", r.gameSeconds},
+                                         {"endedWhile", r.endedWhile},
+                                         {"memory", MemoryDump(r.memory)}});
         distance += r.distance;
         total += r.coinsEarned;
     }
     size_t n = runs_.size();
-    dump["autoplay"] = DumpValue::Object{{"runs", runs},
-                        {"summary",
-                         DumpValue::Object{{"runs", n},
-                          {"averageDistance", n ? distance / double(n) : 0.0},
-                          {"averageCoins", n ? total.ToDouble() / double(n) : 0.0},
-                          {"totalCoins", total.ToString()},
-                          {"heapSource", MemoryProbe::heapSource()}}},
-                        {"frames", clock_.frames().ToDumpValue()},
-                        {"sceneLoadFrames", clock_.loads().ToDumpValue()},
-                        {"peakResidentBytes", MemoryProbe::PeakResidentBytes()}};
+    dump["autoplay"] = DumpValue::Object{
+        {"runs", runs},
+        {"summary", DumpValue::Object{{"runs", n},
+                                      {"averageDistance", n ? distance / double(n) : 0.0},
+                                      {"averageCoins", n ? total.ToDouble() / double(n) : 0.0},
+                                      {"totalCoins", total.ToString()},
+                                      {"heapSource", MemoryProbe::heapSource()}}},
+        {"frames", clock_.frames().ToDumpValue()},
+        {"sceneLoadFrames", clock_.loads().ToDumpValue()},
+        {"peakResidentBytes", MemoryProbe::PeakResidentBytes()}};
 }
 
 }  // namespace vt::bot

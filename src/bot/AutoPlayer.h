@@ -19,15 +19,15 @@
 namespace vt::bot {
 
 struct RunRecord {
-    int32_t distance = 0;      // whole metres, as the game counts them
-    BigInteger coinsEarned;    // paid by jumps during the run
-    BigInteger balance;        // at the end of the run
+    int32_t distance = 0;    // whole metres, as the game counts them
+    BigInteger coinsEarned;  // paid by jumps during the run
+    BigInteger balance;      // at the end of the run
     int jumps = 0;
     int catches = 0;
-    int purchases = 0;         // made in the menu before the run
-    float gameSeconds = 0;     // from the start button to the fall
-    std::string endedWhile;    // "riding", "flying" or "mounting"
-    MemorySample memory;       // just after the restart that follows the run
+    int purchases = 0;       // made in the menu before the run
+    float gameSeconds = 0;   // from the start button to the fall
+    std::string endedWhile;  // "riding", "flying" or "mounting"
+    MemorySample memory;     // just after the restart that follows the run
 };
 
 class AutoPlayer : public FrameDriver {
@@ -87,7 +87,6 @@ private:
     Ref<GameObject> stuckMount_;
     Vector3 stuckAt_{0, 0, 0};
     float stuckSince_ = 0;
-
 
     std::vector<RunRecord> runs_;
 };

@@ -45,7 +45,8 @@ void CoinWriteLog::EndBatch() {
 void CoinWriteLog::Install(const std::optional<std::string>& dataDir) {
     // A second connection to the same file, which then replaces the game's: SQLite serialises
     // the two, and every write so far is already in the file.
-    Device::SetPrefs(std::make_unique<CoinWriteLog>(OpenPreferenceStore(ResolveDataFolder(dataDir))));
+    Device::SetPrefs(
+        std::make_unique<CoinWriteLog>(OpenPreferenceStore(ResolveDataFolder(dataDir))));
 }
 
 }  // namespace vt::bot

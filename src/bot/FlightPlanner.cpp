@@ -9,7 +9,7 @@ namespace {
 
 constexpr float kStep = 1.0f / 60;
 constexpr float kEarliestCatch = 0.13f;  // the autopilot does not catch before the box is solid
-constexpr float kMargin = 0.35f;  // keep clear of the zone's rim: the herd jostles
+constexpr float kMargin = 0.35f;         // keep clear of the zone's rim: the herd jostles
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // Distance in the ground plane from p to the animal's capsule axis.
@@ -45,7 +45,8 @@ int MovesOf(const TrackView& view, const AnimalSighting& a, Move* out) {
     float ahead = a.position.z + 75;
     float half = view.HalfWidthAt(ahead);
     if (half <= 0) half = 20;
-    float edges[2] = {std::max(a.position.x - 29, -half + 0.5f), std::min(a.position.x + 29, half - 0.5f)};
+    float edges[2] = {std::max(a.position.x - 29, -half + 0.5f),
+                      std::min(a.position.x + 29, half - 0.5f)};
     const float speeds[3] = {4.5f, 8.5f, 12.5f};
     int n = 0;
     for (float x : edges) {
@@ -113,9 +114,10 @@ std::optional<FlightPlan> FlightPlanner::Best(const TrackView& view, Vector3 fro
         Vector2 fwd0 = FlatForward(a, a.velocity);
         bool inside = false;
         for (float t = 0; t <= 3 * kStep && !inside; t += kStep) {
-            Vector2 c = Flat(from) + Vector2(std::sin(yaw), std::cos(yaw)) * (kForwardSpeed * t) + zone;
-            inside = FlatDistanceToAnimal(c, Flat(a.position + a.velocity * t), fwd0, a.halfLength) <
-                     radius + a.radius + 0.4f;
+            Vector2 c =
+                Flat(from) + Vector2(std::sin(yaw), std::cos(yaw)) * (kForwardSpeed * t) + zone;
+            inside = FlatDistanceToAnimal(c, Flat(a.position + a.velocity * t), fwd0,
+                                          a.halfLength) < radius + a.radius + 0.4f;
         }
         if (inside) continue;
         Move moves[6];
@@ -128,7 +130,8 @@ std::optional<FlightPlan> FlightPlanner::Best(const TrackView& view, Vector3 fro
                 Vector3 p = AnimalAt(a, moves[m].velocity, t);
                 Vector2 fwd = FlatForward(a, moves[m].velocity);
                 Vector2 c = Flat(RiderAt(from, yaw, t)) + zone;
-                if (FlatDistanceToAnimal(c, Flat(p), fwd, a.halfLength) < radius + a.radius - kMargin) {
+                if (FlatDistanceToAnimal(c, Flat(p), fwd, a.halfLength) <
+                    radius + a.radius - kMargin) {
                     ++caught;
                     firstSure = std::min(firstSure, t);
                     break;
@@ -151,7 +154,8 @@ std::optional<float> FlightPlanner::MeetsInFlight(const TrackView& view, const A
     float radius = view.catchRadius();
     Vector2 fwd = FlatForward(a, a.velocity);
     // Inside already: the zone has counted it and will not choose it until it leaves.
-    if (FlatDistanceToAnimal(Flat(rider) + zone, Flat(a.position), fwd, a.halfLength) < radius + a.radius)
+    if (FlatDistanceToAnimal(Flat(rider) + zone, Flat(a.position), fwd, a.halfLength) <
+        radius + a.radius)
         return std::nullopt;
     for (float t = 0; t < 2.5f; t += kStep) {
         float y = rider.y + riderVelocity.y * t - 0.5f * kGravity * t * t;
@@ -163,8 +167,8 @@ std::optional<float> FlightPlanner::MeetsInFlight(const TrackView& view, const A
     return std::nullopt;
 }
 
-float FlightPlanner::PressDelay(const TrackView& view, const AnimalSighting& chosen, Vector3 mountPoint,
-                               Vector3 rider, Vector3 riderVelocity) {
+float FlightPlanner::PressDelay(const TrackView& view, const AnimalSighting& chosen,
+                                Vector3 mountPoint, Vector3 rider, Vector3 riderVelocity) {
     const float yaw = std::atan2(riderVelocity.x, riderVelocity.z);
     const Vector2 zone = ZoneOffset(view, yaw);
     const float radius = view.catchRadius();
@@ -172,7 +176,8 @@ float FlightPlanner::PressDelay(const TrackView& view, const AnimalSighting& cho
     float limit = std::min(2.5f, FirstSolidHit(view, rider, yaw) - 0.05f);
     for (const AnimalSighting& other : view.animals()) {
         if (other.rival || other.object == chosen.object) continue;
-        if (auto t = MeetsInFlight(view, other, rider, riderVelocity)) limit = std::min(limit, *t - kStep);
+        if (auto t = MeetsInFlight(view, other, rider, riderVelocity))
+            limit = std::min(limit, *t - kStep);
     }
     float best = 0, nearest = kInf;
     bool wellInside = false;

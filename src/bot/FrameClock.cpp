@@ -24,12 +24,10 @@ double FrameHistogram::Percentile(double p) const {
 }
 
 DumpValue FrameHistogram::ToDumpValue() const {
-    return DumpValue::Object{{"count", count_},
-            {"meanMs", count_ ? sum_ / double(count_) : 0.0},
-            {"p50Ms", Percentile(0.5)},
-            {"p95Ms", Percentile(0.95)},
-            {"p99Ms", Percentile(0.99)},
-            {"maxMs", max_}};
+    return DumpValue::Object{
+        {"count", count_},           {"meanMs", count_ ? sum_ / double(count_) : 0.0},
+        {"p50Ms", Percentile(0.5)},  {"p95Ms", Percentile(0.95)},
+        {"p99Ms", Percentile(0.99)}, {"maxMs", max_}};
 }
 
 void FrameClock::Tick(bool loaded) {

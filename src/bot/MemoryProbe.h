@@ -14,7 +14,7 @@ struct MemorySample {
 class MemoryProbe {
 public:
     static MemorySample Take();
-    static const char* heapSource();  // "mallinfo2" or "asan"
+    static const char* heapSource();      // "mallinfo2" or "asan"
     static uint64_t PeakResidentBytes();  // the most the process has held resident so far
 };
 

@@ -31,7 +31,8 @@ public:
     // The rider's state in a frame of the run (flying, mounting or riding).
     void Frame(const RiderState& rider, GameObject* mount, bool flying, bool mounting) const;
     // Why a run ended: where the rider came down and which animals crashed or fell.
-    void Ended(World& world, const RiderState* rider, bool flying, bool glowed, GameObject* target) const;
+    void Ended(World& world, const RiderState* rider, bool flying, bool glowed,
+               GameObject* target) const;
 
 private:
     int level_ = 0;

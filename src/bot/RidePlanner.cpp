@@ -34,8 +34,9 @@ float RidePlanner::ClearTime(const TrackView& view, Vector3 from, float yaw, flo
     return kHorizon;
 }
 
-HeadingChoice RidePlanner::Choose(const TrackView& view, Vector3 animalPosition, Vector3 riderPosition,
-                                  float currentYaw, float speed, float bodyRadius, bool wild) {
+HeadingChoice RidePlanner::Choose(const TrackView& view, Vector3 animalPosition,
+                                  Vector3 riderPosition, float currentYaw, float speed,
+                                  float bodyRadius, bool wild) {
     // With nothing to catch along any heading, head for the best animal ahead, so that it
     // comes into reach, and keep off the edges where few animals run.
     const AnimalSighting* lure = nullptr;

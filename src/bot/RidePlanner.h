@@ -10,8 +10,8 @@
 namespace vt::bot {
 
 struct HeadingChoice {
-    float yaw = 0;                // radians, the heading to steer to
-    float clearTime = 0;          // seconds of safe running along it (capped at the horizon)
+    float yaw = 0;                  // radians, the heading to steer to
+    float clearTime = 0;            // seconds of safe running along it (capped at the horizon)
     std::optional<FlightPlan> aim;  // the catch a jump along it would make
 };
 
@@ -21,11 +21,12 @@ public:
     static constexpr float kMaxYawDegrees = 40;
 
     // Seconds the animal at `from` can run along `yaw` at `speed` before trouble.
-    static float ClearTime(const TrackView& view, Vector3 from, float yaw, float speed, float bodyRadius,
-                           bool wild);
+    static float ClearTime(const TrackView& view, Vector3 from, float yaw, float speed,
+                           float bodyRadius, bool wild);
     // The heading to steer to: safe first, then the best catch, then the least turning.
-    static HeadingChoice Choose(const TrackView& view, Vector3 animalPosition, Vector3 riderPosition,
-                                float currentYaw, float speed, float bodyRadius, bool wild);
+    static HeadingChoice Choose(const TrackView& view, Vector3 animalPosition,
+                                Vector3 riderPosition, float currentYaw, float speed,
+                                float bodyRadius, bool wild);
 };
 
 }  // namespace vt::bot

@@ -4,12 +4,12 @@
 
 #include "actors/herd/AnimalController.h"
 #include "actors/herd/BuffaloController.h"
+#include "actors/riders/PlayerController.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "progression/ModelRecords.h"
-#include "actors/riders/PlayerController.h"
 #include "session/game/GameManager.h"
 #include "session/presentation/UIManager.h"
 
@@ -104,7 +104,8 @@ std::vector<LostAnimal> TrackView::Lost(World& world) {
     std::vector<LostAnimal> out;
     for (Behaviour* b : world.behaviours())
         if (auto* a = dynamic_cast<AnimalController*>(b); a && (a->smash || a->fall))
-            out.push_back({a->gameObject().name, a->smash, a->transform().position(), a->Active, a->RivalRide});
+            out.push_back({a->gameObject().name, a->smash, a->transform().position(), a->Active,
+                           a->RivalRide});
     return out;
 }
 
@@ -112,7 +113,8 @@ namespace {
 
 template <class Mount>
 MountState StateOf(const Mount& m) {
-    return MountState{m.Swip, m.firstTochFlag, m.wildModeTimer, m.wildMode, m.wildMode ? m.wildSpeed : m.activeSpeed};
+    return MountState{m.Swip, m.firstTochFlag, m.wildModeTimer, m.wildMode,
+                      m.wildMode ? m.wildSpeed : m.activeSpeed};
 }
 
 std::optional<MountState> ReadMount(GameObject* mount) {
@@ -147,7 +149,8 @@ void TrackView::Refresh(World& world) {
     rider_.zoneActive = player_->CatchZonePos && player_->CatchZonePos->activeSelf();
     if (player_->CatchZonePos) {
         catchOffset_ = player_->CatchZonePos->transform().localPosition();
-        if (auto* zone = player_->CatchZonePos->GetComponent<CapsuleCollider>()) catchRadius_ = zone->radius;
+        if (auto* zone = player_->CatchZonePos->GetComponent<CapsuleCollider>())
+            catchRadius_ = zone->radius;
     }
     for (Behaviour* b : world.behaviours()) {
         if (!b) continue;

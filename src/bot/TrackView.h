@@ -29,10 +29,10 @@ struct AnimalSighting {
     Vector3 position{0, 0, 0};  // feet, world
     Vector3 velocity{0, 0, 0};  // units per game second, horizontal
     Vector3 forward{0, 0, 1};
-    float radius = 0.5f;      // of its capsule
-    float halfLength = 1;     // of its capsule, along forward
-    bool rival = false;       // carries a rival rider (not catchable)
-    bool chased = false;      // a rival mount is running after it to jump over
+    float radius = 0.5f;   // of its capsule
+    float halfLength = 1;  // of its capsule, along forward
+    bool rival = false;    // carries a rival rider (not catchable)
+    bool chased = false;   // a rival mount is running after it to jump over
 };
 
 // A solid the ridden animal or the flying rider must not touch, as a box turned about y.
@@ -47,20 +47,20 @@ struct Solid {
 
 // The run as the game keeps it.
 struct RunState {
-    bool started = false;    // a run is on
+    bool started = false;  // a run is on
     bool paused = false;
-    bool steering = false;   // the tutorial is over: horizontal moves steer the mount
-    BigInteger coins;        // the balance
-    int32_t distance = 0;    // whole metres of the current or last run
+    bool steering = false;  // the tutorial is over: horizontal moves steer the mount
+    BigInteger coins;       // the balance
+    int32_t distance = 0;   // whole metres of the current or last run
 };
 
 // The rider, as far as a player could tell it.
 struct RiderState {
     Transform* transform = nullptr;
     std::optional<Vector3> velocity;  // none without a body
-    bool attached = false;   // on an animal, riding or mounting
-    bool onAir = false;      // flying, or mounting after a catch
-    bool firstJumped = false;  // the first jump of a run has not landed yet
+    bool attached = false;            // on an animal, riding or mounting
+    bool onAir = false;               // flying, or mounting after a catch
+    bool firstJumped = false;         // the first jump of a run has not landed yet
     // An animal can be caught now: it glows in the catch zone and time runs slow.
     bool glowing = false;
     GameObject* chosen = nullptr;  // the animal a press now would catch
@@ -72,7 +72,7 @@ struct RiderState {
 
 // The ride state both kinds of mount keep.
 struct MountState {
-    float swip = 0;            // degrees the rider has steered it
+    float swip = 0;             // degrees the rider has steered it
     bool clockRunning = false;  // the ride's clock towards wildness has started
     float clockStart = 0;
     bool wild = false;

@@ -38,10 +38,13 @@ std::optional<BigInteger> WholeNumber(const Value& v) {
         case Value::Other::None:
             if (v.isInt) return BigInteger(v.i);
             return BigInteger::Parse(Trimmed(v.s));
-        case Value::Other::Integer: return BigInteger::Parse(v.s);
-        case Value::Other::Real: return WholeReal(v.s);
+        case Value::Other::Integer:
+            return BigInteger::Parse(v.s);
+        case Value::Other::Real:
+            return WholeReal(v.s);
         case Value::Other::Blob:
-        case Value::Other::Null: return std::nullopt;
+        case Value::Other::Null:
+            return std::nullopt;
     }
     return std::nullopt;
 }
@@ -60,26 +63,36 @@ std::string Quote(const Value& v) {
         }
         shown = hex + "'";
     }
-    if (shown.size() > kShown) shown = shown.substr(0, kShown) + "... (" + std::to_string(v.s.size()) + " characters)";
+    if (shown.size() > kShown)
+        shown = shown.substr(0, kShown) + "... (" + std::to_string(v.s.size()) + " characters)";
     std::string out = "\"" + shown + "\"";
     switch (v.other) {
-        case Value::Other::None: break;
-        case Value::Other::Integer: out += " (an integer beyond 32 bits)"; break;
-        case Value::Other::Real: out += " (a real number)"; break;
-        case Value::Other::Blob: out += " (a blob)"; break;
-        case Value::Other::Null: out = "NULL"; break;
+        case Value::Other::None:
+            break;
+        case Value::Other::Integer:
+            out += " (an integer beyond 32 bits)";
+            break;
+        case Value::Other::Real:
+            out += " (a real number)";
+            break;
+        case Value::Other::Blob:
+            out += " (a blob)";
+            break;
+        case Value::Other::Null:
+            out = "NULL";
+            break;
     }
     return out;
 }
 
 void Warn(std::string_view key, const Value& v, std::string_view why) {
-    Log::Warning("Preference \"" + std::string(key) + "\" holds " + Quote(v) + ", " + std::string(why) +
-                 "; left stored as it is");
+    Log::Warning("Preference \"" + std::string(key) + "\" holds " + Quote(v) + ", " +
+                 std::string(why) + "; left stored as it is");
 }
 
 void WarnUsed(std::string_view key, const Value& v, std::string_view why) {
-    Log::Warning("Preference \"" + std::string(key) + "\" holds " + Quote(v) + ", " + std::string(why) +
-                 "; using it");
+    Log::Warning("Preference \"" + std::string(key) + "\" holds " + Quote(v) + ", " +
+                 std::string(why) + "; using it");
 }
 
 // An int key: the number within 32 bits, or why not.
@@ -129,16 +142,20 @@ Loaded<BigInteger> Load(PreferenceStore& prefs, const AmountKey& key, bool warn)
     return {.found = Found::Value, .value = std::move(*n)};
 }
 
-void Store(PreferenceStore& prefs, const FlagKey& key, int32_t value) { prefs.SetInt(key.name, value); }
-void Store(PreferenceStore& prefs, const CountKey& key, int32_t value) { prefs.SetInt(key.name, value); }
+void Store(PreferenceStore& prefs, const FlagKey& key, int32_t value) {
+    prefs.SetInt(key.name, value);
+}
+void Store(PreferenceStore& prefs, const CountKey& key, int32_t value) {
+    prefs.SetInt(key.name, value);
+}
 void Store(PreferenceStore& prefs, const AmountKey& key, const BigInteger& value) {
     prefs.SetString(key.name, value.ToString());
 }
 
 int32_t CountUp(const CountKey& key, int32_t count) {
     if (count < std::numeric_limits<int32_t>::max()) return count + 1;
-    Log::Warning("Preference \"" + std::string(key.name) + "\" is at its largest, " + std::to_string(count) +
-                 "; it stays there");
+    Log::Warning("Preference \"" + std::string(key.name) + "\" is at its largest, " +
+                 std::to_string(count) + "; it stays there");
     return count;
 }
 

@@ -50,7 +50,10 @@ struct StoredKeys {
 
     static constexpr std::array<KindKeys, kAnimalKindCount> kinds{{
 #define VT_KIND_KEYS(Name, lower, Family, Voice, Own, Owned, Value, UpgradeCost, ...) \
-    {{#lower "Bought", (Owned) ? 1 : 0}, {#lower "Value", Value}, {#lower "UpgradeCost", UpgradeCost}, {#lower "LVL", 1}},
+    {{#lower "Bought", (Owned) ? 1 : 0},                                              \
+     {#lower "Value", Value},                                                         \
+     {#lower "UpgradeCost", UpgradeCost},                                             \
+     {#lower "LVL", 1}},
         VANTOOLA_KIND_ROWS(VT_KIND_KEYS)
 #undef VT_KIND_KEYS
     }};
@@ -61,8 +64,9 @@ struct StoredKeys {
     // All 87 names: the general keys, then each kind's four in shop order.
     static constexpr std::array<std::string_view, 7 + 4 * kAnimalKindCount> names = [] {
         std::array<std::string_view, 7 + 4 * kAnimalKindCount> all{
-            coin.name,  gameRunCounter.name, GamePlayedCounter.name, bestDistanse.name,
-            Sound.name, SoundRun.name,       Vibrate.name};
+            coin.name,         gameRunCounter.name, GamePlayedCounter.name,
+            bestDistanse.name, Sound.name,          SoundRun.name,
+            Vibrate.name};
         size_t i = 7;
         for (const KindKeys& k : kinds) {
             all[i++] = k.bought.name;

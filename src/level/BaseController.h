@@ -15,7 +15,7 @@ public:
     static constexpr int32_t kLapLength = 4863;
 
     Ref<GameObject> B1, B2, B3, B4;  // in track order
-    int32_t i = 0;  // world z of the current lap's origin
+    int32_t i = 0;                   // world z of the current lap's origin
 
     void Start() override;
     void P1();

@@ -22,7 +22,8 @@ struct RecordDefaults {
 
 // Shop order, stamped from the kind list.
 inline constexpr RecordDefaults kRecordDefaults[kAnimalKindCount] = {
-#define VT_RECORD_DEFAULTS(Name, lower, Family, Voice, Own, Owned, Value, Cost, ...) {Owned, Value, Cost},
+#define VT_RECORD_DEFAULTS(Name, lower, Family, Voice, Own, Owned, Value, Cost, ...) \
+    {Owned, Value, Cost},
     VANTOOLA_KIND_ROWS(VT_RECORD_DEFAULTS)
 #undef VT_RECORD_DEFAULTS
 };
@@ -35,8 +36,8 @@ constexpr const RecordDefaults& DefaultsOf() {
 // A kind whose first-run value fits in 32 bits adds a 32-bit amount per upgrade (the thirteen
 // kinds Buffalo to Bupouli); the seven larger ones need a BigInteger.
 template <AnimalKind K>
-using AddUnitOf =
-    std::conditional_t<(DefaultsOf<K>().value <= std::numeric_limits<int32_t>::max()), int32_t, BigInteger>;
+using AddUnitOf = std::conditional_t<(DefaultsOf<K>().value <= std::numeric_limits<int32_t>::max()),
+                                     int32_t, BigInteger>;
 static_assert(std::is_same_v<AddUnitOf<AnimalKind::Bupouli>, int32_t> &&
               std::is_same_v<AddUnitOf<AnimalKind::Zepouli>, BigInteger>);
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "actors/herd/AnimalController.h"
-#include "kinds/AnimalKind.h"
 #include "actors/herd/BuffaloController.h"
+#include "kinds/AnimalKind.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -27,7 +27,8 @@ art::AnimalSize SizeOfKind(std::string_view kind) {
 template <class Controller>
 Controller& AddController(GameObject& root, const art::AnimalSize& size) {
     auto& c = root.AddComponent<Controller>();
-    c.ParticleRunDust = &AddEffect(&root, "RunDust", Effect::RunDust, {0, 0.1f, -size.length * 0.4f});
+    c.ParticleRunDust =
+        &AddEffect(&root, "RunDust", Effect::RunDust, {0, 0.1f, -size.length * 0.4f});
     c.ParticleRunDust->Play();
     c.ParticleCoin = &AddEffect(&root, "CoinBurst", Effect::CoinBurst, {0, size.top, 0});
     c.Alert = &art::BuildAlertSign(root, size.top + 1.2f);

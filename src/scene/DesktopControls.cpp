@@ -31,7 +31,8 @@ bool DesktopControls::InRun() const {
 Vector2 DesktopControls::FingerPoint() const {
     const Vector2 at = Input::mousePosition();
     if (!EventSystem::RaycastScreen(at)) return at;
-    return Canvas::ReferenceToScreen({Canvas::kReferenceWidth * 0.5f, Canvas::kReferenceHeight * 0.68f});
+    return Canvas::ReferenceToScreen(
+        {Canvas::kReferenceWidth * 0.5f, Canvas::kReferenceHeight * 0.68f});
 }
 
 void DesktopControls::OnApplicationPause(bool paused) {
@@ -47,7 +48,8 @@ void DesktopControls::Back() {
         game->UnPause();
     } else if (InRun()) {
         game->Pause();
-    } else if (Button* close = ButtonNamed("ShopCloseButton"); close && EventSystem::IsReachable(*close)) {
+    } else if (Button* close = ButtonNamed("ShopCloseButton");
+               close && EventSystem::IsReachable(*close)) {
         if (close->onClick) close->onClick();
     }
 }
@@ -93,7 +95,8 @@ void DesktopControls::Update() {
         fingerDown_ = false;
     }
     if (const float steer = Input::steer(); steer != 0)
-        Input::QueueDrag(steer * kDragWidthsPerSecond * float(Screen::width) * Time::unscaledDeltaTime);
+        Input::QueueDrag(steer * kDragWidthsPerSecond * float(Screen::width) *
+                         Time::unscaledDeltaTime);
 }
 
 }  // namespace vt

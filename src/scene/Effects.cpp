@@ -6,11 +6,16 @@ namespace vt::scene {
 
 ParticleSettings SettingsOf(Effect effect) {
     switch (effect) {
-        case Effect::RunDust: return art::ParticlePreset("RunDust");
-        case Effect::CoinBurst: return art::ParticlePreset("CoinBurst");
-        case Effect::CatchBurst: return art::ParticlePreset("CatchBurst");
-        case Effect::CollisionDust: return art::ParticlePreset("CollisionDust");
-        case Effect::Splash: return art::ParticlePreset("Splash");
+        case Effect::RunDust:
+            return art::ParticlePreset("RunDust");
+        case Effect::CoinBurst:
+            return art::ParticlePreset("CoinBurst");
+        case Effect::CatchBurst:
+            return art::ParticlePreset("CatchBurst");
+        case Effect::CollisionDust:
+            return art::ParticlePreset("CollisionDust");
+        case Effect::Splash:
+            return art::ParticlePreset("Splash");
     }
     return {};
 }

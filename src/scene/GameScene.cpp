@@ -1,9 +1,10 @@
 #include "scene/GameScene.h"
 
-#include "session/game/GameManager.h"
 #include "actors/herd/AnimalController.h"
-#include "kinds/AnimalKind.h"
 #include "actors/herd/AnimalGenerator.h"
+#include "actors/riders/PlayerController.h"
+#include "kinds/AnimalKind.h"
+#include "level/BaseController.h"
 #include "notifications/NotificationController.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -11,18 +12,17 @@
 #include "platform/core/World.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/render/Camera.h"
-#include "session/presentation/AudioManager.h"
-#include "level/BaseController.h"
-#include "session/presentation/CameraFollow.h"
-#include "session/presentation/UIManager.h"
 #include "progression/ModelRecords.h"
-#include "actors/riders/PlayerController.h"
 #include "scene/AnimalPrefabs.h"
 #include "scene/DesktopControls.h"
 #include "scene/Level.h"
 #include "scene/Riders.h"
 #include "scene/SoundTable.h"
 #include "scene/UiLayout.h"
+#include "session/game/GameManager.h"
+#include "session/presentation/AudioManager.h"
+#include "session/presentation/CameraFollow.h"
+#include "session/presentation/UIManager.h"
 
 namespace vt::scene {
 namespace {
@@ -70,7 +70,8 @@ void BuildGameScene(World& world) {
 
     // A few animals already on the track, so a first jump has somewhere to land.
     const float starters[][2] = {{-8, 24}, {7, 34}, {-3, 46}, {10, 58}, {-12, 70}};
-    for (auto& s : starters) AnimalPrefab("Buffalo").build().transform().SetPosition({s[0], 0, s[1]});
+    for (auto& s : starters)
+        AnimalPrefab("Buffalo").build().transform().SetPosition({s[0], 0, s[1]});
 
     GameObject& spawnerObject = GameObject::Create("AnimalGenerator");
     auto& spawner = spawnerObject.AddComponent<AnimalGenerator>();

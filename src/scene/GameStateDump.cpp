@@ -1,14 +1,14 @@
 #include "scene/GameStateDump.h"
 
 #include "actors/herd/AnimalController.h"
-#include "kinds/AnimalKind.h"
 #include "actors/herd/BuffaloController.h"
+#include "actors/riders/PlayerController.h"
+#include "kinds/AnimalKind.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "session/presentation/AudioManager.h"
-#include "actors/riders/PlayerController.h"
 
 namespace vt::scene {
 namespace {
@@ -23,9 +23,9 @@ void AddGameState(World& world, DumpValue& dump) {
         for (const Sound& s : AudioManager::instance->sounds) {
             if (sounds.contains(s.name) || !s.source) continue;  // the first entry of a name counts
             sounds[s.name] = DumpValue::Object{{"playing", s.source->isPlaying()},
-                              {"paused", s.source->isPaused()},
-                              {"muted", s.source->mute},
-                              {"pitch", s.source->pitch}};
+                                               {"paused", s.source->isPaused()},
+                                               {"muted", s.source->mute},
+                                               {"pitch", s.source->pitch}};
         }
     }
     dump["sounds"] = sounds;
@@ -33,14 +33,15 @@ void AddGameState(World& world, DumpValue& dump) {
     // Every animal on the track, the tutorial buffalo included while it runs.
     DumpValue herd = DumpValue::MakeArray();
     for (Behaviour* b : world.behaviours()) {
-        if (!b || (!dynamic_cast<AnimalController*>(b) && !dynamic_cast<BuffaloController*>(b))) continue;
+        if (!b || (!dynamic_cast<AnimalController*>(b) && !dynamic_cast<BuffaloController*>(b)))
+            continue;
         GameObject& a = b->gameObject();
         if (!a.activeInHierarchy() || a.destroyed()) continue;
         auto kind = KindOfRoot(a);
         herd.push_back(DumpValue::Object{{"name", a.name},
-                        {"kind", kind ? std::string(InfoOf(*kind).name) : ""},
-                        {"tag", a.tag},
-                        {"position", Vec(a.transform().position())}});
+                                         {"kind", kind ? std::string(InfoOf(*kind).name) : ""},
+                                         {"tag", a.tag},
+                                         {"position", Vec(a.transform().position())}});
     }
     dump["herd"] = herd;
 
@@ -49,23 +50,24 @@ void AddGameState(World& world, DumpValue& dump) {
     DumpValue drawn = DumpValue::MakeObject();
     auto* player = world.FindObjectOfType<PlayerController>();
     if (player) drawn["rider"] = Vec(player->transform().DrawnPosition(blend));
-    if (Camera* camera = Camera::main()) drawn["camera"] = Vec(camera->transform().DrawnPosition(blend));
+    if (Camera* camera = Camera::main())
+        drawn["camera"] = Vec(camera->transform().DrawnPosition(blend));
     dump["drawn"] = drawn;
 
     if (!player) return;
     Transform& t = player->transform();
     auto* rb = player->gameObject().GetComponent<Rigidbody>();
     dump["rider"] = DumpValue::Object{{"position", Vec(t.position())},
-                     {"velocity", Vec(rb ? rb->velocity() : Vector3(0))},
-                     {"parent", t.parent() ? t.parent()->gameObject().name : ""}};
+                                      {"velocity", Vec(rb ? rb->velocity() : Vector3(0))},
+                                      {"parent", t.parent() ? t.parent()->gameObject().name : ""}};
     if (t.parent()) {
         GameObject& animal = t.root().gameObject();
         auto kind = KindOfRoot(animal);
         auto* body = animal.GetComponent<Rigidbody>();
         dump["ridden"] = DumpValue::Object{{"kind", kind ? std::string(InfoOf(*kind).name) : ""},
-                          {"name", animal.name},
-                          {"position", Vec(animal.transform().position())},
-                          {"velocity", Vec(body ? body->velocity() : Vector3(0))}};
+                                           {"name", animal.name},
+                                           {"position", Vec(animal.transform().position())},
+                                           {"velocity", Vec(body ? body->velocity() : Vector3(0))}};
     } else {
         dump["ridden"] = nullptr;
     }

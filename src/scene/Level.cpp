@@ -1,11 +1,12 @@
 #include "scene/Level.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -147,7 +148,8 @@ void BuildBlock(GameObject& block, const Json& data) {
         if (!p.is_object() || !p.contains("kind") || !p["kind"].is_string()) continue;
         std::string kind = p["kind"].get<std::string>();
         if (kind == "ground")
-            Segment(block, Num(p, "z0", 0), Num(p, "z1", 100), std::clamp(Num(p, "half", 29), 8.f, 29.f));
+            Segment(block, Num(p, "z0", 0), Num(p, "z1", 100),
+                    std::clamp(Num(p, "half", 29), 8.f, 29.f));
         else if (kind == "coinBoxes")
             CoinBoxes(block, p);
         else if (kind == "marker")
@@ -163,7 +165,8 @@ Json StraightTrack() {
     Json level{{"lap", lap}, {"blocks", Json::array()}};
     for (int b = 0; b < 4; ++b) {
         Json pieces = Json::array();
-        pieces.push_back({{"kind", "ground"}, {"z0", bounds[b]}, {"z1", bounds[b + 1]}, {"half", 29}});
+        pieces.push_back(
+            {{"kind", "ground"}, {"z0", bounds[b]}, {"z1", bounds[b + 1]}, {"half", 29}});
         pieces.push_back({{"kind", "marker"}, {"tag", tags[2 * b]}, {"z", bounds[b] + 110}});
         pieces.push_back({{"kind", "marker"}, {"tag", tags[2 * b + 1]}, {"z", bounds[b] + 200}});
         level["blocks"].push_back({{"name", "B" + std::to_string(b + 1)}, {"pieces", pieces}});
@@ -184,11 +187,14 @@ bool Valid(const Json& level) {
 
 std::optional<Json> LoadLevelFile() {
     std::vector<fs::path> candidates;
-    if (const char* env = std::getenv("VANTOOLA_ASSETS")) candidates.push_back(fs::path(env) / "level.json");
+    if (const char* env = std::getenv("VANTOOLA_ASSETS"))
+        candidates.push_back(fs::path(env) / "level.json");
     const fs::path exe = ExecutableDir();
-    candidates.push_back(exe.parent_path() / "share/vantoola/level.json");  // installed: bin/../share
+    candidates.push_back(exe.parent_path() /
+                         "share/vantoola/level.json");  // installed: bin/../share
     candidates.push_back(exe / "assets/level.json");  // the build tree's top, and the web page's /
-    if (std::optional<fs::path> build = BuildTreeOf(exe)) candidates.push_back(*build / "assets/level.json");
+    if (std::optional<fs::path> build = BuildTreeOf(exe))
+        candidates.push_back(*build / "assets/level.json");
     for (const fs::path& path : candidates) {
         std::ifstream in(path, std::ios::binary);
         if (!in) continue;

@@ -3,10 +3,9 @@
 // the lap's origin whose children are the ground segments with their valley slopes and
 // water, the obstacles, walls, coin-box stacks, track markers and scenery.
 #include <array>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace vt {
 class GameObject;

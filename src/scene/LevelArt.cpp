@@ -10,8 +10,8 @@ namespace vt::scene {
 namespace {
 
 // The art meshes' own sizes (see PropArt.h).
-constexpr float kGroundTile = 40, kTrackLength = 40, kSlopeLength = 20,
-                kWaterTile = 10, kLogLength = 4, kWallLength = 6, kCoinBox = 1.2f;
+constexpr float kGroundTile = 40, kTrackLength = 40, kSlopeLength = 20, kWaterTile = 10,
+                kLogLength = 4, kWallLength = 6, kCoinBox = 1.2f;
 
 void Visual(GameObject& parent, const char* mesh, Vector3 pos, Vector3 scale, float yaw = 0) {
     GameObject& g = GameObject::Create(mesh);
@@ -64,7 +64,8 @@ void BuildRock(GameObject& parent, float size) {
 }
 
 void BuildTree(GameObject& parent, float size, bool acacia) {
-    Visual(parent, acacia ? "acacia" : "tree", {0, 0, 0}, Vector3(std::clamp(size / 2, 0.7f, 2.2f)));
+    Visual(parent, acacia ? "acacia" : "tree", {0, 0, 0},
+           Vector3(std::clamp(size / 2, 0.7f, 2.2f)));
 }
 
 void BuildLog(GameObject& parent, float length) {

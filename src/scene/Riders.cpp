@@ -1,17 +1,17 @@
 #include "scene/Riders.h"
 
+#include "actors/riders/PlayerController.h"
+#include "actors/riders/RivalController.h"
+#include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Ui.h"
-#include "actors/riders/PlayerController.h"
-#include "actors/riders/RivalController.h"
 #include "scene/Effects.h"
 #include "scene/art/Materials.h"
 #include "scene/art/PropArt.h"
 #include "scene/art/RiderArt.h"
-#include "platform/core/World.h"
 
 namespace vt::scene {
 namespace {
@@ -68,7 +68,8 @@ PlayerController& BuildPlayerRider(Transform& mountPoint) {
     FillMaterials(p);
     p.Golden = art::GetMaterial("Golden");
     // The marker on the ground lives in the world, not under the rider.
-    GameObject& marker = art::AddProp(World::Current(), nullptr, "catchZone", "ImageCatchZone", {0, 0.1f, 0});
+    GameObject& marker =
+        art::AddProp(World::Current(), nullptr, "catchZone", "ImageCatchZone", {0, 0.1f, 0});
     marker.SetActive(false);
     p.ImageCatchZone = &marker.AddComponent<Image>();
     p.ImageCatchZone->raycastTarget = false;

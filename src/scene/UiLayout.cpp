@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "session/game/GameManager.h"
 #include "kinds/AnimalKind.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/render/Animator.h"
 #include "platform/ui/Ui.h"
-#include "session/presentation/UIManager.h"
 #include "scene/art/Sprites.h"
 #include "scene/art/UiPoses.h"
+#include "session/game/GameManager.h"
+#include "session/presentation/UIManager.h"
 
 namespace vt::scene {
 namespace {
@@ -102,7 +102,7 @@ void BuildShop(GameObject& shop, UIManager& ui, GameManager& game) {
         ui.Name##LVL = &Label(#Name "LVL", card, {0, 38}, {cw - 16, 32}, 23, "LVL 1", kInk);       \
         GameObject& tag = Picture(#Name "CostImage", card, {0, 94}, {226, 72}, "UpgradeDeactive"); \
         ui.Name##CostImage = &tag;                                                                 \
-        /* between the coin on the tag's left and the arrow on its right */                       \
+        /* between the coin on the tag's left and the arrow on its right */                        \
         ui.Name##Cost = &Label(#Name "Cost", tag, {9, -3}, {116, 50}, 36, "0");                    \
         ui.Name##Button = &MakeButton(#Name "Button", card, {0, 94}, {226, 72}, "White",           \
                                       [&game] { game.Buy##Name(); });                              \
@@ -139,18 +139,24 @@ GameObject& BuildUi(UIManager& ui, GameManager& game) {
     Label("BestLabel", main, {0, -470}, {600, 70}, 44, "BEST", kWhite);
     ui.MainMenuDistance = &Label("MainMenuDistance", main, {0, -400}, {600, 90}, 80, "0m", kWhite);
     CoinLine("MainMenuCoin", main, {-20, -860}, ui.MainMenuCoin);
-    MakeButton("StartButton", main, {0, 520}, {560, 190}, "ButtonGreen", [&game] { game.StartGame(); },
-               "START", 90);
+    MakeButton(
+        "StartButton", main, {0, 520}, {560, 190}, "ButtonGreen", [&game] { game.StartGame(); },
+        "START", 90);
     auto shopPanel = std::make_shared<Ref<GameObject>>();  // made last, to cover the buttons
-    MakeButton("ShopButton", main, {0, 730}, {420, 140}, "ButtonYellow",
-               [shopPanel] { if (*shopPanel) (*shopPanel)->SetActive(true); }, "SHOP", 70);
+    MakeButton(
+        "ShopButton", main, {0, 730}, {420, 140}, "ButtonYellow",
+        [shopPanel] {
+            if (*shopPanel) (*shopPanel)->SetActive(true);
+        },
+        "SHOP", 70);
     ui.MainMenuSound = &MakeButton("MainMenuSound", main, {-420, 860}, {130, 130}, "SoundOn",
                                    [&ui] { ui.SoundsSwitch(); });
     ui.MainMenuVibrate = &MakeButton("MainMenuVibrate", main, {420, 860}, {130, 130}, "VibrationOn",
                                      [&ui] { ui.VibrateSwitch(); });
     // Leaves the game as closing the window does.
-    MakeButton("QuitButton", main, {0, 880}, {240, 80}, "ButtonRed",
-               [] { World::Current().RequestQuit(); }, "QUIT", 44);
+    MakeButton(
+        "QuitButton", main, {0, 880}, {240, 80}, "ButtonRed",
+        [] { World::Current().RequestQuit(); }, "QUIT", 44);
     // Opaque and square-cornered from just below the coin line to the bottom edge, so the
     // balance stays in view while shopping and nothing else of the menu shows round it; it
     // takes the presses meant for the menu underneath.
@@ -162,8 +168,12 @@ GameObject& BuildUi(UIManager& ui, GameManager& game) {
     *shopPanel = &shop;
     Label("ShopTitle", shop, {0, -720}, {800, 110}, 90, "SHOP", kGold);
     BuildShop(shop, ui, game);
-    MakeButton("ShopCloseButton", shop, {0, 815}, {400, 110}, "ButtonGreen",
-               [s = Ref<GameObject>(&shop)] { if (s) s->SetActive(false); }, "BACK", 64);
+    MakeButton(
+        "ShopCloseButton", shop, {0, 815}, {400, 110}, "ButtonGreen",
+        [s = Ref<GameObject>(&shop)] {
+            if (s) s->SetActive(false);
+        },
+        "BACK", 64);
 
     // In-game HUD.
     GameObject& hud = Panel("InGameMenu", canvas, false, {0, 0, 0, 0});
@@ -200,12 +210,13 @@ GameObject& BuildUi(UIManager& ui, GameManager& game) {
     Label("PausedTitle", pause, {0, -600}, {900, 160}, 120, "PAUSED", kGold);
     ui.PauseMenuDistance = &Label("PauseMenuDistance", pause, {0, -400}, {600, 110}, 90, "0m");
     CoinLine("PauseMenuCoin", pause, {-20, -280}, ui.PauseMenuCoin);
-    MakeButton("ResumeButton", pause, {0, 250}, {560, 190}, "ButtonGreen", [&game] { game.UnPause(); },
-               "RESUME", 84);
+    MakeButton(
+        "ResumeButton", pause, {0, 250}, {560, 190}, "ButtonGreen", [&game] { game.UnPause(); },
+        "RESUME", 84);
     ui.PauseMenuSound = &MakeButton("PauseMenuSound", pause, {-170, 520}, {140, 140}, "SoundOn",
                                     [&ui] { ui.SoundsSwitch(); });
-    ui.PauseMenuVibrate = &MakeButton("PauseMenuVibrate", pause, {170, 520}, {140, 140}, "VibrationOn",
-                                      [&ui] { ui.VibrateSwitch(); });
+    ui.PauseMenuVibrate = &MakeButton("PauseMenuVibrate", pause, {170, 520}, {140, 140},
+                                      "VibrationOn", [&ui] { ui.VibrateSwitch(); });
 
     GameObject& retry = Panel("RetryMenu", canvas, false, {0.08f, 0.02f, 0.02f, 0.55f});
     ui.RetryMenu = &retry;
@@ -213,9 +224,11 @@ GameObject& BuildUi(UIManager& ui, GameManager& game) {
     Label("RetryDistanceLabel", retry, {0, -430}, {600, 60}, 44, "DISTANCE");
     ui.RetryMenuDistance = &Label("RetryMenuDistance", retry, {0, -350}, {600, 110}, 100, "0m");
     Label("RetryBestLabel", retry, {0, -200}, {600, 60}, 44, "BEST");
-    ui.RetryMenuBestDistance = &Label("RetryMenuBestDistance", retry, {0, -130}, {600, 100}, 80, "0m");
-    MakeButton("RetryButton", retry, {0, 420}, {560, 190}, "ButtonGreen", [&game] { game.ReStart(); },
-               "RETRY", 90);
+    ui.RetryMenuBestDistance =
+        &Label("RetryMenuBestDistance", retry, {0, -130}, {600, 100}, 80, "0m");
+    MakeButton(
+        "RetryButton", retry, {0, 420}, {560, 190}, "ButtonGreen", [&game] { game.ReStart(); },
+        "RETRY", 90);
 
     return canvas;
 }

@@ -7,10 +7,10 @@
 #include "actors/herd/AnimalGenerator.h"
 #include "actors/riders/PlayerController.h"
 #include "bot/AutoPlayer.h"
-#include "platform/physics/Collider.h"
-#include "session/game/GameManager.h"
 #include "platform/device/Device.h"
+#include "platform/physics/Collider.h"
 #include "progression/ModelRecords.h"
+#include "session/game/GameManager.h"
 
 namespace vt::bot {
 namespace {
@@ -18,7 +18,8 @@ namespace {
 struct Autopilot : test::GameSceneFixture {
     // Frames until the autopilot has finished its runs (or a limit far beyond them).
     AutoPlayer& Play(int runs, int maxFrames = 60 * 600) {
-        return PlayUntil(runs, [] { return false; }, maxFrames);
+        return PlayUntil(
+            runs, [] { return false; }, maxFrames);
     }
     // The same, stopping early once `done` holds.
     template <class Pred>
@@ -60,7 +61,8 @@ TEST_F(Autopilot, PlaysRunsAndRetriesAndTheStoreKeepsWhatItEarned) {
     player.Report(dump);
     ASSERT_EQ(dump["autoplay"]["runs"].size(), 3u);
     EXPECT_EQ(dump["autoplay"]["summary"]["runs"], 3);
-    const auto* heap = std::get_if<uint64_t>(&dump["autoplay"]["runs"][2]["memory"]["heapBytes"].variant());
+    const auto* heap =
+        std::get_if<uint64_t>(&dump["autoplay"]["runs"][2]["memory"]["heapBytes"].variant());
     ASSERT_TRUE(heap);
     EXPECT_GT(*heap, 0u);
 }
@@ -89,12 +91,14 @@ TEST_F(Autopilot, JumpsOffAMountPressedAgainstSomethingWithNothingToAim) {
     Get<AnimalGenerator>().gameObject().SetActive(false);
     GameObject* mount = &rider.transform().root().gameObject();
     for (Behaviour* b : world->behaviours())
-        if (auto* a = dynamic_cast<AnimalController*>(b); a && &a->gameObject() != mount) world->Destroy(a->gameObject());
+        if (auto* a = dynamic_cast<AnimalController*>(b); a && &a->gameObject() != mount)
+            world->Destroy(a->gameObject());
     GameObject& wall = world->CreateObject("Boards");
     Vector3 at = mount->transform().position();
     wall.transform().SetPosition(at + Vector3(0, 1, 3));
     wall.AddComponent<BoxCollider>().size = {30, 4, 1};
-    PlayUntil(1, [&] { return rider.PlayerOnAir; }, 60 * 4);
+    PlayUntil(
+        1, [&] { return rider.PlayerOnAir; }, 60 * 4);
     EXPECT_TRUE(rider.PlayerOnAir) << "jumped off within four seconds";
     EXPECT_LT(mount->transform().position().z - at.z, 3) << "the mount was held up";
 }

@@ -75,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Flags, DiagnosticsOnTheCommandLine,
                          ::testing::Values(Diagnostics{{"--verbose"}, true, false, true, false},
                                            Diagnostics{{"--verbose=2"}, true, true, true, false},
                                            Diagnostics{{"--verbose=0"}, false, false, false, false},
-                                           Diagnostics{{"--log-coin-writes"}, false, false, false, true}));
+                                           Diagnostics{
+                                               {"--log-coin-writes"}, false, false, false, true}));
 
 }  // namespace
 }  // namespace vt::bot

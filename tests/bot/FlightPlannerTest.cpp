@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "GameSceneFixture.h"
-#include "bot/FlightPlanner.h"
-#include "session/game/GameManager.h"
 #include "actors/herd/AnimalController.h"
+#include "actors/riders/PlayerController.h"
+#include "bot/FlightPlanner.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
-#include "actors/riders/PlayerController.h"
 #include "scene/AnimalPrefabs.h"
+#include "session/game/GameManager.h"
 
 namespace vt::bot {
 namespace {

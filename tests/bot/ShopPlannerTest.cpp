@@ -24,12 +24,13 @@ TEST_P(ShopChoice, TakesTheBestGainPerCoinItCanPay) {
     EXPECT_EQ(ShopPlanner::Choose(BigInteger(GetParam().coins)), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(FirstLaunchPrices, ShopChoice,
-                         ::testing::Values(ShopCase{6, std::nullopt},           // nothing costs less than 7
-                                           ShopCase{7, AnimalKind::Buffalo},    // +1 for 7
-                                           ShopCase{24, AnimalKind::Buffalo},   // the zebra is 25
-                                           ShopCase{25, AnimalKind::Zebra},     // +10 for 25 beats +1 for 7
-                                           ShopCase{1400, AnimalKind::Zebra}));  // +250 for 1400 does not
+INSTANTIATE_TEST_SUITE_P(
+    FirstLaunchPrices, ShopChoice,
+    ::testing::Values(ShopCase{6, std::nullopt},            // nothing costs less than 7
+                      ShopCase{7, AnimalKind::Buffalo},     // +1 for 7
+                      ShopCase{24, AnimalKind::Buffalo},    // the zebra is 25
+                      ShopCase{25, AnimalKind::Zebra},      // +10 for 25 beats +1 for 7
+                      ShopCase{1400, AnimalKind::Zebra}));  // +250 for 1400 does not
 
 TEST(ShopPlanner, UpgradesAddTheKindsStepAndFreeCardsAreNeverBought) {
     Statics::ResetAll();

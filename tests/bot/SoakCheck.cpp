@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 int main(int argc, char** argv) {
@@ -34,16 +33,19 @@ int main(int argc, char** argv) {
     const double base = heap(baseline), last = heap(runs);
     const double change = (last - base) / base;
     std::printf("soak: %d runs, average %.1f m and %.0f coins a run\n", runs,
-                a["summary"]["averageDistance"].get<double>(), a["summary"]["averageCoins"].get<double>());
+                a["summary"]["averageDistance"].get<double>(),
+                a["summary"]["averageCoins"].get<double>());
     std::printf("soak: heap (%s) after run %d %.2f MB, after run %d %.2f MB (%+.2f %%)\n",
-                a["summary"]["heapSource"].get<std::string>().c_str(), baseline, base / 1e6, runs, last / 1e6,
-                change * 100);
-    std::printf("soak: resident after run %d %.1f MB, after run %d %.1f MB, peak %.1f MB\n", baseline,
-                resident(baseline) / 1e6, runs, resident(runs) / 1e6, a["peakResidentBytes"].get<double>() / 1e6);
-    std::printf("soak: frames %llu, mean %.3f ms, p99 %.2f ms; restarts mean %.2f ms, max %.2f ms\n",
-                (unsigned long long)a["frames"]["count"].get<uint64_t>(), a["frames"]["meanMs"].get<double>(),
-                a["frames"]["p99Ms"].get<double>(), a["sceneLoadFrames"]["meanMs"].get<double>(),
-                a["sceneLoadFrames"]["maxMs"].get<double>());
+                a["summary"]["heapSource"].get<std::string>().c_str(), baseline, base / 1e6, runs,
+                last / 1e6, change * 100);
+    std::printf("soak: resident after run %d %.1f MB, after run %d %.1f MB, peak %.1f MB\n",
+                baseline, resident(baseline) / 1e6, runs, resident(runs) / 1e6,
+                a["peakResidentBytes"].get<double>() / 1e6);
+    std::printf(
+        "soak: frames %llu, mean %.3f ms, p99 %.2f ms; restarts mean %.2f ms, max %.2f ms\n",
+        (unsigned long long)a["frames"]["count"].get<uint64_t>(),
+        a["frames"]["meanMs"].get<double>(), a["frames"]["p99Ms"].get<double>(),
+        a["sceneLoadFrames"]["meanMs"].get<double>(), a["sceneLoadFrames"]["maxMs"].get<double>());
     if (std::abs(change) > tolerance) {
         std::printf("soak: FAILED: the heap moved by more than %.0f %%\n", tolerance * 100);
         status = 1;

@@ -48,15 +48,16 @@ int main(int argc, char** argv) {
         std::printf("integrity FAILED: %s\n", verdict.c_str());
         status = 1;
     }
-    if (sqlite3_prepare_v2(db, "SELECT value, typeof(value) FROM prefs WHERE key = 'coin'", -1, &st, nullptr) ==
-            SQLITE_OK &&
+    if (sqlite3_prepare_v2(db, "SELECT value, typeof(value) FROM prefs WHERE key = 'coin'", -1, &st,
+                           nullptr) == SQLITE_OK &&
         sqlite3_step(st) == SQLITE_ROW) {
         std::string type = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
         const unsigned char* text = sqlite3_column_text(st, 0);
         std::string coin = text ? reinterpret_cast<const char*>(text) : "";
         std::printf("coin %s\n", coin.c_str());
         if (type != "text" || !WholeNumber(coin)) {
-            std::fprintf(stderr, "the balance is not a whole number in text: %s %s\n", type.c_str(), coin.c_str());
+            std::fprintf(stderr, "the balance is not a whole number in text: %s %s\n", type.c_str(),
+                         coin.c_str());
             status = 1;
         }
     } else {

@@ -104,7 +104,8 @@ TEST_P(UnwritableStoreAtLaunch, PlaysFromTheStoredBalanceAndNamesWhatItCouldNotS
         fault = GetParam().fault(g, &skip);
         if (!skip.empty()) GTEST_SKIP() << skip;
     }
-    ProcessResult r = g.Vantoola({"--headless", "--frames", "60", "--dump-state", g.Scratch("dump.json")});
+    ProcessResult r =
+        g.Vantoola({"--headless", "--frames", "60", "--dump-state", g.Scratch("dump.json")});
     ASSERT_FALSE(r.crashed) << r.Describe();
     ASSERT_EQ(r.exitCode, 0) << r.Describe();
     const json dump = ReadJson(g.Scratch("dump.json"));
@@ -147,29 +148,30 @@ INSTANTIATE_TEST_SUITE_P(
                            fs::create_symlink(g.Scratch("elsewhere-wal"), wal);
                            return std::shared_ptr<void>(nullptr, [wal](void*) { fs::remove(wal); });
                        }},
-        UnwritableCase{"full disk",
-                       [](const GameFolder& g, std::string* skip) -> std::shared_ptr<void> {
-                           if (geteuid() != 0) {
-                               *skip = "a full disk needs a small tmpfs, and mounting one needs root";
-                               return nullptr;
-                           }
-                           fs::create_directories(g.dataDir());
-                           if (mount("tmpfs", g.dataDir().c_str(), "tmpfs", 0, "size=1m,mode=0700") != 0) {
-                               *skip = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
-                               return nullptr;
-                           }
-                           const std::string dir = g.dataDir();
-                           return std::shared_ptr<void>(nullptr, [dir](void*) {
-                               // Keep the files for the checks after the fault: copy them out.
-                               const std::string keep = dir + ".kept";
-                               fs::copy(dir, keep, fs::copy_options::recursive);
-                               umount2(dir.c_str(), MNT_DETACH);
-                               for (const auto& e : fs::directory_iterator(keep))
-                                   if (e.path().filename() != "filler")
-                                       fs::copy(e.path(), fs::path(dir) / e.path().filename());
-                               fs::remove_all(keep);
-                           });
-                       }}),
+        UnwritableCase{
+            "full disk",
+            [](const GameFolder& g, std::string* skip) -> std::shared_ptr<void> {
+                if (geteuid() != 0) {
+                    *skip = "a full disk needs a small tmpfs, and mounting one needs root";
+                    return nullptr;
+                }
+                fs::create_directories(g.dataDir());
+                if (mount("tmpfs", g.dataDir().c_str(), "tmpfs", 0, "size=1m,mode=0700") != 0) {
+                    *skip = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+                    return nullptr;
+                }
+                const std::string dir = g.dataDir();
+                return std::shared_ptr<void>(nullptr, [dir](void*) {
+                    // Keep the files for the checks after the fault: copy them out.
+                    const std::string keep = dir + ".kept";
+                    fs::copy(dir, keep, fs::copy_options::recursive);
+                    umount2(dir.c_str(), MNT_DETACH);
+                    for (const auto& e : fs::directory_iterator(keep))
+                        if (e.path().filename() != "filler")
+                            fs::copy(e.path(), fs::path(dir) / e.path().filename());
+                    fs::remove_all(keep);
+                });
+            }}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& c : n)
@@ -195,7 +197,8 @@ TEST(HeldStoreLock, TheRunPlaysEveryFrameAndQuitNamesWhatTheLockKeptOut) {
         ProcessResult r = run("locked.json");
         ASSERT_EQ(r.exitCode, 0) << r.Describe();
         const auto lines = GameLines(r);
-        ASSERT_EQ(lines.size(), 2u) << "one line when the first write waits, one at quit\n" << r.Describe();
+        ASSERT_EQ(lines.size(), 2u) << "one line when the first write waits, one at quit\n"
+                                    << r.Describe();
         EXPECT_NE(lines[0].find("locked"), std::string::npos) << lines[0];
         EXPECT_NE(lines[1].find("could not save"), std::string::npos) << lines[1];
         EXPECT_NE(lines[1].find("GamePlayedCounter = 3"), std::string::npos) << lines[1];
@@ -203,7 +206,8 @@ TEST(HeldStoreLock, TheRunPlaysEveryFrameAndQuitNamesWhatTheLockKeptOut) {
     }
     const json a = ReadJson(g.Scratch("free.json")), b = ReadJson(locked);
     EXPECT_EQ(a["frame"], b["frame"]);
-    EXPECT_EQ(a["statics"]["GameManager"], b["statics"]["GameManager"]) << "the locked run played as the free one did";
+    EXPECT_EQ(a["statics"]["GameManager"], b["statics"]["GameManager"])
+        << "the locked run played as the free one did";
     // The locked run's counter is lost, as its quit line said; the free run's is there.
     EXPECT_EQ(PrefText(g.Prefs(), "GamePlayedCounter"), "2");
 }
@@ -233,7 +237,8 @@ bool HoldsFlock(pid_t pid, const fs::path& file) {
     std::string line;
     const std::string inode = ":" + std::to_string(st.st_ino) + " ";
     while (std::getline(locks, line)) {
-        if (line.find("FLOCK") != std::string::npos && line.find(" " + std::to_string(pid) + " ") != std::string::npos &&
+        if (line.find("FLOCK") != std::string::npos &&
+            line.find(" " + std::to_string(pid) + " ") != std::string::npos &&
             line.find(inode) != std::string::npos)
             return true;
     }
@@ -250,8 +255,8 @@ TEST(SecondInstance, IsRefusedWhileTheFirstRunsAndWelcomeOnceItEndsHoweverItEnds
         const std::string playedBefore = PrefText(g.Prefs(), "GamePlayedCounter");
         const std::string firstDump = g.Scratch("first.json");
         fs::remove(firstDump);
-        const pid_t first = Spawn({VANTOOLA_BINARY, "--headless", "--autoplay", "--dump-state", firstDump,
-                                   "--data-dir", g.dataDir()},
+        const pid_t first = Spawn({VANTOOLA_BINARY, "--headless", "--autoplay", "--dump-state",
+                                   firstDump, "--data-dir", g.dataDir()},
                                   g.Scratch("first.err"));
         ASSERT_GT(first, 0);
         bool held = false;
@@ -285,7 +290,8 @@ TEST(SecondInstance, IsRefusedWhileTheFirstRunsAndWelcomeOnceItEndsHoweverItEnds
             // The store holds the balance the first game ended with, nobody else's.
             const json ended = ReadJson(firstDump);
             ASSERT_TRUE(ended.is_object());
-            EXPECT_EQ(PrefText(g.Prefs(), "coin"), ended["statics"]["GameManager"]["Coin"].get<std::string>());
+            EXPECT_EQ(PrefText(g.Prefs(), "coin"),
+                      ended["statics"]["GameManager"]["Coin"].get<std::string>());
         }
 
         ProcessResult after = g.Vantoola({"--headless", "--frames", "30"});

@@ -35,9 +35,9 @@ std::vector<std::string> ProcessResult::GameLines() const {
 }
 
 std::string ProcessResult::Describe() const {
-    std::string how = crashed ? "killed by signal " + std::to_string(signal) + " (" +
-                                    strsignal(signal) + ")"
-                              : "exit code " + std::to_string(exitCode);
+    std::string how =
+        crashed ? "killed by signal " + std::to_string(signal) + " (" + strsignal(signal) + ")"
+                : "exit code " + std::to_string(exitCode);
     return how + "\n--- stderr ---\n" + err + "--- stdout (first 2000 bytes) ---\n" +
            out.substr(0, 2000);
 }

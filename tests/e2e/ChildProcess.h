@@ -7,7 +7,7 @@
 namespace vt::e2e {
 
 struct ProcessResult {
-    int exitCode = -1;   // valid when !crashed
+    int exitCode = -1;     // valid when !crashed
     bool crashed = false;  // ended by a signal
     int signal = 0;
     std::string out, err;

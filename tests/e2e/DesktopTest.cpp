@@ -30,14 +30,17 @@ TEST(CommandLine, VersionAndHelpWithTheControls) {
     EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1);
     ProcessResult help = folder.Vantoola({"--help"});
     EXPECT_EQ(help.exitCode, 0) << help.Describe();
-    for (const char* control : {"Space", "Escape", "F11", "Alt+Enter", "arrow keys", "left stick", "Start"})
+    for (const char* control :
+         {"Space", "Escape", "F11", "Alt+Enter", "arrow keys", "left stick", "Start"})
         EXPECT_NE(help.out.find(control), std::string::npos) << control;
 }
 
 TEST(DebugLines, ReachTheTerminalOnlyWithVerbose) {
     // Sound off, a fall and RETRY, sound on in the new scene: one debug line.
     Script s = JumpAndFall();
-    s.Click(0.3, "MainMenuSound").Click(kShortRetry, "RetryButton").Click(kShortRetry + 0.5, "MainMenuSound");
+    s.Click(0.3, "MainMenuSound")
+        .Click(kShortRetry, "RetryButton")
+        .Click(kShortRetry + 0.5, "MainMenuSound");
     s = s.QuitAt(kShortRetry + 1.0);
     PlayResult quiet = GameFolder().Play(s);
     PlayResult verbose = GameFolder().Play(s, {"--verbose"});
@@ -46,7 +49,8 @@ TEST(DebugLines, ReachTheTerminalOnlyWithVerbose) {
     // Kept either way for the dump; printed only when asked.
     EXPECT_EQ(LogTexts(quiet.dump, "debug").size(), 1u);
     EXPECT_EQ(quiet.process.err.find("debug:"), std::string::npos) << quiet.process.err;
-    EXPECT_NE(verbose.process.err.find("vantoola: debug: "), std::string::npos) << verbose.process.err;
+    EXPECT_NE(verbose.process.err.find("vantoola: debug: "), std::string::npos)
+        << verbose.process.err;
 }
 
 }  // namespace

@@ -3,10 +3,9 @@
 // text says, what a static holds. A missing name is a test failure, not a silent false.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace vt::e2e {
 

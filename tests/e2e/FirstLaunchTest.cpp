@@ -89,9 +89,9 @@ TEST(FirstLaunch, MainMenuShowsNoDistanceAndNoCoins) {
     const json& d = run.dump;
 
     EXPECT_TRUE(Shown(d, "MainMenu"));
-    for (const char* hidden : {"InGameMenu", "PauseMenu", "RetryMenu", "Shop",
-                               "PressAndHoldTutorial", "ReleaseTutorial", "SwipTutorial",
-                               "HoldTutorial"})
+    for (const char* hidden :
+         {"InGameMenu", "PauseMenu", "RetryMenu", "Shop", "PressAndHoldTutorial", "ReleaseTutorial",
+          "SwipTutorial", "HoldTutorial"})
         EXPECT_FALSE(Shown(d, hidden)) << hidden;
     EXPECT_EQ(TextOf(d, "MainMenuDistance"), "0m");
     EXPECT_EQ(TextOf(d, "MainMenuCoin"), "0");

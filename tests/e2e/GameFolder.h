@@ -3,10 +3,9 @@
 // is a new process; the folder is what carries the store, the outbox and the reminders from
 // one run to the next. The folder is removed afterwards unless the test failed, so a failure
 // can be replayed by hand with the files it names.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "ChildProcess.h"
 #include "Script.h"

@@ -36,7 +36,8 @@ TEST_P(FingerKey, RidesWhileHeldJumpsOnReleaseCatchesOnPress) {
     Script s;
     s.Click(kStart, "StartButton").KeyDown(1.0, key);
     PlayResult held = GameFolder().Play(Script(s).QuitAt(kFirstJump + 0.3));
-    PlayResult jumped = GameFolder().Play(s.KeyUp(kFirstJump - kFrame, key).QuitAt(kFirstJump + 0.3));
+    PlayResult jumped =
+        GameFolder().Play(s.KeyUp(kFirstJump - kFrame, key).QuitAt(kFirstJump + 0.3));
     constexpr double kRiding = kCatch + 0.9;
     PlayResult caught = GameFolder().Play(TutorialCatchOnKey(key).QuitAt(kRiding));
     PlayResult byPointer = GameFolder().Play(TutorialCatchRun().QuitAt(kRiding));
@@ -54,8 +55,7 @@ TEST_P(FingerKey, RidesWhileHeldJumpsOnReleaseCatchesOnPress) {
     EXPECT_EQ(Game(caught.dump, "Coin"), Game(byPointer.dump, "Coin"));
 }
 
-INSTANTIATE_TEST_SUITE_P(, FingerKey,
-                         testing::Values("space", "pad_south", "pad_righttrigger"));
+INSTANTIATE_TEST_SUITE_P(, FingerKey, testing::Values("space", "pad_south", "pad_righttrigger"));
 
 double RiderX(const json& d) { return d["rider"]["position"][0].get<double>(); }
 
@@ -90,7 +90,8 @@ TEST(SteeringKeys, TurnTheRideAsADragDoes) {
     ASSERT_GT(std::abs(RiderX(drag.dump) - x0), 0.5);
     EXPECT_GT((RiderX(right.dump) - x0) * (RiderX(drag.dump) - x0), 0);
     EXPECT_LT((RiderX(left.dump) - x0) * (RiderX(drag.dump) - x0), 0);
-    EXPECT_NEAR(RiderX(right.dump) - x0, RiderX(drag.dump) - x0, std::abs(RiderX(drag.dump) - x0) * 0.5);
+    EXPECT_NEAR(RiderX(right.dump) - x0, RiderX(drag.dump) - x0,
+                std::abs(RiderX(drag.dump) - x0) * 0.5);
     EXPECT_EQ(RiderX(d.dump), RiderX(right.dump));
     EXPECT_EQ(RiderX(a.dump), RiderX(left.dump));
     EXPECT_EQ(RiderX(stuck.dump), RiderX(right.dump));
@@ -121,26 +122,32 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // START has the focus on the main menu.
         PanelCase{"EnterStarts", Script().KeyDown(0.5, "return"), 1.0, "InGameMenu", "MainMenu"},
-        PanelCase{"PadSouthStarts", Script().KeyDown(0.5, "pad_south"), 1.0, "InGameMenu", "MainMenu"},
+        PanelCase{"PadSouthStarts", Script().KeyDown(0.5, "pad_south"), 1.0, "InGameMenu",
+                  "MainMenu"},
         // Down from START is SHOP.
-        PanelCase{"DownThenEnterOpensTheShop",
-                  Script().KeyDown(0.5, "down").KeyDown(0.6, "return"), 1.0, "Shop", "InGameMenu"},
+        PanelCase{"DownThenEnterOpensTheShop", Script().KeyDown(0.5, "down").KeyDown(0.6, "return"),
+                  1.0, "Shop", "InGameMenu"},
         PanelCase{"PadDownThenSouthOpensTheShop",
-                  Script().KeyDown(0.5, "pad_down").KeyDown(0.6, "pad_south"), 1.0, "Shop", "InGameMenu"},
-        PanelCase{"EscapeLeavesTheShop",
-                  Script().Click(0.5, "ShopButton").KeyDown(1.0, "escape"), 1.5, "MainMenu", "Shop"},
-        PanelCase{"StartLeavesTheShop",
-                  Script().Click(0.5, "ShopButton").KeyDown(1.0, "pad_start"), 1.5, "MainMenu", "Shop"},
-        PanelCase{"EscapePauses",
-                  Script().Click(kStart, "StartButton").KeyDown(2.0, "escape"), 2.5, "PauseMenu",
+                  Script().KeyDown(0.5, "pad_down").KeyDown(0.6, "pad_south"), 1.0, "Shop",
                   "InGameMenu"},
+        PanelCase{"EscapeLeavesTheShop", Script().Click(0.5, "ShopButton").KeyDown(1.0, "escape"),
+                  1.5, "MainMenu", "Shop"},
+        PanelCase{"StartLeavesTheShop", Script().Click(0.5, "ShopButton").KeyDown(1.0, "pad_start"),
+                  1.5, "MainMenu", "Shop"},
+        PanelCase{"EscapePauses", Script().Click(kStart, "StartButton").KeyDown(2.0, "escape"), 2.5,
+                  "PauseMenu", "InGameMenu"},
         PanelCase{"PPausesAndResumes",
-                  Script().Click(kStart, "StartButton").KeyDown(2.0, "p").KeyUp(2.1, "p").KeyDown(2.5, "p"),
+                  Script()
+                      .Click(kStart, "StartButton")
+                      .KeyDown(2.0, "p")
+                      .KeyUp(2.1, "p")
+                      .KeyDown(2.5, "p"),
                   3.0, "InGameMenu", "PauseMenu"},
         // RESUME has the focus on the pause panel.
-        PanelCase{"SpaceResumes",
-                  Script().Click(kStart, "StartButton").KeyDown(2.0, "escape").KeyDown(2.5, "space"),
-                  3.0, "InGameMenu", "PauseMenu"}),
+        PanelCase{
+            "SpaceResumes",
+            Script().Click(kStart, "StartButton").KeyDown(2.0, "escape").KeyDown(2.5, "space"), 3.0,
+            "InGameMenu", "PauseMenu"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FocusLoss, MidRunPausesUnderThePausePanelUntilThePlayerResumes) {

@@ -95,12 +95,19 @@ TEST_P(FailedOutput, ExitsNonZeroInOneLineAndLeavesNoPartFile) {
     if (c.failure == Failure::FolderAsTarget) fs::create_directories(target);
 
     std::vector<std::string> argv = {"/usr/bin/env"};
-    if (c.output == Output::Recording && !std::getenv("DISPLAY")) argv.push_back("SDL_VIDEODRIVER=offscreen");
+    if (c.output == Output::Recording && !std::getenv("DISPLAY"))
+        argv.push_back("SDL_VIDEODRIVER=offscreen");
     argv.push_back(VANTOOLA_BINARY);
     switch (c.output) {
-        case Output::Dump: argv.insert(argv.end(), {"--headless", "--frames", "10", "--dump-state", target}); break;
-        case Output::Screenshot: argv.insert(argv.end(), {"--headless", "--frames", "10", "--screenshot", target}); break;
-        case Output::Recording: argv.insert(argv.end(), {"--frames", "10", "--record", target}); break;
+        case Output::Dump:
+            argv.insert(argv.end(), {"--headless", "--frames", "10", "--dump-state", target});
+            break;
+        case Output::Screenshot:
+            argv.insert(argv.end(), {"--headless", "--frames", "10", "--screenshot", target});
+            break;
+        case Output::Recording:
+            argv.insert(argv.end(), {"--frames", "10", "--record", target});
+            break;
     }
     argv.insert(argv.end(), {"--data-dir", g.dataDir()});
     if (c.failure == Failure::FullDisk) {
@@ -116,25 +123,30 @@ TEST_P(FailedOutput, ExitsNonZeroInOneLineAndLeavesNoPartFile) {
     ASSERT_EQ(lines.size(), 1u) << r.Describe();
     EXPECT_NE(lines[0].find(target), std::string::npos) << lines[0];
     switch (c.failure) {
-        case Failure::MissingFolder: EXPECT_FALSE(fs::exists(folder)); break;
+        case Failure::MissingFolder:
+            EXPECT_FALSE(fs::exists(folder));
+            break;
         case Failure::FolderAsTarget:
             EXPECT_TRUE(fs::is_directory(target));
             EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
                 << "no temporary file left beside it";
             break;
-        case Failure::FullDisk: EXPECT_EQ(r.out, "fill\n") << "only the filler is left on the full disk"; break;
+        case Failure::FullDisk:
+            EXPECT_EQ(r.out, "fill\n") << "only the filler is left on the full disk";
+            break;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outputs, FailedOutput,
-    ::testing::Values(OutputCase{Output::Dump, Failure::MissingFolder}, OutputCase{Output::Dump, Failure::FolderAsTarget},
-                      OutputCase{Output::Dump, Failure::FullDisk}, OutputCase{Output::Screenshot, Failure::MissingFolder},
-                      OutputCase{Output::Screenshot, Failure::FolderAsTarget},
-                      OutputCase{Output::Screenshot, Failure::FullDisk},
-                      OutputCase{Output::Recording, Failure::MissingFolder},
-                      OutputCase{Output::Recording, Failure::FolderAsTarget},
-                      OutputCase{Output::Recording, Failure::FullDisk}));
+INSTANTIATE_TEST_SUITE_P(Outputs, FailedOutput,
+                         ::testing::Values(OutputCase{Output::Dump, Failure::MissingFolder},
+                                           OutputCase{Output::Dump, Failure::FolderAsTarget},
+                                           OutputCase{Output::Dump, Failure::FullDisk},
+                                           OutputCase{Output::Screenshot, Failure::MissingFolder},
+                                           OutputCase{Output::Screenshot, Failure::FolderAsTarget},
+                                           OutputCase{Output::Screenshot, Failure::FullDisk},
+                                           OutputCase{Output::Recording, Failure::MissingFolder},
+                                           OutputCase{Output::Recording, Failure::FolderAsTarget},
+                                           OutputCase{Output::Recording, Failure::FullDisk}));
 
 TEST(Outputs, AGoodDumpReplacesTheOldOneWhole) {
     GameFolder g;
@@ -182,7 +194,8 @@ TEST(LoopLimits, RunsTheLoopCannotCountAreRefusedBeforeTheyStart) {
     // The largest run that fits still starts (and is cut short here by a quit).
     ProcessResult fits = g.Vantoola({"--headless", "--seconds", "35000000", "--input", [&] {
                                          const std::string path = g.Scratch("quit.json");
-                                         std::ofstream(path) << R"({"events": [{"t": 0.1, "type": "quit"}]})";
+                                         std::ofstream(path)
+                                             << R"({"events": [{"t": 0.1, "type": "quit"}]})";
                                          return path;
                                      }()});
     EXPECT_EQ(fits.exitCode, 0) << fits.Describe();

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <ctime>
 #include <iomanip>
-#include <sstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "DumpQueries.h"
@@ -48,7 +48,8 @@ TEST(PauseButton, FreezesTheRunUnderThePauseMenu) {
     EXPECT_EQ(StaticOf(early.dump, "UIManager", "DistanceFloat"),
               StaticOf(late.dump, "UIManager", "DistanceFloat"));
     EXPECT_GT(DistanceOf(early.dump), 0);
-    EXPECT_EQ(TextOf(early.dump, "PauseMenuDistance"), std::to_string(DistanceOf(early.dump)) + "m");
+    EXPECT_EQ(TextOf(early.dump, "PauseMenuDistance"),
+              std::to_string(DistanceOf(early.dump)) + "m");
 }
 
 TEST(PauseButton, ResumeRunsOnWithoutTakingTheTapAsAJump) {
@@ -107,9 +108,8 @@ TEST_P(LeavingTheGame, SchedulesSixteenRemindersThatReturningCancels) {
 
     // Each set: 8 h, 12 h, then daily from 24 h to 336 h, on the channel of its delay.
     std::vector<json> byId(notes.begin(), notes.end());
-    std::sort(byId.begin(), byId.end(), [](const json& a, const json& b) {
-        return a["id"].get<int>() < b["id"].get<int>();
-    });
+    std::sort(byId.begin(), byId.end(),
+              [](const json& a, const json& b) { return a["id"].get<int>() < b["id"].get<int>(); });
     for (int set = 0; set < c.sets; ++set) {
         const json* one = &byId[16 * set];
         const std::time_t base = ParseLocal(one[0]["fireTime"]) - 8 * 3600;

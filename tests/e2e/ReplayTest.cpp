@@ -72,8 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
     , DamagedInput,
     testing::Values(
         DamagedScript{"Empty", "", "not valid JSON"},
-        DamagedScript{"CutShort", R"({"seed": 7, "events": [{"t": 0.5, "type": "cli)", "not valid JSON"},
-        DamagedScript{"BinaryGarbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff", 11), "not valid JSON"},
+        DamagedScript{"CutShort", R"({"seed": 7, "events": [{"t": 0.5, "type": "cli)",
+                      "not valid JSON"},
+        DamagedScript{"BinaryGarbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff", 11),
+                      "not valid JSON"},
         DamagedScript{"TopLevelArray", "[]", "object"},
         DamagedScript{"NoEvents", R"({"seed": 7})", "\"events\""},
         DamagedScript{"UnknownType", R"({"events": [{"t": 1, "type": "jump"}]})", "jump"},

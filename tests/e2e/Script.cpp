@@ -26,7 +26,9 @@ Script& Script::Click(double t, const std::string& target) {
     return Event(t, "click", {{"target", target}});
 }
 Script& Script::Press(double t) { return Event(t, "press"); }
-Script& Script::Press(double t, float x, float y) { return Event(t, "press", {{"x", x}, {"y", y}}); }
+Script& Script::Press(double t, float x, float y) {
+    return Event(t, "press", {{"x", x}, {"y", y}});
+}
 Script& Script::Release(double t) { return Event(t, "release"); }
 Script& Script::Release(double t, float x, float y) {
     return Event(t, "release", {{"x", x}, {"y", y}});
@@ -35,8 +37,12 @@ Script& Script::Move(double t, float dx) { return Event(t, "move", {{"dx", dx}})
 Script& Script::Pause(double t) { return Event(t, "pause"); }
 Script& Script::Resume(double t) { return Event(t, "resume"); }
 Script& Script::Quit(double t) { return Event(t, "quit"); }
-Script& Script::KeyDown(double t, const std::string& key) { return Event(t, "keydown", {{"key", key}}); }
-Script& Script::KeyUp(double t, const std::string& key) { return Event(t, "keyup", {{"key", key}}); }
+Script& Script::KeyDown(double t, const std::string& key) {
+    return Event(t, "keydown", {{"key", key}});
+}
+Script& Script::KeyUp(double t, const std::string& key) {
+    return Event(t, "keyup", {{"key", key}});
+}
 Script& Script::Stick(double t, float x) { return Event(t, "stick", {{"x", x}}); }
 Script& Script::FocusLost(double t) { return Event(t, "focuslost"); }
 Script& Script::FocusGained(double t) { return Event(t, "focusgained"); }

@@ -2,9 +2,8 @@
 // An input script for the game binary, built event by event: times are seconds on the run's
 // own clock (frames of the script's frame time), as the game's replay format has them.
 #include <cstdint>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace vt::e2e {
 
@@ -43,7 +42,8 @@ public:
     std::string Text() const { return doc_.dump(1); }
 
 private:
-    Script& Event(double t, const std::string& type, nlohmann::json extra = nlohmann::json::object());
+    Script& Event(double t, const std::string& type,
+                  nlohmann::json extra = nlohmann::json::object());
 
     nlohmann::json doc_;
 };

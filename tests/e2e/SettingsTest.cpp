@@ -84,7 +84,8 @@ TEST(SoundSetting, OffMutesEverySoundAndIsKept) {
     PlayResult next = folder.Play(JumpAndFall().QuitAt(kFirstJump + 0.5));
     ASSERT_EQ(next.process.exitCode, 0) << next.process.Describe();
     EXPECT_EQ(Game(next.dump, "Sounds"), false);
-    for (const char* name : {"Main", "Run", "jungle"}) EXPECT_FALSE(Playing(next.dump, name)) << name;
+    for (const char* name : {"Main", "Run", "jungle"})
+        EXPECT_FALSE(Playing(next.dump, name)) << name;
 }
 
 struct VibrationCase {

@@ -21,7 +21,7 @@ struct ZebraPurchase {
     const char* coinAfter;
     const char* coinShown;  // short form on the menu
     int bought;
-    const char* value, *cost, *level;
+    const char *value, *cost, *level;
 };
 void PrintTo(const ZebraPurchase& c, std::ostream* os) { *os << c.name; }
 
@@ -82,7 +82,7 @@ struct CardsAfterRelaunch {
     const char* coins;  // stored before the first launch
     int clicks;         // on ZebraButton
     const char* topUp;  // the balance stored before the relaunch, "" to keep what was left
-    const char* zebraLVL, *zebraCost;
+    const char *zebraLVL, *zebraCost;
 };
 void PrintTo(const CardsAfterRelaunch& c, std::ostream* os) { *os << c.name; }
 
@@ -132,17 +132,17 @@ TEST_P(ShopRelaunch, CardsShowWhatWasBought) {
 
 INSTANTIATE_TEST_SUITE_P(
     , ShopRelaunch,
-    testing::Values(
-        CardsAfterRelaunch{"BoughtWithEverything", "25", 1, "", "LVL 1  |  10", "25"},
-        CardsAfterRelaunch{"BoughtThenEarnedMore", "25", 1, "30", "LVL 1  |  10", "25"},
-        // At 30 coins the first-run price (25) would look buyable; the real one is 32.
-        CardsAfterRelaunch{"UpgradedPriceOutOfReach", "50", 2, "30", "LVL 2  |  20", "32"}),
+    testing::Values(CardsAfterRelaunch{"BoughtWithEverything", "25", 1, "", "LVL 1  |  10", "25"},
+                    CardsAfterRelaunch{"BoughtThenEarnedMore", "25", 1, "30", "LVL 1  |  10", "25"},
+                    // At 30 coins the first-run price (25) would look buyable; the real one is 32.
+                    CardsAfterRelaunch{"UpgradedPriceOutOfReach", "50", 2, "30", "LVL 2  |  20",
+                                       "32"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Shop, CloseButtonGoesBackToTheMainMenu) {
     GameFolder folder;
-    PlayResult r = folder.Play(
-        Script().Click(0.3, "ShopButton").Click(0.6, "ShopCloseButton").QuitAt(1.0));
+    PlayResult r =
+        folder.Play(Script().Click(0.3, "ShopButton").Click(0.6, "ShopCloseButton").QuitAt(1.0));
     ASSERT_EQ(r.process.exitCode, 0) << r.process.Describe();
     EXPECT_FALSE(Shown(r.dump, "Shop"));
     EXPECT_TRUE(Shown(r.dump, "MainMenu"));

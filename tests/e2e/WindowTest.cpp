@@ -1,9 +1,8 @@
 // The game in a real window, replaying clicks from a script: the pictures change as the run
 // goes on. Needs an X display (scripts/test provides Xvfb).
 #define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <cstdlib>
 #include <memory>
@@ -62,7 +61,8 @@ struct Shot {
 Shot TakeShot(const Script& script, int frames) {
     GameFolder folder;
     const std::string png = folder.Scratch("frame-" + std::to_string(frames) + ".png");
-    PlayResult r = folder.PlayInWindow(script, {"--screenshot", png, "--frames", std::to_string(frames)});
+    PlayResult r =
+        folder.PlayInWindow(script, {"--screenshot", png, "--frames", std::to_string(frames)});
     EXPECT_EQ(r.process.exitCode, 0) << r.process.Describe();
     Shot s{Image::Load(png), r.dump};
     EXPECT_TRUE(s.image.rgb) << "no picture at " << png << ": " << stbi_failure_reason();

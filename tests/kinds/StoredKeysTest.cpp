@@ -17,14 +17,16 @@ using Other = Value::Other;
 
 Value Int(int32_t i) { return {.isInt = true, .i = i, .s = {}}; }
 Value Text(std::string s) { return {.isInt = false, .i = 0, .s = std::move(s)}; }
-Value Odd(Other other, std::string s = {}) { return {.isInt = false, .i = 0, .s = std::move(s), .other = other}; }
+Value Odd(Other other, std::string s = {}) {
+    return {.isInt = false, .i = 0, .s = std::move(s), .other = other};
+}
 
 struct Case {
     const char* what;
     Value stored;
-    const char* amount;  // what an amount key reads, or nullptr when it cannot
+    const char* amount;            // what an amount key reads, or nullptr when it cannot
     std::optional<int32_t> count;  // what a count key reads
-    bool flag;           // a flag key reads it (as the count)
+    bool flag;                     // a flag key reads it (as the count)
 };
 
 // One stored value through the three kinds of key. What cannot be read is said once, quoting
@@ -45,12 +47,15 @@ TEST(StoredKeyLoad, EachStoredFormIsReadAsThePlainNumberItIsOrQuotedOnce) {
         {"empty", Text(""), nullptr, std::nullopt, false},
         {"blanks only", Text("  "), nullptr, std::nullopt, false},
         {"lone plus", Text("+"), nullptr, std::nullopt, false},
-        {"long text", Text(std::string(40, '9')), "9999999999999999999999999999999999999999", std::nullopt, false},
+        {"long text", Text(std::string(40, '9')), "9999999999999999999999999999999999999999",
+         std::nullopt, false},
         {"beyond 32 bits", Odd(Other::Integer, "9999999999"), "9999999999", std::nullopt, false},
-        {"largest 64 bits", Odd(Other::Integer, "9223372036854775807"), "9223372036854775807", std::nullopt, false},
+        {"largest 64 bits", Odd(Other::Integer, "9223372036854775807"), "9223372036854775807",
+         std::nullopt, false},
         {"whole real", Odd(Other::Real, "1234567"), "1234567", 1234567, false},
         {"real one", Odd(Other::Real, "1"), "1", 1, true},
-        {"huge whole real", Odd(Other::Real, "1e+20"), "100000000000000000000", std::nullopt, false},
+        {"huge whole real", Odd(Other::Real, "1e+20"), "100000000000000000000", std::nullopt,
+         false},
         {"fraction", Odd(Other::Real, "1.5"), nullptr, std::nullopt, false},
         {"infinity", Odd(Other::Real, "inf"), nullptr, std::nullopt, false},
         {"blob", Odd(Other::Blob, "12"), nullptr, std::nullopt, false},
@@ -87,8 +92,10 @@ TEST(StoredKeyLoad, EachStoredFormIsReadAsThePlainNumberItIsOrQuotedOnce) {
         for (const LogEntry& e : Log::Entries()) {
             EXPECT_EQ(e.level, LogLevel::Warning);
             if (c.stored.other != Other::Null && c.stored.other != Other::Blob) {
-                EXPECT_NE(e.text.find("\"" + (c.stored.isInt ? std::to_string(c.stored.i) : c.stored.s) + "\""),
-                          std::string::npos)
+                EXPECT_NE(
+                    e.text.find("\"" + (c.stored.isInt ? std::to_string(c.stored.i) : c.stored.s) +
+                                "\""),
+                    std::string::npos)
                     << e.text;
             }
         }

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "notifications/NotificationController.h"
-#include "platform/device/LocalTime.h"
 #include "platform/device/DeviceTestSupport.h"
 #include "platform/device/LocalNotificationScheduler.h"
+#include "platform/device/LocalTime.h"
 #include "support/FixedZone.h"
 #include "support/ScriptFixture.h"
 
@@ -109,19 +109,28 @@ TEST_F(NotificationTest, PauseThenQuitSchedulesTwiceAndAReloadCancels) {
 // The local clock moves by an hour inside the fourteen days: the reminders are whole hours
 // on the local calendar, so the daily ones keep the hour the player left at.
 TEST_F(NotificationTest, DailyRemindersKeepTheirWallClockHourAcrossAClockChange) {
-    FixedZone cet("CET-1CEST,M3.5.0,M10.5.0/3");  // changes on the last Sundays of March and October
+    FixedZone cet(
+        "CET-1CEST,M3.5.0,M10.5.0/3");  // changes on the last Sundays of March and October
     struct Case {
         const char* name;
         std::time_t left;  // 19:30 local, a week or so before the change
-        const char* first8, *first12;
+        const char *first8, *first12;
         const char* days[14];  // 19:30 on each following day
     } cases[] = {
-        {"spring forward", 1805567400, "2027-03-21T03:30:00", "2027-03-21T07:30:00",
-         {"2027-03-21", "2027-03-22", "2027-03-23", "2027-03-24", "2027-03-25", "2027-03-26", "2027-03-27",
-          "2027-03-28", "2027-03-29", "2027-03-30", "2027-03-31", "2027-04-01", "2027-04-02", "2027-04-03"}},
-        {"fall back", 1824485400, "2027-10-26T03:30:00", "2027-10-26T07:30:00",
-         {"2027-10-26", "2027-10-27", "2027-10-28", "2027-10-29", "2027-10-30", "2027-10-31", "2027-11-01",
-          "2027-11-02", "2027-11-03", "2027-11-04", "2027-11-05", "2027-11-06", "2027-11-07", "2027-11-08"}},
+        {"spring forward",
+         1805567400,
+         "2027-03-21T03:30:00",
+         "2027-03-21T07:30:00",
+         {"2027-03-21", "2027-03-22", "2027-03-23", "2027-03-24", "2027-03-25", "2027-03-26",
+          "2027-03-27", "2027-03-28", "2027-03-29", "2027-03-30", "2027-03-31", "2027-04-01",
+          "2027-04-02", "2027-04-03"}},
+        {"fall back",
+         1824485400,
+         "2027-10-26T03:30:00",
+         "2027-10-26T07:30:00",
+         {"2027-10-26", "2027-10-27", "2027-10-28", "2027-10-29", "2027-10-30", "2027-10-31",
+          "2027-11-01", "2027-11-02", "2027-11-03", "2027-11-04", "2027-11-05", "2027-11-06",
+          "2027-11-07", "2027-11-08"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,7 +144,8 @@ TEST_F(NotificationTest, DailyRemindersKeepTheirWallClockHourAcrossAClockChange)
         EXPECT_EQ(pending[0].fireTime, c.first8);
         EXPECT_EQ(pending[1].fireTime, c.first12);
         for (size_t d = 0; d < 14; ++d)
-            EXPECT_EQ(pending[2 + d].fireTime, std::string(c.days[d]) + "T19:30:00") << "day " << d + 1;
+            EXPECT_EQ(pending[2 + d].fireTime, std::string(c.days[d]) + "T19:30:00")
+                << "day " << d + 1;
     }
 }
 

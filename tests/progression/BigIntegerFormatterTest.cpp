@@ -107,7 +107,8 @@ TEST_F(BigIntegerFormatterTest, EveryLengthMatchesThePlainSuffixList) {
             // All nines sit just below a power of ten, where a digit count is easily one off.
             for (const char* lead : {"1", "10", "1999", "90909", "123456", "9*"}) {
                 std::string digits(length, lead[1] == '*' ? lead[0] : '0');
-                for (size_t i = 0; i < length && lead[i] && lead[i] != '*'; ++i) digits[i] = lead[i];
+                for (size_t i = 0; i < length && lead[i] && lead[i] != '*'; ++i)
+                    digits[i] = lead[i];
                 if (digits[0] == '0') continue;
                 EXPECT_EQ(BigIntegerFormatter::FormatWithSuffix(Num(digits.c_str())),
                           ReferenceShortForm(digits))

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bot/GameSceneFixture.h"
 #include "kinds/AnimalKind.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/device/BigInteger.h"
@@ -18,7 +19,6 @@
 #include "progression/ModelRecords.h"
 #include "scene/GameScene.h"
 #include "session/presentation/UIManager.h"
-#include "bot/GameSceneFixture.h"
 #include "support/ScriptFixture.h"
 
 namespace vt {
@@ -82,9 +82,11 @@ TEST_F(GameUi, ShopCoversTheMainMenuButItsCoinLine) {
         const bool drawn = go.GetComponent<Image>() || go.GetComponent<Text>();
         if (rect && drawn && !coinLine && go.name != "MainMenu") {
             const Vector2 c = rect->ReferenceCentre(), h = rect->size * 0.5f - Vector2(1);
-            for (Vector2 d : {Vector2(0, 0), Vector2(-1, -1), Vector2(1, -1), Vector2(-1, 1), Vector2(1, 1)}) {
+            for (Vector2 d :
+                 {Vector2(0, 0), Vector2(-1, -1), Vector2(1, -1), Vector2(-1, 1), Vector2(1, 1)}) {
                 const Vector2 p = c + d * h;
-                if (p.x < 0 || p.y < 0 || p.x > Canvas::kReferenceWidth || p.y > Canvas::kReferenceHeight)
+                if (p.x < 0 || p.y < 0 || p.x > Canvas::kReferenceWidth ||
+                    p.y > Canvas::kReferenceHeight)
                     continue;  // off the canvas
                 EXPECT_TRUE(Within(EventSystem::TopDrawnAt(p), "Shop"))
                     << go.name << " shows at " << p.x << "," << p.y;
@@ -119,7 +121,8 @@ TEST_F(GameUi, EveryCardShowsItsKindsPortraitPadlockedUntilOwned) {
         ASSERT_EQ(pixels.size(), size_t(image->sprite->width) * image->sprite->height * 4);
         pictures.insert(pixels);
         const bool owned = KindBought(static_cast<AnimalKind>(k));
-        EXPECT_EQ(TopName(CentreOf(name + "Portrait")), owned ? name + "Portrait" : name + "MaskImage");
+        EXPECT_EQ(TopName(CentreOf(name + "Portrait")),
+                  owned ? name + "Portrait" : name + "MaskImage");
     }
     EXPECT_EQ(pictures.size(), size_t(kAnimalKindCount)) << "two kinds share a picture";
 }
@@ -167,7 +170,8 @@ TEST_F(GameUi, CardAndCoinTextsFitTheirBoxesAtTheLongestForms) {
         const Text& t = *go.GetComponent<Text>();
         ASSERT_TRUE(t.resizeTextForBestFit);
         const Vector2 box = go.GetComponent<UIRect>()->size;
-        const int px = fonts.FitPixels(c.text, int(t.fontSize), int(t.resizeTextMinSize), t.bold, box);
+        const int px =
+            fonts.FitPixels(c.text, int(t.fontSize), int(t.resizeTextMinSize), t.bold, box);
         const Vector2 drawn = fonts.Measure(c.text, px, t.bold);
         EXPECT_LE(drawn.x, box.x);
         EXPECT_LE(drawn.y, box.y);

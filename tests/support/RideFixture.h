@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "session/game/GameManager.h"
 #include "actors/herd/AnimalController.h"
-#include "kinds/AnimalKind.h"
 #include "actors/herd/BuffaloController.h"
+#include "actors/riders/PlayerController.h"
+#include "actors/riders/RivalController.h"
+#include "kinds/AnimalKind.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -28,10 +29,9 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Ui.h"
+#include "session/game/GameManager.h"
 #include "session/presentation/AudioManager.h"
 #include "session/presentation/UIManager.h"
-#include "actors/riders/PlayerController.h"
-#include "actors/riders/RivalController.h"
 
 namespace vt::test {
 
@@ -135,7 +135,8 @@ struct RideFixture : ProcessReset {
     }
 
     Prefab AnimalPrefab(const std::string& kind = "Buffalo") {
-        return {kind, [this, kind]() -> GameObject& { return BuildAnimal(kind, kind + "(Clone)"); }};
+        return {kind,
+                [this, kind]() -> GameObject& { return BuildAnimal(kind, kind + "(Clone)"); }};
     }
 
     GameObject& Animal(const std::string& kind, Vector3 position) {
@@ -245,9 +246,8 @@ struct RideFixture : ProcessReset {
         world.Build([&] {
             GameObject& a = GameObject::Create("AudioManager");
             auto& am = a.AddComponent<AudioManager>();
-            for (const char* name : {"Main", "jungle", "Run", "Coin", "jump", "catch", "Alert", "Cow",
-                                     "Zebra", "Giraffe", "Elephant"})
-            {
+            for (const char* name : {"Main", "jungle", "Run", "Coin", "jump", "catch", "Alert",
+                                     "Cow", "Zebra", "Giraffe", "Elephant"}) {
                 Sound sound;
                 sound.name = name;
                 am.sounds.push_back(sound);

@@ -2,17 +2,17 @@
 
 #include <string>
 
-#include "session/game/GameManager.h"
 #include "actors/herd/AnimalGenerator.h"
+#include "actors/riders/PlayerController.h"
+#include "actors/riders/RivalController.h"
 #include "kinds/AnimalKind.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/render/Animator.h"
+#include "session/game/GameManager.h"
 #include "session/presentation/AudioManager.h"
-#include "actors/riders/PlayerController.h"
-#include "actors/riders/RivalController.h"
 
 namespace vt {
 
@@ -52,7 +52,8 @@ void AnimalController::animalRunAI() {
         rivalJumpDelayFlag = true;
     }
     if (!isNavmeshON) {
-        if (auto* generator = FindObjectOfType<AnimalGenerator>()) animalList = generator->GetAnimalList();
+        if (auto* generator = FindObjectOfType<AnimalGenerator>())
+            animalList = generator->GetAnimalList();
         isNavmeshON = true;
     }
     if (animalList) {
@@ -64,7 +65,8 @@ void AnimalController::animalRunAI() {
         }
     }
     if (!animalTargetList.empty() && animalTargetList.front()) {
-        if (auto* first = animalTargetList.front()->GetComponent<AnimalController>()) first->Choosed = true;
+        if (auto* first = animalTargetList.front()->GetComponent<AnimalController>())
+            first->Choosed = true;
         target = animalTargetList.front();
     }
     if (!target) {
@@ -92,7 +94,8 @@ void AnimalController::animalRunAI() {
 void AnimalController::AnimalsVoiceInFallVally() {
     auto kind = KindOfRoot(gameObject());
     if (!kind || !GameManager::Sounds) return;
-    if (auto* audio = FindObjectOfType<AudioManager>()) audio->Play(std::string(InfoOf(*kind).voice));
+    if (auto* audio = FindObjectOfType<AudioManager>())
+        audio->Play(std::string(InfoOf(*kind).voice));
 }
 
 void AnimalController::ValleyLose(PlayerController& player) { player.VallyLose(); }

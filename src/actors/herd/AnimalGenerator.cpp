@@ -3,22 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
-#include "session/game/GameManager.h"
 #include "kinds/StoredKeys.h"
 #include "platform/core/Random.h"
 #include "platform/device/Device.h"
 #include "platform/physics/Collider.h"
-#include "session/presentation/UIManager.h"
 #include "progression/ModelRecords.h"
+#include "session/game/GameManager.h"
+#include "session/presentation/UIManager.h"
 
 namespace vt {
 namespace {
 
-const bool kRegistered = Statics::Register("AnimalGenerator", "meter", AnimalGenerator::meter) &&
-                         Statics::Register("AnimalGenerator", "gameRunCount",
-                                           AnimalGenerator::gameRunCount) &&
-                         Statics::Register("AnimalGenerator", "animalList",
-                                           AnimalGenerator::animalList);
+const bool kRegistered =
+    Statics::Register("AnimalGenerator", "meter", AnimalGenerator::meter) &&
+    Statics::Register("AnimalGenerator", "gameRunCount", AnimalGenerator::gameRunCount) &&
+    Statics::Register("AnimalGenerator", "animalList", AnimalGenerator::animalList);
 
 }  // namespace
 
@@ -41,7 +40,8 @@ void AnimalGenerator::Start() {
     } else {
         // A value the load could not read stays stored; this scene counts as the first.
         GamePlayedCounter = StoredKeys::GamePlayedCounter.firstRun;
-        if (played.found == Found::Absent) Store(prefs, StoredKeys::GamePlayedCounter, GamePlayedCounter);
+        if (played.found == Found::Absent)
+            Store(prefs, StoredKeys::GamePlayedCounter, GamePlayedCounter);
     }
     StartCoroutine(animalSpawnRate());
     InvokeRepeating(&AnimalGenerator::RivalGenerate, 0, 15);
@@ -65,8 +65,8 @@ void AnimalGenerator::AnimalGen() {
     MaxMinSet(120);
     // An empty or reversed range gives minX (Random::Range answers its lower bound).
     int x = Random::Range(minX, maxX);
-    GameObject& copy = Instantiate(Animals[rand], {float(x), 0.5f, player->transform().position().z + 120},
-                                   math::Identity());
+    GameObject& copy = Instantiate(
+        Animals[rand], {float(x), 0.5f, player->transform().position().z + 120}, math::Identity());
     if (!animalList) animalList = std::make_shared<std::vector<Ref<GameObject>>>();
     animalList->push_back(&copy);
 }
@@ -108,7 +108,8 @@ void AnimalGenerator::RivalGenerate() {
     int i = Random::Range(0, 5);
     int x = Random::Range(minX, maxX);
     if (i >= int(Rivals.size()) || !Rivals[i]) return;  // fewer than five templates given
-    Instantiate(Rivals[i], {float(x), 0.5f, player->transform().position().z + 80}, math::Identity());
+    Instantiate(Rivals[i], {float(x), 0.5f, player->transform().position().z + 80},
+                math::Identity());
 }
 
 void AnimalGenerator::PreAnimalGenerator() {
@@ -122,7 +123,8 @@ void AnimalGenerator::preAnimalGen() {
     rand = Random::Range(0, int(Animals.size()));
     MaxMinSet(-40);
     int x = Random::Range(minX, maxX);
-    Instantiate(Animals[rand], {float(x), 0.5f, player->transform().position().z - 40}, math::Identity());
+    Instantiate(Animals[rand], {float(x), 0.5f, player->transform().position().z - 40},
+                math::Identity());
 }
 
 AnimalList AnimalGenerator::GetAnimalList() {

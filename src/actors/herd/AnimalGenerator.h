@@ -22,13 +22,13 @@ public:
 #define VT_KIND_TEMPLATE(Name, lower, Family, Voice, Own) Prefab Name;
     VANTOOLA_KINDS(VT_KIND_TEMPLATE)
 #undef VT_KIND_TEMPLATE
-    Ref<GameObject> player;     // spawn positions are relative to it
+    Ref<GameObject> player;       // spawn positions are relative to it
     std::vector<Prefab> Animals;  // the admitted templates, rebuilt before every spawn
     int rand = 0;
     RaycastHit myHit;
     int minX = 0, maxX = 0;
-    float InstantiateRate = 0;  // seconds between spawns
-    int GamePlayedCounter = 0;  // scene loads since installation, this one included
+    float InstantiateRate = 0;   // seconds between spawns
+    int GamePlayedCounter = 0;   // scene loads since installation, this one included
     std::vector<Prefab> Rivals;  // rival mounts; the first five are used
 
     // Shrink the player's catch zone: the run's length and the games played, each 0..1.

@@ -1,10 +1,10 @@
 #include "actors/herd/BuffaloController.h"
 
-#include "session/game/GameManager.h"
+#include "actors/riders/PlayerController.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
+#include "session/game/GameManager.h"
 #include "session/presentation/AudioManager.h"
-#include "actors/riders/PlayerController.h"
 
 namespace vt {
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "session/game/GameManager.h"
 #include "actors/herd/AnimalController.h"
 #include "actors/herd/BuffaloController.h"
 #include "actors/herd/Steering.h"
+#include "actors/riders/PlayerController.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -16,9 +16,9 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Animator.h"
 #include "platform/render/ParticleSystem.h"
+#include "session/game/GameManager.h"
 #include "session/presentation/AudioManager.h"
 #include "session/presentation/CameraFollow.h"
-#include "actors/riders/PlayerController.h"
 
 namespace vt {
 namespace {

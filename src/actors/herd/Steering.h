@@ -26,8 +26,8 @@ inline float SteerSwip(float Swip, float& a, float deltaTime) {
         smooth = Swip != 0;
     }
     if (smooth)
-        Swip = math::SmoothDamp(Swip, 0, a, 0.4f, std::numeric_limits<float>::infinity(),
-                                deltaTime);
+        Swip =
+            math::SmoothDamp(Swip, 0, a, 0.4f, std::numeric_limits<float>::infinity(), deltaTime);
     return Swip;
 }
 

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "session/game/GameManager.h"
 #include "actors/herd/AnimalController.h"
 #include "actors/herd/AnimalGenerator.h"
+#include "actors/herd/BuffaloController.h"
 #include "kinds/AnimalKind.h"
 #include "kinds/Pace.h"
 #include "kinds/StoredKeys.h"
-#include "actors/herd/BuffaloController.h"
+#include "level/BaseController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -25,12 +25,12 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Ui.h"
-#include "session/presentation/AudioManager.h"
-#include "level/BaseController.h"
-#include "session/presentation/CameraFollow.h"
-#include "session/presentation/UIManager.h"
 #include "progression/BigIntegerFormatter.h"
 #include "progression/ModelRecords.h"
+#include "session/game/GameManager.h"
+#include "session/presentation/AudioManager.h"
+#include "session/presentation/CameraFollow.h"
+#include "session/presentation/UIManager.h"
 
 namespace vt {
 namespace {
@@ -43,7 +43,8 @@ void Play(const char* name) {
 
 void SetLowPass(bool on) {
     if (Camera* camera = Camera::main())
-        if (auto* filter = camera->gameObject().GetComponent<AudioLowPassFilter>()) filter->enabled = on;
+        if (auto* filter = camera->gameObject().GetComponent<AudioLowPassFilter>())
+            filter->enabled = on;
 }
 
 }  // namespace
@@ -96,7 +97,8 @@ void PlayerController::Update() {
         if (hud) hud->PressAndHoldOff();
         Invoke(&PlayerController::DelayReleaseTutorial, 1);
     }
-    if (Input::GetMouseButtonUp(0) && GameManager::IsStart && !EventSystem::IsPointerOverGameObject()) {
+    if (Input::GetMouseButtonUp(0) && GameManager::IsStart &&
+        !EventSystem::IsPointerOverGameObject()) {
         if (hud) hud->ReleaseOff();
         for (const Touch& touch : Input::touches())
             if (EventSystem::IsPointerOverGameObject(touch.fingerId)) return;
@@ -122,7 +124,8 @@ void PlayerController::PlayerJump() {
         } else if (auto* animal = root.GetComponent<AnimalController>()) {
             animal->Active = false;
         }
-        if (auto kind = KindOfRoot(gameObject())) reward = KindValue(*kind);  // the record's current value
+        if (auto kind = KindOfRoot(gameObject()))
+            reward = KindValue(*kind);  // the record's current value
     }
     if (UIManager* hud = ui()) hud->CatchCoinAnim(BigIntegerFormatter::FormatWithSuffix(reward));
     if (auto* game = FindObjectOfType<GameManager>()) game->Add(reward);
@@ -132,7 +135,8 @@ void PlayerController::PlayerJump() {
     Play("jump");
     // 1500 over one 0.005 s step, given as the impulse it makes: a mount completing in this
     // frame sets the step back to 0.02 before physics runs, and must not make it four times.
-    rb->AddForce((2.4f * transform().forward() + math::Up()) * (1500.0f * Pace::kFlightStep), ForceMode::Impulse);
+    rb->AddForce((2.4f * transform().forward() + math::Up()) * (1500.0f * Pace::kFlightStep),
+                 ForceMode::Impulse);
     CancelInvoke(&PlayerController::delayPlayerJump);
     PlayerOnAir = true;
     isFirstJumped = true;
@@ -164,7 +168,8 @@ void PlayerController::backAnimalTag() {
 }
 
 void PlayerController::delayPlayerJump() {
-    if (!Input::GetMouseButton(0) && GameManager::IsStart && !EventSystem::IsPointerOverGameObject())
+    if (!Input::GetMouseButton(0) && GameManager::IsStart &&
+        !EventSystem::IsPointerOverGameObject())
         PlayerJump();
 }
 
@@ -193,12 +198,24 @@ void PlayerController::OnTriggerEnter(Collider& other) {
             base->P1();
             addGroundFlag = false;
             break;
-        case '2': base->P2(); break;
-        case '3': base->P3(); break;
-        case '4': base->P4(); break;
-        case '5': base->P5(); break;
-        case '6': base->P6(); break;
-        case '7': base->P7(); break;
+        case '2':
+            base->P2();
+            break;
+        case '3':
+            base->P3();
+            break;
+        case '4':
+            base->P4();
+            break;
+        case '5':
+            base->P5();
+            break;
+        case '6':
+            base->P6();
+            break;
+        case '7':
+            base->P7();
+            break;
         case '8':
             // The only step that is not idempotent: once per lap.
             if (!addGroundFlag) base->P8();
@@ -252,7 +269,8 @@ Routine PlayerController::movePlayerToAnimal() {
             // towards the world origin and complete a mount without an animal.
             co_return;
         }
-        Vector3 local = math::MoveTowards(transform().localPosition(), {0, 0, 0}, 0.5f * Time::deltaTime);
+        Vector3 local =
+            math::MoveTowards(transform().localPosition(), {0, 0, 0}, 0.5f * Time::deltaTime);
         transform().SetLocalPosition(local);
         distance = glm::length(local);
         co_await NextFrame{};
@@ -284,10 +302,18 @@ Routine PlayerController::movePlayerToAnimal() {
     if (auto kind = KindOfRoot(gameObject()); kind && GameManager::Sounds) {
         float* last = nullptr;
         switch (InfoOf(*kind).family) {
-            case AnimalFamily::Cow: last = &DelayAudioBuffalo; break;
-            case AnimalFamily::Zebra: last = &DelayAudioZebra; break;
-            case AnimalFamily::Giraffe: last = &DelayAudioGiraffe; break;
-            case AnimalFamily::Elephant: last = &DelayAudioElephant; break;
+            case AnimalFamily::Cow:
+                last = &DelayAudioBuffalo;
+                break;
+            case AnimalFamily::Zebra:
+                last = &DelayAudioZebra;
+                break;
+            case AnimalFamily::Giraffe:
+                last = &DelayAudioGiraffe;
+                break;
+            case AnimalFamily::Elephant:
+                last = &DelayAudioElephant;
+                break;
         }
         if (Time::time > *last + 3) {
             if (auto* audio = Audio()) audio->Play(std::string(InfoOf(*kind).voice));
@@ -342,8 +368,9 @@ void PlayerController::ExplosionWork(Vector3 explosionPoint) {
 void PlayerController::OnCollisionEnter(const Collision& collision) {
     if (DelayEnd) return;
     const GameObject& other = *collision.gameObject;
-    if (other.CompareTag("obstacle") || other.CompareTag("wall") || other.CompareTag("rightValley") ||
-        other.CompareTag("leftValley") || other.CompareTag("water")) {
+    if (other.CompareTag("obstacle") || other.CompareTag("wall") ||
+        other.CompareTag("rightValley") || other.CompareTag("leftValley") ||
+        other.CompareTag("water")) {
         lose();
         CameraFollow::Following = false;
         CameraFollow::LookAt = false;

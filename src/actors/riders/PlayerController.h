@@ -4,12 +4,12 @@
 // point, and ends the run on a fall.
 #include <vector>
 
+#include "actors/riders/RiderMaterials.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/math/Math.h"
-#include "actors/riders/RiderMaterials.h"
 
 namespace vt {
 
@@ -28,15 +28,15 @@ public:
     static constexpr float kBelowTheWorld = -40;
 
     Ref<Rigidbody> rb;
-    Ref<Animator> anim;  // "fly", "catch", "dead", "fall1".."fall5"
+    Ref<Animator> anim;        // "fly", "catch", "dead", "fall1".."fall5"
     bool PlayerOnAir = false;  // from a jump until a mount completes or a fall
     bool animalInCatchZonebool = false;
-    bool isFirstJumped = false;  // from a jump until a mount completes
+    bool isFirstJumped = false;     // from a jump until a mount completes
     Ref<GameObject> animalChoosed;  // the animal last seen entering the catch zone
     float distance = 100;           // to the mount point while mounting; 100 otherwise
     Ref<Image> ImageCatchZone;      // marker drawn on the ground
     Ref<GameObject> CatchZonePos;   // carries the catch zone's capsule trigger
-    Material* Golden = nullptr;  // highlight of the animal in the catch zone
+    Material* Golden = nullptr;     // highlight of the animal in the catch zone
     std::vector<Collider*> hitColliders;
     int animalNumberCatch = 0;  // "animal" colliders inside the catch zone
     Ref<ParticleSystem> ParticleCatch;

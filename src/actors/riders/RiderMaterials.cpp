@@ -18,12 +18,13 @@ Material** RiderMaterials::BodyMaterialSlot(std::string_view modelName) {
     const std::optional<AnimalKind> kind = KindFromName(modelName);
     if (!kind) return nullptr;
     switch (*kind) {
-#define VT_OWN_SLOT(Name)      \
-    case AnimalKind::Name:     \
+#define VT_OWN_SLOT(Name)  \
+    case AnimalKind::Name: \
         return &Name##Material;
         VANTOOLA_OWN_MATERIAL_KINDS(VT_OWN_SLOT)
 #undef VT_OWN_SLOT
-        default: break;
+        default:
+            break;
     }
     return &GlobalMaterial;  // the kinds without their own material
 }

@@ -1,6 +1,5 @@
 #include "actors/riders/RivalController.h"
 
-#include "session/game/GameManager.h"
 #include "actors/herd/AnimalController.h"
 #include "kinds/AnimalKind.h"
 #include "kinds/Pace.h"
@@ -11,6 +10,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Animator.h"
 #include "platform/render/ParticleSystem.h"
+#include "session/game/GameManager.h"
 
 namespace vt {
 namespace {
@@ -36,7 +36,8 @@ void RivalController::RivalJump() {
     transform().SetRotation(math::Euler(0, transform().eulerAngles().y, 0));
     // 3120 along the heading and 1300 up over one 0.005 s step, as the impulse it makes, so that
     // a mount completing in the same frame cannot scale it.
-    rb->AddForce((transform().forward() * 2.4f + math::Up()) * (1300.0f * Pace::kFlightStep), ForceMode::Impulse);
+    rb->AddForce((transform().forward() * 2.4f + math::Up()) * (1300.0f * Pace::kFlightStep),
+                 ForceMode::Impulse);
     Invoke(&RivalController::boxColliderOn, 0.1f);
 }
 
@@ -99,8 +100,9 @@ void RivalController::matSets() {
 
 void RivalController::OnCollisionEnter(const Collision& collision) {
     const GameObject& other = *collision.gameObject;
-    if (other.CompareTag("obstacle") || other.CompareTag("wall") || other.CompareTag("rightValley") ||
-        other.CompareTag("leftValley") || other.CompareTag("water")) {
+    if (other.CompareTag("obstacle") || other.CompareTag("wall") ||
+        other.CompareTag("rightValley") || other.CompareTag("leftValley") ||
+        other.CompareTag("water")) {
         lose();
         if (anim) anim->SetTrigger("dead");
     }

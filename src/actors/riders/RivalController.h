@@ -2,11 +2,11 @@
 // A computer-controlled rider. Its mount decides when it jumps; in flight it takes the last
 // animal its triggers touched and settles onto it 0.8 s after the jump, or hits something and
 // is out. No input, no coins, no sounds, no run end.
+#include "actors/riders/RiderMaterials.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
-#include "actors/riders/RiderMaterials.h"
 
 namespace vt {
 
@@ -18,7 +18,7 @@ class Rigidbody;
 class RivalController : public Behaviour, public RiderMaterials {
 public:
     Ref<Rigidbody> rb;
-    Ref<Animator> anim;  // "fly", "catch", "dead"
+    Ref<Animator> anim;             // "fly", "catch", "dead"
     Ref<GameObject> animalChoosed;  // the last animal that entered since the last jump
     float distance = 100;
     Ref<GameObject> CatchZonePos;

@@ -6,12 +6,12 @@
 #endif
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
-#include <cmath>
 #include <random>
 #include <thread>
 
@@ -72,7 +72,9 @@ constexpr int kCheckpointDelayFrames = 3;
 void PersistDataFolder() {
 #ifdef __EMSCRIPTEN__
     // The page copies the data folder to IndexedDB: a checkpoint is a save.
-    EM_ASM({ if (Module.vantoolaSave) Module.vantoolaSave(); });
+    EM_ASM({
+        if (Module.vantoolaSave) Module.vantoolaSave();
+    });
 #endif
 }
 
@@ -81,13 +83,15 @@ void PersistDataFolder() {
 void ShowFirstFrame(bool report) {
 #ifdef __EMSCRIPTEN__
     (void)report;
-    EM_ASM({ if (Module.vantoolaFirstFrame) Module.vantoolaFirstFrame(); });
+    EM_ASM({
+        if (Module.vantoolaFirstFrame) Module.vantoolaFirstFrame();
+    });
 #else
     if (!report) return;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    std::fprintf(stderr, "vantoola: first frame shown at %lld.%09ld s\n", static_cast<long long>(now.tv_sec),
-                 now.tv_nsec);
+    std::fprintf(stderr, "vantoola: first frame shown at %lld.%09ld s\n",
+                 static_cast<long long>(now.tv_sec), now.tv_nsec);
 #endif
 }
 
@@ -131,7 +135,8 @@ bool FitsTheLoop(double seconds, double frameTime, std::string* error) {
     std::snprintf(buf, sizeof buf,
                   "--seconds %g is more than the loop can count at a frame time of %g s "
                   "(at most %.0f s)",
-                  seconds, frameTime, std::floor((std::numeric_limits<int>::max() - 1) * frameTime));
+                  seconds, frameTime,
+                  std::floor((std::numeric_limits<int>::max() - 1) * frameTime));
     *error = buf;
     return false;
 }
@@ -205,7 +210,7 @@ int Session::Start() {
         return 2;
     }
     // A window run picks a fresh herd each time, unless it is recorded or given a seed.
-    uint64_t seed = o_.seed                    ? *o_.seed
+    uint64_t seed = o_.seed                      ? *o_.seed
                     : (script_ && script_->seed) ? *script_->seed
                     : o_.headless                ? 1
                                                  : std::random_device{}();
@@ -273,14 +278,16 @@ int Session::Start() {
             if (key == "stick")
                 named("", InputEvent::Type::Stick, x);
             else
-                named(std::string(key).c_str(), down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, 0);
+                named(std::string(key).c_str(),
+                      down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, 0);
         });
         SdlInput::SetWindowTap([named](const char* type) {
             const std::string t = type;
-            named("", t == "focuslost"     ? InputEvent::Type::FocusLost
-                      : t == "focusgained" ? InputEvent::Type::FocusGained
-                      : t == "minimise"    ? InputEvent::Type::Minimise
-                                           : InputEvent::Type::Restore,
+            named("",
+                  t == "focuslost"     ? InputEvent::Type::FocusLost
+                  : t == "focusgained" ? InputEvent::Type::FocusGained
+                  : t == "minimise"    ? InputEvent::Type::Minimise
+                                       : InputEvent::Type::Restore,
                   0);
         });
     }
@@ -378,7 +385,8 @@ bool Session::Frame() {
         if (timeLoads_)
             std::fprintf(stderr, "vantoola: frame with a scene load: %.2f ms\n",
                          std::chrono::duration<double, std::milli>(
-                             std::chrono::steady_clock::now() - stepStart).count());
+                             std::chrono::steady_clock::now() - stepStart)
+                             .count());
         // A few frames on, once the new scene's starts have written what they write (the
         // reminders' schedule syncs): the checkpoint's syncs would hold those up.
         checkpointFrame_ = frame_ + kCheckpointDelayFrames;
@@ -388,8 +396,8 @@ bool Session::Frame() {
         if (Camera* cam = Camera::main()) {
             const Vector3 d = cam->transform().DrawnPosition(world.drawBlend());
             const Vector3 p = cam->transform().position();
-            std::fprintf(cameraTrace_.get(), "%d %.9g %.9g %.9g %.9g %.9g %.9g %g %g\n", frame_, d.x, d.y, d.z,
-                         p.x, p.y, p.z, Time::fixedDeltaTime, Time::timeScale);
+            std::fprintf(cameraTrace_.get(), "%d %.9g %.9g %.9g %.9g %.9g %.9g %g %g\n", frame_,
+                         d.x, d.y, d.z, p.x, p.y, p.z, Time::fixedDeltaTime, Time::timeScale);
         }
     if (window_ && (windowed_ || frame_ == screenshotFrame_)) {
         window_->Draw(world);
@@ -479,7 +487,11 @@ void WebFrame(void*) {
     if (gSession->Frame()) return;
     emscripten_cancel_main_loop();
     const int code = gSession->Finish();
-    EM_ASM({ if (Module.vantoolaEnded) Module.vantoolaEnded($0); }, code);
+    EM_ASM(
+        {
+            if (Module.vantoolaEnded) Module.vantoolaEnded($0);
+        },
+        code);
 }
 #endif
 

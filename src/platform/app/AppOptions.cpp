@@ -1,10 +1,10 @@
 #include "platform/app/AppOptions.h"
 
-#include "platform/core/NumberText.h"
-
 #include <charconv>
 #include <cmath>
 #include <type_traits>
+
+#include "platform/core/NumberText.h"
 
 namespace vt {
 namespace {
@@ -25,7 +25,8 @@ bool ParseNumber(const std::string& s, T& out) {
 
 }  // namespace
 
-std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
+std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
+                                          std::string& error) {
     AppOptions o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -48,7 +49,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             o.verbose = 1;
         } else if (a.rfind("--verbose=", 0) == 0) {
             int n;
-            if (!ParseNumber(a.substr(10), n) || n < 0) return error = "--verbose= needs a whole number >= 0", std::nullopt;
+            if (!ParseNumber(a.substr(10), n) || n < 0)
+                return error = "--verbose= needs a whole number >= 0", std::nullopt;
             o.verbose = n;
         } else if (a == "--log-coin-writes") {
             o.logCoinWrites = true;
@@ -57,7 +59,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         } else if (a == "--frames") {
             int n;
             if (!value(v)) return std::nullopt;
-            if (!ParseNumber(v, n) || n < 0) return error = "--frames needs a whole number >= 0", std::nullopt;
+            if (!ParseNumber(v, n) || n < 0)
+                return error = "--frames needs a whole number >= 0", std::nullopt;
             o.frames = n;
         } else if (a == "--seconds") {
             double s;
@@ -73,7 +76,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         } else if (a == "--runs") {
             int n;
             if (!value(v)) return std::nullopt;
-            if (!ParseNumber(v, n) || n < 0) return error = "--runs needs a whole number >= 0", std::nullopt;
+            if (!ParseNumber(v, n) || n < 0)
+                return error = "--runs needs a whole number >= 0", std::nullopt;
             o.autoplayRuns = n;
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;

@@ -4,9 +4,8 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/core/FileWrite.h"
 #include "platform/core/GameObject.h"
@@ -22,11 +21,11 @@ namespace {
 using Json = nlohmann::json;
 
 const std::pair<const char*, InputEvent::Type> kTypes[] = {
-    {"press", InputEvent::Type::Press}, {"release", InputEvent::Type::Release},
-    {"move", InputEvent::Type::Move},   {"click", InputEvent::Type::Click},
-    {"pause", InputEvent::Type::Pause}, {"resume", InputEvent::Type::Resume},
-    {"quit", InputEvent::Type::Quit},   {"keydown", InputEvent::Type::KeyDown},
-    {"keyup", InputEvent::Type::KeyUp}, {"stick", InputEvent::Type::Stick},
+    {"press", InputEvent::Type::Press},         {"release", InputEvent::Type::Release},
+    {"move", InputEvent::Type::Move},           {"click", InputEvent::Type::Click},
+    {"pause", InputEvent::Type::Pause},         {"resume", InputEvent::Type::Resume},
+    {"quit", InputEvent::Type::Quit},           {"keydown", InputEvent::Type::KeyDown},
+    {"keyup", InputEvent::Type::KeyUp},         {"stick", InputEvent::Type::Stick},
     {"focuslost", InputEvent::Type::FocusLost}, {"focusgained", InputEvent::Type::FocusGained},
     {"minimise", InputEvent::Type::Minimise},   {"restore", InputEvent::Type::Restore},
 };
@@ -46,9 +45,7 @@ bool IsFiniteNumber(const Json& j) {
 
 }  // namespace
 
-int InputScript::FrameOf(const InputEvent& e) const {
-    return int(std::llround(e.t / frameTime));
-}
+int InputScript::FrameOf(const InputEvent& e) const { return int(std::llround(e.t / frameTime)); }
 
 int InputScript::LastFrame() const {
     int last = 0;
@@ -68,7 +65,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
     InputScript s;
     if (doc.contains("frameTime")) {
         // The engine's clock is a float: much finer steps would not add up to time passing.
-        if (!IsFiniteNumber(doc["frameTime"]) || !(doc["frameTime"].get<double>() >= kMinFrameTime) ||
+        if (!IsFiniteNumber(doc["frameTime"]) ||
+            !(doc["frameTime"].get<double>() >= kMinFrameTime) ||
             doc["frameTime"].get<double>() > 1)
             return fail("\"frameTime\" must be a number of seconds in [0.0001, 1]");
         s.frameTime = doc["frameTime"].get<double>();
@@ -100,7 +98,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
         if (ev.t > 1e6) return fail(where + "\"t\" is too large");
         // Frames are counted in an int.
         if (!(std::round(ev.t / s.frameTime) < double(std::numeric_limits<int>::max())))
-            return fail(where + "\"t\" is beyond the last frame the loop can count at this frame time");
+            return fail(where +
+                        "\"t\" is beyond the last frame the loop can count at this frame time");
         std::string type = e["type"].get<std::string>();
         auto it = std::find_if(std::begin(kTypes), std::end(kTypes),
                                [&](auto& p) { return type == p.first; });
@@ -131,22 +130,24 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
             case InputEvent::Type::KeyUp:
                 if (!e.contains("key") || !e["key"].is_string() ||
                     !Input::IsKeyName(e["key"].get<std::string>()))
-                    return fail(where + "a key event needs a \"key\" the game knows (\"space\", "
-                                        "\"escape\", \"pad_south\"...)");
+                    return fail(where +
+                                "a key event needs a \"key\" the game knows (\"space\", "
+                                "\"escape\", \"pad_south\"...)");
                 ev.target = e["key"].get<std::string>();
                 break;
             case InputEvent::Type::Stick:
-                if (!e.contains("x") || !IsFiniteNumber(e["x"]) || std::abs(e["x"].get<double>()) > 1)
+                if (!e.contains("x") || !IsFiniteNumber(e["x"]) ||
+                    std::abs(e["x"].get<double>()) > 1)
                     return fail(where + "a stick event needs \"x\" in [-1, 1]");
                 ev.x = e["x"].get<float>();
                 break;
-            default: break;
+            default:
+                break;
         }
         s.events.push_back(std::move(ev));
     }
-    std::stable_sort(s.events.begin(), s.events.end(), [&](auto& a, auto& b) {
-        return s.FrameOf(a) < s.FrameOf(b);
-    });
+    std::stable_sort(s.events.begin(), s.events.end(),
+                     [&](auto& a, auto& b) { return s.FrameOf(a) < s.FrameOf(b); });
     return s;
 }
 
@@ -175,7 +176,8 @@ std::string InputScript::ToJson() const {
         }
         if (e.type == InputEvent::Type::Move) j["dx"] = e.dx;
         if (e.type == InputEvent::Type::Click) j["target"] = e.target;
-        if (e.type == InputEvent::Type::KeyDown || e.type == InputEvent::Type::KeyUp) j["key"] = e.target;
+        if (e.type == InputEvent::Type::KeyDown || e.type == InputEvent::Type::KeyUp)
+            j["key"] = e.target;
         if (e.type == InputEvent::Type::Stick) j["x"] = e.x;
         doc["events"].push_back(j);
     }
@@ -213,9 +215,15 @@ void InputScriptPlayer::BeforeFrame(World& world, int frame) {
     while (next_ < script_.events.size() && script_.FrameOf(script_.events[next_]) <= frame) {
         const InputEvent& e = script_.events[next_++];
         switch (e.type) {
-            case InputEvent::Type::Press: Input::QueuePress(e.at.value_or(centre)); break;
-            case InputEvent::Type::Release: Input::QueueRelease(e.at.value_or(centre)); break;
-            case InputEvent::Type::Move: Input::QueueMoveBy(e.dx, 0); break;
+            case InputEvent::Type::Press:
+                Input::QueuePress(e.at.value_or(centre));
+                break;
+            case InputEvent::Type::Release:
+                Input::QueueRelease(e.at.value_or(centre));
+                break;
+            case InputEvent::Type::Move:
+                Input::QueueMoveBy(e.dx, 0);
+                break;
             case InputEvent::Type::Click:
                 if (auto at = ScreenCentreOf(e.target)) {
                     Input::QueuePress(*at);
@@ -225,16 +233,36 @@ void InputScriptPlayer::BeforeFrame(World& world, int frame) {
                                  "\" is not an active UI object at t=" + std::to_string(e.t));
                 }
                 break;
-            case InputEvent::Type::Pause: world.ApplicationPause(true); break;
-            case InputEvent::Type::Resume: world.ApplicationPause(false); break;
-            case InputEvent::Type::Quit: quit_ = true; break;
-            case InputEvent::Type::KeyDown: Input::QueueKey(e.target, true); break;
-            case InputEvent::Type::KeyUp: Input::QueueKey(e.target, false); break;
-            case InputEvent::Type::Stick: Input::QueueStick(e.x); break;
-            case InputEvent::Type::FocusLost: SdlInput::SetFocused(world, false); break;
-            case InputEvent::Type::FocusGained: SdlInput::SetFocused(world, true); break;
-            case InputEvent::Type::Minimise: SdlInput::SetMinimised(world, true); break;
-            case InputEvent::Type::Restore: SdlInput::SetMinimised(world, false); break;
+            case InputEvent::Type::Pause:
+                world.ApplicationPause(true);
+                break;
+            case InputEvent::Type::Resume:
+                world.ApplicationPause(false);
+                break;
+            case InputEvent::Type::Quit:
+                quit_ = true;
+                break;
+            case InputEvent::Type::KeyDown:
+                Input::QueueKey(e.target, true);
+                break;
+            case InputEvent::Type::KeyUp:
+                Input::QueueKey(e.target, false);
+                break;
+            case InputEvent::Type::Stick:
+                Input::QueueStick(e.x);
+                break;
+            case InputEvent::Type::FocusLost:
+                SdlInput::SetFocused(world, false);
+                break;
+            case InputEvent::Type::FocusGained:
+                SdlInput::SetFocused(world, true);
+                break;
+            case InputEvent::Type::Minimise:
+                SdlInput::SetMinimised(world, true);
+                break;
+            case InputEvent::Type::Restore:
+                SdlInput::SetMinimised(world, false);
+                break;
         }
     }
 }

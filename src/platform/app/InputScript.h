@@ -15,8 +15,20 @@ class World;
 
 struct InputEvent {
     enum class Type {
-        Press, Release, Move, Click, Pause, Resume, Quit,
-        KeyDown, KeyUp, Stick, FocusLost, FocusGained, Minimise, Restore
+        Press,
+        Release,
+        Move,
+        Click,
+        Pause,
+        Resume,
+        Quit,
+        KeyDown,
+        KeyUp,
+        Stick,
+        FocusLost,
+        FocusGained,
+        Minimise,
+        Restore
     } type;
     double t = 0;
     std::optional<Vector2> at;  // press, release

@@ -51,7 +51,8 @@ DumpValue BuildStateDump(World& world, int frame) {
         if (!go->transform().root().gameObject().GetComponent<Canvas>()) continue;
         active[go->name] = go->activeInHierarchy();
         if (auto* t = go->GetComponent<Text>()) texts[go->name] = t->text;
-        if (auto* b = go->GetComponent<Button>()) buttons[go->name]["interactable"] = b->interactable;
+        if (auto* b = go->GetComponent<Button>())
+            buttons[go->name]["interactable"] = b->interactable;
     }
     d["ui"] = DumpValue::Object{{"active", active}, {"texts", texts}, {"buttons", buttons}};
 
@@ -59,7 +60,8 @@ DumpValue BuildStateDump(World& world, int frame) {
     for (auto& e : Device::Analytics().Reported()) {
         DumpValue params = DumpValue::MakeObject();
         for (const auto& [name, value] : e.params) params[name] = value;
-        analytics.push_back(DumpValue::Object{{"name", e.name}, {"params", params}, {"time", e.time}});
+        analytics.push_back(
+            DumpValue::Object{{"name", e.name}, {"params", params}, {"time", e.time}});
     }
     d["analytics"] = analytics;
 

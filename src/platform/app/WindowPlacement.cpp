@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/core/FileWrite.h"
 #include "platform/core/Log.h"
@@ -67,8 +66,10 @@ std::optional<WindowPlacement> LoadWindowPlacement(const std::filesystem::path& 
 
 bool SaveWindowPlacement(const std::filesystem::path& folder, const WindowPlacement& p,
                          std::string* error) {
-    const nlohmann::json j = {{"x", p.rect.x},         {"y", p.rect.y},
-                              {"width", p.rect.w},     {"height", p.rect.h},
+    const nlohmann::json j = {{"x", p.rect.x},
+                              {"y", p.rect.y},
+                              {"width", p.rect.w},
+                              {"height", p.rect.h},
                               {"fullscreen", p.fullscreen}};
     return WriteFileAtomically((folder / kFile).string(), j.dump() + "\n", error);
 }

@@ -11,6 +11,8 @@ AudioListener* AudioListener::Find(World& world) {
 }
 
 void AudioListener::OnAttached() { gameObject().world().Registry<AudioListener>().push_back(this); }
-void AudioListener::OnDetached() { std::erase(gameObject().world().Registry<AudioListener>(), this); }
+void AudioListener::OnDetached() {
+    std::erase(gameObject().world().Registry<AudioListener>(), this);
+}
 
 }  // namespace vt

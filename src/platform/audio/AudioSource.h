@@ -30,7 +30,6 @@ public:
     // Real seconds of playback; pitch speeds the clip up.
     void Advance(float realDt);
 
-
 protected:
     void OnAttached() override;
     void OnDetached() override;

@@ -68,9 +68,12 @@ struct AudioSystem::Backend {
 #if VT_OPENAL_SOFT
             device = alcLoopbackOpenDeviceSOFT(nullptr);
             if (!device) return false;
-            const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
-                                    ALC_FORMAT_TYPE_SOFT,     ALC_FLOAT_SOFT,
-                                    ALC_FREQUENCY,            kLoopbackRate,
+            const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                    ALC_STEREO_SOFT,
+                                    ALC_FORMAT_TYPE_SOFT,
+                                    ALC_FLOAT_SOFT,
+                                    ALC_FREQUENCY,
+                                    kLoopbackRate,
                                     0};
             context = alcCreateContext(device, attrs);
             loopback = true;
@@ -83,7 +86,8 @@ struct AudioSystem::Backend {
 #if VT_OPENAL_SOFT
             // A few dozen flat sources and no effect sends: the default context reserves
             // voices and send buffers for hundreds.
-            const ALCint attrs[] = {ALC_MONO_SOURCES, 64, ALC_STEREO_SOURCES, 4, ALC_MAX_AUXILIARY_SENDS, 0, 0};
+            const ALCint attrs[] = {
+                ALC_MONO_SOURCES, 64, ALC_STEREO_SOURCES, 4, ALC_MAX_AUXILIARY_SENDS, 0, 0};
 #else
             // The browser's context refuses attributes it does not know.
             const ALCint* attrs = nullptr;

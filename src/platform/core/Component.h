@@ -70,14 +70,16 @@ public:
     // Runs `method` once, `delay` seconds of game time from now.
     template <class C>
     void Invoke(void (C::*method)(), float delay) {
-        Schedule(InvokeKey::Of(method), [this, method] { (static_cast<C*>(this)->*method)(); },
-                 delay, -1);
+        Schedule(
+            InvokeKey::Of(method), [this, method] { (static_cast<C*>(this)->*method)(); }, delay,
+            -1);
     }
     // Runs `method` after `delay`, then every `rate` seconds of game time.
     template <class C>
     void InvokeRepeating(void (C::*method)(), float delay, float rate) {
-        Schedule(InvokeKey::Of(method), [this, method] { (static_cast<C*>(this)->*method)(); },
-                 delay, rate);
+        Schedule(
+            InvokeKey::Of(method), [this, method] { (static_cast<C*>(this)->*method)(); }, delay,
+            rate);
     }
     template <class C>
     void CancelInvoke(void (C::*method)()) {

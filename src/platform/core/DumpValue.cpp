@@ -59,7 +59,8 @@ int CompareNumbers(const DumpValue& a, const DumpValue& b) {
             },
             v.variant());
     };
-    if (std::holds_alternative<double>(a.variant()) || std::holds_alternative<double>(b.variant())) {
+    if (std::holds_alternative<double>(a.variant()) ||
+        std::holds_alternative<double>(b.variant())) {
         const double x = asDouble(a), y = asDouble(b);
         return x < y ? -1 : x > y ? 1 : 0;
     }

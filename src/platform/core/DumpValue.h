@@ -20,11 +20,9 @@ public:
     DumpValue(std::nullptr_t) {}
     DumpValue(bool b) : v_(b) {}
     template <std::signed_integral T>
-        requires(!std::same_as<T, bool>)
-    DumpValue(T i) : v_(int64_t(i)) {}
+    requires(!std::same_as<T, bool>) DumpValue(T i) : v_(int64_t(i)) {}
     template <std::unsigned_integral T>
-        requires(!std::same_as<T, bool>)
-    DumpValue(T u) : v_(uint64_t(u)) {}
+    requires(!std::same_as<T, bool>) DumpValue(T u) : v_(uint64_t(u)) {}
     DumpValue(double d) : v_(d) {}
     DumpValue(float f) : v_(double(f)) {}
     DumpValue(const char* s) : v_(std::string(s)) {}
@@ -59,8 +57,7 @@ private:
 
 // A static field as it appears in the dump; scripts add overloads for their own types.
 template <class T>
-    requires std::constructible_from<DumpValue, const T&>
-DumpValue ToDumpValue(const T& value) {
+requires std::constructible_from<DumpValue, const T&> DumpValue ToDumpValue(const T& value) {
     return DumpValue(value);
 }
 template <class T>

@@ -43,8 +43,8 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::stri
     fs::path temp;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temp = folder / ("." + path.filename().string() + ".tmp-" + std::to_string(getpid()) +
-                         "-" + std::to_string(counter++));
+        temp = folder / ("." + path.filename().string() + ".tmp-" + std::to_string(getpid()) + "-" +
+                         std::to_string(counter++));
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0 && errno != EEXIST) return fail(Reason(errno));
     }

@@ -19,7 +19,9 @@ bool& DebugEcho() {
 thread_local std::vector<LogEntry>* tDiverted = nullptr;
 }  // namespace
 
-LogDiversion::LogDiversion(std::vector<LogEntry>& into) : previous_(tDiverted) { tDiverted = &into; }
+LogDiversion::LogDiversion(std::vector<LogEntry>& into) : previous_(tDiverted) {
+    tDiverted = &into;
+}
 LogDiversion::~LogDiversion() { tDiverted = previous_; }
 
 std::string EscapeControl(std::string_view text) {
@@ -41,9 +43,15 @@ std::string EscapeControl(std::string_view text) {
             continue;
         }
         switch (c) {
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 out += "\\x";
                 out += hex[c >> 4];
@@ -55,9 +63,12 @@ std::string EscapeControl(std::string_view text) {
 
 const char* Log::LevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -72,7 +83,8 @@ void Log::Write(LogLevel level, std::string_view text) {
     if (s.size() >= 10000) s.erase(s.begin(), s.begin() + 5000);
     s.push_back({level, EscapeControl(text)});
     const std::string& line = s.back().text;
-    if (Echo() && (level != LogLevel::Debug || DebugEcho())) std::fprintf(stderr, "vantoola: %s: %s\n", LevelName(level), line.c_str());
+    if (Echo() && (level != LogLevel::Debug || DebugEcho()))
+        std::fprintf(stderr, "vantoola: %s: %s\n", LevelName(level), line.c_str());
 }
 
 void Log::Debug(std::string_view text) { Write(LogLevel::Debug, text); }

@@ -36,8 +36,7 @@ public:
     }
     Ref(T& p) : Ref(&p) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& o) : Ref(o.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : Ref(o.get()) {}
 
     T* get() const { return (ptr_ && !life_.expired()) ? ptr_ : nullptr; }
     explicit operator bool() const { return get() != nullptr; }

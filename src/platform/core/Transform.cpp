@@ -62,7 +62,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         // The whole world pose stays, size included (exact for parents without skew).
         Vector3 parentScale = parent_ ? parent_->lossyScale() : Vector3(1);
         auto safe = [](float v) { return v == 0 ? 1.0f : v; };
-        localScale_ = worldScale / Vector3(safe(parentScale.x), safe(parentScale.y), safe(parentScale.z));
+        localScale_ =
+            worldScale / Vector3(safe(parentScale.x), safe(parentScale.y), safe(parentScale.z));
         SetPosition(worldPos);
         SetRotation(worldRot);
     }

@@ -72,7 +72,9 @@ void World::Destroy(GameObject& object) {
     pendingDestroy_.push_back(Ref<GameObject>(&object));
 }
 
-void World::DontDestroyOnLoad(GameObject& root) { root.transform().root().gameObject().dontDestroyOnLoad_ = true; }
+void World::DontDestroyOnLoad(GameObject& root) {
+    root.transform().root().gameObject().dontDestroyOnLoad_ = true;
+}
 
 GameObject* World::Find(std::string_view name) const {
     for (auto& o : objects_)
@@ -344,7 +346,8 @@ void World::DestroyNow(GameObject& go) {
     for (GameObject* g : subtree) g->destroyPending_ = true;
     if (Transform* p = go.transform().parent()) {
         auto& siblings = p->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), &go.transform()), siblings.end());
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &go.transform()),
+                       siblings.end());
         go.transform().parent_ = nullptr;
         go.transform().Touch();
     }

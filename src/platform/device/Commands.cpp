@@ -84,7 +84,8 @@ std::string TypedJson(const PreferenceStore::Value& v) {
         case Other::None:
             return v.isInt ? "\"int\", \"value\": " + std::to_string(v.i)
                            : "\"string\", \"value\": " + Quoted(v.s);
-        case Other::Integer: return "\"integer\", \"value\": " + v.s;
+        case Other::Integer:
+            return "\"integer\", \"value\": " + v.s;
         case Other::Real: {
             const bool finite = v.s.find_first_of("in") == std::string::npos;  // inf, nan
             return "\"real\", \"value\": " + (finite ? v.s : Quoted(v.s));
@@ -97,7 +98,8 @@ std::string TypedJson(const PreferenceStore::Value& v) {
             }
             return "\"blob\", \"value\": \"" + hex + "\"";
         }
-        case Other::Null: return "\"null\", \"value\": null";
+        case Other::Null:
+            return "\"null\", \"value\": null";
     }
     return "\"null\", \"value\": null";
 }
@@ -175,8 +177,9 @@ int RunNotificationsCommand(const std::vector<std::string>& args, const fs::path
     const LocalNotificationScheduler::Delivery d = schedule.DeliverDue(notifier, now);
     if (!d.error.empty()) {
         if (d.kept > 0) {
-            err << "vantoola: no desktop notification service (" << EscapeControl(d.error) << "); kept " << d.kept
-                << (d.kept == 1 ? " notification" : " notifications") << " for the next try\n";
+            err << "vantoola: no desktop notification service (" << EscapeControl(d.error)
+                << "); kept " << d.kept << (d.kept == 1 ? " notification" : " notifications")
+                << " for the next try\n";
         } else {
             err << "vantoola: " << EscapeControl(d.error) << "\n";
         }

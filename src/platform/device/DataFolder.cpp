@@ -90,10 +90,10 @@ bool PrepareDataFolder(const fs::path& folder, std::string* error) {
     // elsewhere (which O_TRUNC would empty), not a FIFO (which would block the start).
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0;; ++attempt) {
-        const fs::path probe = target / (".write-test-" + std::to_string(getpid()) + "-" +
-                                         std::to_string(counter++));
-        const int fd = open(probe.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        const fs::path probe =
+            target / (".write-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        const int fd = open(
+            probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
         if (fd >= 0) {
             close(fd);
             unlink(probe.c_str());

@@ -17,8 +17,8 @@ public:
     // Held: the lock is ours while *lock lives. HeldElsewhere: another process has it (*error
     // says so). Unavailable: no lock file can be made (a read-only or missing folder, whose
     // store then cannot be written either); *error says why.
-    static Outcome Take(const std::filesystem::path& dataFolder, std::unique_ptr<InstanceLock>* lock,
-                        std::string* error);
+    static Outcome Take(const std::filesystem::path& dataFolder,
+                        std::unique_ptr<InstanceLock>* lock, std::string* error);
 
 private:
     explicit InstanceLock(int fd) : fd_(fd) {}

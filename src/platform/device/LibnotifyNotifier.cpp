@@ -9,10 +9,17 @@ std::string EscapeNotificationMarkup(std::string_view text) {
     out.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -34,7 +41,8 @@ bool LibnotifyNotifier::Show(const std::string& title, const std::string& text,
         bodyMarkup_ = false;
         GList* caps = notify_get_server_caps();
         for (GList* c = caps; c; c = c->next) {
-            if (std::string_view(static_cast<const char*>(c->data)) == "body-markup") bodyMarkup_ = true;
+            if (std::string_view(static_cast<const char*>(c->data)) == "body-markup")
+                bodyMarkup_ = true;
         }
         g_list_free_full(caps, g_free);
     }

@@ -22,7 +22,8 @@ public:
 
 private:
     [[maybe_unused]] bool initialised_ = false;  // the web build has no libnotify to set up
-    [[maybe_unused]] std::optional<bool> bodyMarkup_;  // asked of the server at the first notification
+    [[maybe_unused]] std::optional<bool>
+        bodyMarkup_;  // asked of the server at the first notification
 };
 
 }  // namespace vt

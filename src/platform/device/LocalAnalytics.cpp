@@ -193,7 +193,8 @@ void LocalAnalytics::Flush() {
 void LocalAnalytics::Write(std::vector<AnalyticsEvent>& events, bool wait) {
     // Events left waiting by an earlier session go in even when this one reported none.
     std::error_code ec;
-    if (events.empty() && (db_ || !fs::exists(fs::symlink_status(PendingAnalyticsFile(folder_), ec))))
+    if (events.empty() &&
+        (db_ || !fs::exists(fs::symlink_status(PendingAnalyticsFile(folder_), ec))))
         return;
     if (!OpenOutbox(events) || events.empty()) return;
     db_->SetBusyTimeout(wait ? 1000 : 0);

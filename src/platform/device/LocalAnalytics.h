@@ -59,7 +59,7 @@ private:
     std::vector<AnalyticsEvent> reported_;
     std::vector<AnalyticsEvent> buffer_;
     std::unique_ptr<SqliteDatabase> db_;
-    bool failing_ = false;  // one warning per run of failures
+    bool failing_ = false;       // one warning per run of failures
     bool pendingTaken_ = false;  // the waiting events are in buffer_, the file still on disk
     // The batch the worker is writing. While it works, it alone touches batch_, db_, failing_
     // and pendingTaken_; this thread looks at them again after TakeBackBatch.

@@ -130,7 +130,11 @@ bool LocalNotificationScheduler::Apply(const Write& w) {
         case Write::Kind::Send: {
             SqliteDatabase::Statement insert = db_->Prepare(
                 "INSERT INTO pending(channel, title, text, fire_at) VALUES(?1, ?2, ?3, ?4)");
-            return insert.Bind(1, w.channelId).Bind(2, w.title).Bind(3, w.text).Bind(4, w.fireAt).Run();
+            return insert.Bind(1, w.channelId)
+                .Bind(2, w.title)
+                .Bind(3, w.text)
+                .Bind(4, w.fireAt)
+                .Run();
         }
         case Write::Kind::CancelAll:
             return db_->Exec("DELETE FROM pending");
@@ -189,7 +193,9 @@ std::string LocalNotificationScheduler::UnsavedReport() {
     std::string what = std::to_string(reminders) + (reminders == 1 ? " reminder" : " reminders");
     if (cancel) what = "the cancelling of the old reminders and " + what;
     return "could not save " + what + " to the notification schedule " + db_->file().string() +
-           " (" + (db_->LastWasBusy() ? std::string("another program holds it locked") : db_->LastError()) +
+           " (" +
+           (db_->LastWasBusy() ? std::string("another program holds it locked")
+                               : db_->LastError()) +
            "); lost with this session";
 }
 

@@ -54,7 +54,7 @@ private:
     // A change the file has not taken yet: it stays in memory, in order, until it does.
     struct Write {
         enum class Kind { Channel, Send, CancelAll } kind = Kind::CancelAll;
-        NotificationChannel channel;  // Channel
+        NotificationChannel channel;         // Channel
         std::string channelId, title, text;  // Send
         int64_t fireAt = 0;
     };

@@ -25,7 +25,8 @@ std::string UnsavedLine(const std::string& why,
         }
         const std::string shown = v.s.size() <= kLongText ? v.s : v.s.substr(0, kLongText / 2);
         out += nlohmann::json(shown).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        if (shown.size() != v.s.size()) out += "... (" + std::to_string(v.s.size()) + " characters)";
+        if (shown.size() != v.s.size())
+            out += "... (" + std::to_string(v.s.size()) + " characters)";
     }
     return out;
 }

@@ -26,7 +26,8 @@ SdlVibrator::~SdlVibrator() {
 bool SdlVibrator::FindController() {
     const int inUse = padInUse_ ? padInUse_() : -1;
     if (controller_ && SDL_GameControllerGetAttached(controller_->handle) &&
-        (inUse < 0 || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_->handle)) == inUse))
+        (inUse < 0 ||
+         SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_->handle)) == inUse))
         return true;
     controller_.reset();
     // Hot-plugged controllers show up once SDL has looked at its devices again.

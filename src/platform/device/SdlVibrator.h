@@ -1,6 +1,6 @@
 #pragma once
-// Vibration as a rumble of the game controller in use (else the first connected), through SDL. Without one the
-// request is only recorded (and noted once in the debug log).
+// Vibration as a rumble of the game controller in use (else the first connected), through SDL.
+// Without one the request is only recorded (and noted once in the debug log).
 #include <functional>
 #include <memory>
 

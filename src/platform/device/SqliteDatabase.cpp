@@ -281,22 +281,26 @@ Cell CellOf(sqlite3_stmt* stmt, int column) {
     if (c.type == SQLITE_INTEGER) c.i = sqlite3_column_int64(stmt, column);
     if (c.type == SQLITE_FLOAT) c.d = sqlite3_column_double(stmt, column);
     if (c.type == SQLITE_TEXT || c.type == SQLITE_BLOB) {
-        const void* p = c.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, column))
-                                              : sqlite3_column_blob(stmt, column);
-        if (p) c.bytes.assign(static_cast<const char*>(p), size_t(sqlite3_column_bytes(stmt, column)));
+        const void* p = c.type == SQLITE_TEXT
+                            ? static_cast<const void*>(sqlite3_column_text(stmt, column))
+                            : sqlite3_column_blob(stmt, column);
+        if (p)
+            c.bytes.assign(static_cast<const char*>(p), size_t(sqlite3_column_bytes(stmt, column)));
     }
     return c;
 }
 
 std::string KeyOf(const Cell& c) {
-    return std::to_string(c.type) + ":" + std::to_string(c.i) + ":" + std::to_string(c.d) + ":" + c.bytes;
+    return std::to_string(c.type) + ":" + std::to_string(c.i) + ":" + std::to_string(c.d) + ":" +
+           c.bytes;
 }
 
 // The rows of the schema's tables that a damaged file still gives up, table by table. Each
 // table is read in key order from both ends, so a damaged page in the middle loses only the
 // rows it held; a page damaged outside the tables loses nothing.
-std::vector<std::vector<Row>> ReadWhatIsLeft(const fs::path& file, const SqliteDatabase::Schema& schema,
-                                             bool immutable, size_t* count) {
+std::vector<std::vector<Row>> ReadWhatIsLeft(const fs::path& file,
+                                             const SqliteDatabase::Schema& schema, bool immutable,
+                                             size_t* count) {
     std::vector<std::vector<Row>> tables(schema.tables.size());
     *count = 0;
     Connection c;
@@ -307,13 +311,14 @@ std::vector<std::vector<Row>> ReadWhatIsLeft(const fs::path& file, const SqliteD
         for (const std::string& col : table.columns) columns += (columns.empty() ? "" : ", ") + col;
         std::set<std::string> seen;
         for (const char* order : {" ASC", " DESC"}) {
-            const std::string sql =
-                "SELECT " + columns + " FROM " + table.name + " ORDER BY " + table.columns[0] + order;
+            const std::string sql = "SELECT " + columns + " FROM " + table.name + " ORDER BY " +
+                                    table.columns[0] + order;
             sqlite3_stmt* stmt = nullptr;
             if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) continue;
             while (sqlite3_step(stmt) == SQLITE_ROW) {
                 Row row;
-                for (int col = 0; col < int(table.columns.size()); ++col) row.push_back(CellOf(stmt, col));
+                for (int col = 0; col < int(table.columns.size()); ++col)
+                    row.push_back(CellOf(stmt, col));
                 if (!seen.insert(KeyOf(row[0])).second) break;  // met the rows read the other way
                 tables[t].push_back(std::move(row));
                 ++*count;
@@ -324,7 +329,8 @@ std::vector<std::vector<Row>> ReadWhatIsLeft(const fs::path& file, const SqliteD
     return tables;
 }
 
-bool PutBack(sqlite3* db, const SqliteDatabase::Schema& schema, const std::vector<std::vector<Row>>& tables) {
+bool PutBack(sqlite3* db, const SqliteDatabase::Schema& schema,
+             const std::vector<std::vector<Row>>& tables) {
     for (size_t t = 0; t < schema.tables.size(); ++t) {
         const SqliteDatabase::Table& table = schema.tables[t];
         std::string columns, params;
@@ -332,7 +338,8 @@ bool PutBack(sqlite3* db, const SqliteDatabase::Schema& schema, const std::vecto
             columns += (col ? ", " : "") + table.columns[col];
             params += (col ? ", ?" : "?") + std::to_string(col + 1);
         }
-        const std::string sql = "INSERT OR IGNORE INTO " + table.name + "(" + columns + ") VALUES(" + params + ")";
+        const std::string sql =
+            "INSERT OR IGNORE INTO " + table.name + "(" + columns + ") VALUES(" + params + ")";
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return false;
         bool ok = true;
@@ -341,15 +348,22 @@ bool PutBack(sqlite3* db, const SqliteDatabase::Schema& schema, const std::vecto
                 const Cell& v = row[col];
                 const int at = int(col + 1);
                 switch (v.type) {
-                    case SQLITE_INTEGER: sqlite3_bind_int64(stmt, at, v.i); break;
-                    case SQLITE_FLOAT: sqlite3_bind_double(stmt, at, v.d); break;
+                    case SQLITE_INTEGER:
+                        sqlite3_bind_int64(stmt, at, v.i);
+                        break;
+                    case SQLITE_FLOAT:
+                        sqlite3_bind_double(stmt, at, v.d);
+                        break;
                     case SQLITE_TEXT:
-                        sqlite3_bind_text(stmt, at, v.bytes.data(), int(v.bytes.size()), SQLITE_TRANSIENT);
+                        sqlite3_bind_text(stmt, at, v.bytes.data(), int(v.bytes.size()),
+                                          SQLITE_TRANSIENT);
                         break;
                     case SQLITE_BLOB:
-                        sqlite3_bind_blob(stmt, at, v.bytes.data(), int(v.bytes.size()), SQLITE_TRANSIENT);
+                        sqlite3_bind_blob(stmt, at, v.bytes.data(), int(v.bytes.size()),
+                                          SQLITE_TRANSIENT);
                         break;
-                    default: sqlite3_bind_null(stmt, at);
+                    default:
+                        sqlite3_bind_null(stmt, at);
                 }
             }
             // A row the fresh table refuses (a NOT NULL the damage broke) stays behind.
@@ -456,7 +470,8 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const fs::path& file, const
         if (!ok) db->Exec("ROLLBACK");
     }
     if (seen.state == FileState::Damaged) {
-        const std::string rows = recoveredRows == 1 ? "the 1 row" : "the " + std::to_string(recoveredRows) + " rows";
+        const std::string rows =
+            recoveredRows == 1 ? "the 1 row" : "the " + std::to_string(recoveredRows) + " rows";
         Log::Warning("the " + schema.what + " " + file.string() + " is not usable (" + seen.reason +
                      "); kept it as " + movedTo.string() + " and started a fresh one" +
                      (ok && recoveredRows ? " with " + rows + " that could still be read" : ""));
@@ -538,9 +553,9 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::OpenForCheckpoints(const fs::pat
         return nullptr;
     }
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
-                                   nullptr);
+    const int rc = sqlite3_open_v2(
+        file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+        nullptr);
     std::unique_ptr<SqliteDatabase> db(new SqliteDatabase(raw, file));
     if (rc != SQLITE_OK) {
         *error = raw ? sqlite3_errmsg(raw) : "out of memory";

@@ -91,7 +91,8 @@ bool SqlitePreferenceStore::Load() {
             if (i < std::numeric_limits<int32_t>::min() ||
                 i > std::numeric_limits<int32_t>::max()) {
                 // Not written by us: kept whole for the loaders to judge.
-                v = Value{.isInt = false, .i = 0, .s = std::to_string(i), .other = Value::Other::Integer};
+                v = Value{
+                    .isInt = false, .i = 0, .s = std::to_string(i), .other = Value::Other::Integer};
             } else {
                 v.i = int32_t(i);
             }
@@ -99,7 +100,10 @@ bool SqlitePreferenceStore::Load() {
             v.isInt = false;
             v.s = all.Text(1);
         } else if (all.IsReal(1)) {
-            v = Value{.isInt = false, .i = 0, .s = ShortestText(all.Real(1)), .other = Value::Other::Real};
+            v = Value{.isInt = false,
+                      .i = 0,
+                      .s = ShortestText(all.Real(1)),
+                      .other = Value::Other::Real};
         } else if (all.IsBlob(1)) {
             v = Value{.isInt = false, .i = 0, .s = all.Text(1), .other = Value::Other::Blob};
         } else {
@@ -215,10 +219,10 @@ std::string SqlitePreferenceStore::UnsavedReport() {
     if (unsaved_.empty()) return "";
     std::map<std::string, Value> lost;
     for (const std::string& k : unsaved_) lost.emplace(k, values_.find(k)->second);
-    return UnsavedLine(writable_ ? "the preference store " + db_->file().string() + ": " + lastFailure_
-                                 : "the preference store " + db_->file().string() +
-                                       " was opened read-only",
-                       lost);
+    return UnsavedLine(
+        writable_ ? "the preference store " + db_->file().string() + ": " + lastFailure_
+                  : "the preference store " + db_->file().string() + " was opened read-only",
+        lost);
 }
 
 void SqlitePreferenceStore::Checkpoint() {
@@ -247,7 +251,8 @@ void SqlitePreferenceStore::CheckpointInBackground() {
         if (!checkpointDb_)
             Log::Debug("no background checkpoint of " + db_->file().string() + ": " + error);
         else if (!checkpointDb_->Checkpoint(false))
-            Log::Debug("checkpoint of " + db_->file().string() + " failed: " + checkpointDb_->LastError());
+            Log::Debug("checkpoint of " + db_->file().string() +
+                       " failed: " + checkpointDb_->LastError());
     });
 #endif
 }

@@ -14,15 +14,24 @@ struct KeyName {
     Control control;
 };
 constexpr KeyName kKeys[] = {
-    {"space", Control::Finger},         {"pad_south", Control::Finger},
-    {"pad_lefttrigger", Control::Finger}, {"pad_righttrigger", Control::Finger},
-    {"return", Control::Activate},      {"escape", Control::Back},
-    {"p", Control::Back},               {"pad_start", Control::Back},
-    {"left", Control::Left},            {"a", Control::Left},
-    {"pad_left", Control::Left},        {"right", Control::Right},
-    {"d", Control::Right},              {"pad_right", Control::Right},
-    {"up", Control::Up},                {"pad_up", Control::Up},
-    {"down", Control::Down},            {"pad_down", Control::Down},
+    {"space", Control::Finger},
+    {"pad_south", Control::Finger},
+    {"pad_lefttrigger", Control::Finger},
+    {"pad_righttrigger", Control::Finger},
+    {"return", Control::Activate},
+    {"escape", Control::Back},
+    {"p", Control::Back},
+    {"pad_start", Control::Back},
+    {"left", Control::Left},
+    {"a", Control::Left},
+    {"pad_left", Control::Left},
+    {"right", Control::Right},
+    {"d", Control::Right},
+    {"pad_right", Control::Right},
+    {"up", Control::Up},
+    {"pad_up", Control::Up},
+    {"down", Control::Down},
+    {"pad_down", Control::Down},
 };
 constexpr size_t kKeyCount = std::size(kKeys);
 constexpr size_t kControls = size_t(Control::Count);
@@ -70,8 +79,10 @@ std::function<void(int, Vector2, float)>& TapFn() {
 Vector2 QueuedPosition() {
     Vector2 p = S().position;
     for (auto& e : S().queue) {
-        if (e.kind == Event::MoveBy) p += e.at;
-        else if (e.kind <= Event::MoveTo) p = e.at;
+        if (e.kind == Event::MoveBy)
+            p += e.at;
+        else if (e.kind <= Event::MoveTo)
+            p = e.at;
     }
     return p;
 }
@@ -91,7 +102,8 @@ bool Input::GetControlUp(Control c) { return c < Control::Count && S().released[
 
 float Input::steer() {
     const State& s = S();
-    float v = float(s.controlHeld[size_t(Control::Right)]) - float(s.controlHeld[size_t(Control::Left)]) + s.stick;
+    float v = float(s.controlHeld[size_t(Control::Right)]) -
+              float(s.controlHeld[size_t(Control::Left)]) + s.stick;
     return std::clamp(v, -1.0f, 1.0f);
 }
 
@@ -186,8 +198,12 @@ void Input::BeginFrame() {
                 s.delta += e.at;
                 s.position += e.at;
                 break;
-            case Event::Drag: s.delta += e.at; break;
-            case Event::Stick: s.stick = e.at.x; break;
+            case Event::Drag:
+                s.delta += e.at;
+                break;
+            case Event::Stick:
+                s.stick = e.at.x;
+                break;
             case Event::Key: {
                 s.keys[size_t(e.finger)] = e.phase == TouchPhase::Began;
                 // A control is held while any of its keys is.
@@ -210,7 +226,8 @@ void Input::BeginFrame() {
                 }
                 it->deltaPosition += e.at - it->position;
                 it->position = e.at;
-                if (it->phase != TouchPhase::Began || e.phase != TouchPhase::Moved) it->phase = e.phase;
+                if (it->phase != TouchPhase::Began || e.phase != TouchPhase::Moved)
+                    it->phase = e.phase;
                 break;
             }
         }

@@ -26,30 +26,48 @@ struct State {
 
 const char* KeyNameOf(SDL_Keycode k) {
     switch (k) {
-        case SDLK_SPACE: return "space";
+        case SDLK_SPACE:
+            return "space";
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return "return";
-        case SDLK_ESCAPE: return "escape";
-        case SDLK_p: return "p";
-        case SDLK_LEFT: return "left";
-        case SDLK_a: return "a";
-        case SDLK_RIGHT: return "right";
-        case SDLK_d: return "d";
-        case SDLK_UP: return "up";
-        case SDLK_DOWN: return "down";
-        default: return nullptr;
+        case SDLK_KP_ENTER:
+            return "return";
+        case SDLK_ESCAPE:
+            return "escape";
+        case SDLK_p:
+            return "p";
+        case SDLK_LEFT:
+            return "left";
+        case SDLK_a:
+            return "a";
+        case SDLK_RIGHT:
+            return "right";
+        case SDLK_d:
+            return "d";
+        case SDLK_UP:
+            return "up";
+        case SDLK_DOWN:
+            return "down";
+        default:
+            return nullptr;
     }
 }
 
 const char* PadButtonName(Uint8 b) {
     switch (b) {
-        case SDL_CONTROLLER_BUTTON_A: return "pad_south";
-        case SDL_CONTROLLER_BUTTON_START: return "pad_start";
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return "pad_up";
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "pad_down";
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "pad_left";
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "pad_right";
-        default: return nullptr;
+        case SDL_CONTROLLER_BUTTON_A:
+            return "pad_south";
+        case SDL_CONTROLLER_BUTTON_START:
+            return "pad_start";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return "pad_up";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return "pad_down";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return "pad_left";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return "pad_right";
+        default:
+            return nullptr;
     }
 }
 
@@ -149,13 +167,21 @@ bool SdlInput::Handle(const SDL_Event& e, World& world) {
                 case SDL_WINDOWEVENT_RESIZED:
                     SetScreenSize(e.window.data1, e.window.data2);
                     return true;
-                case SDL_WINDOWEVENT_FOCUS_LOST: SetFocused(world, false); return true;
-                case SDL_WINDOWEVENT_FOCUS_GAINED: SetFocused(world, true); return true;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    SetFocused(world, false);
+                    return true;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    SetFocused(world, true);
+                    return true;
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN: SetMinimised(world, true); return true;
+                case SDL_WINDOWEVENT_HIDDEN:
+                    SetMinimised(world, true);
+                    return true;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_MAXIMIZED: SetMinimised(world, false); return true;
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    SetMinimised(world, false);
+                    return true;
                 case SDL_WINDOWEVENT_CLOSE:
                     world.RequestQuit();
                     return true;
@@ -174,7 +200,8 @@ bool SdlInput::Handle(const SDL_Event& e, World& world) {
         }
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
-                const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+                const SDL_JoystickID id =
+                    SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
                 if (!s.pads.emplace(id, pad).second) SDL_GameControllerClose(pad);
             }
             return true;
@@ -193,9 +220,11 @@ bool SdlInput::Handle(const SDL_Event& e, World& world) {
             return true;
         case SDL_CONTROLLERAXISMOTION: {
             const Uint8 axis = e.caxis.axis;
-            if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+            if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ||
+                axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
                 const int i = axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? 0 : 1;
-                const bool on = s.triggers[i] ? e.caxis.value > kTriggerOff : e.caxis.value >= kTriggerOn;
+                const bool on =
+                    s.triggers[i] ? e.caxis.value > kTriggerOff : e.caxis.value >= kTriggerOn;
                 if (on != s.triggers[i]) {
                     s.triggers[i] = on;
                     s.padInUse = e.caxis.which;

@@ -39,7 +39,7 @@ Quaternion LookRotation(Vector3 forward, Vector3 up = Up());
 float Dot(Quaternion a, Quaternion b);
 // Angle between two rotations, degrees.
 float Angle(Quaternion a, Quaternion b);
-Quaternion Slerp(Quaternion a, Quaternion b, float t);           // t clamped to [0, 1]
+Quaternion Slerp(Quaternion a, Quaternion b, float t);  // t clamped to [0, 1]
 Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t);
 Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegrees);
 

@@ -40,11 +40,13 @@ float NavMeshAgent::remainingDistance() const { return native_ ? native_->remain
 NavMeshObstacle::~NavMeshObstacle() = default;
 
 void NavMeshObstacle::OnAttached() {
-    if (auto* nav = gameObject().world().GetSubsystem<NavigationWorld>()) nav->impl().Register(*this);
+    if (auto* nav = gameObject().world().GetSubsystem<NavigationWorld>())
+        nav->impl().Register(*this);
 }
 
 void NavMeshObstacle::OnDetached() {
-    if (auto* nav = gameObject().world().GetSubsystem<NavigationWorld>()) nav->impl().Unregister(*this);
+    if (auto* nav = gameObject().world().GetSubsystem<NavigationWorld>())
+        nav->impl().Unregister(*this);
 }
 
 }  // namespace vt

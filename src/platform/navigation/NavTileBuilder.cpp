@@ -1,9 +1,8 @@
 #include "platform/navigation/NavTileBuilder.h"
 
+#include <DetourAlloc.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
-
-#include <DetourAlloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -82,8 +81,8 @@ void NavTileBuilder::WarnTooManyPolys(int tx, int tz) {
 }
 
 bool NavTileBuilder::Build(int tx, int tz, const std::vector<const NavBox*>& ground,
-                           const std::vector<const NavBox*>& carve, unsigned char*& data,
-                           int& size, bool* tooManyPolys) const {
+                           const std::vector<const NavBox*>& carve, unsigned char*& data, int& size,
+                           bool* tooManyPolys) const {
     data = nullptr;
     size = 0;
     if (tooManyPolys) *tooManyPolys = false;
@@ -139,7 +138,8 @@ bool NavTileBuilder::Build(int tx, int tz, const std::vector<const NavBox*>& gro
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
     std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+    if (!chf ||
+        !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
         return false;
     solid.reset();
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return false;
@@ -213,16 +213,17 @@ bool NavTileBuilder::Build(int tx, int tz, const std::vector<const NavBox*>& gro
     return dtCreateNavMeshData(&params, &data, &size);
 }
 
-std::vector<float> TileInput(const std::vector<const NavBox*>& ground, const std::vector<const NavBox*>& carve) {
+std::vector<float> TileInput(const std::vector<const NavBox*>& ground,
+                             const std::vector<const NavBox*>& carve) {
     std::vector<float> in;
     in.reserve((ground.size() + carve.size()) * 16 + 1);
     in.push_back(float(ground.size()));  // where the ground ends and the cut-outs begin
     for (const auto* list : {&ground, &carve})
         for (const NavBox* b : *list) {
             const NavBox& x = *b;
-            for (float v : {x.centre.x, x.centre.y, x.centre.z, x.rotation.w, x.rotation.x, x.rotation.y,
-                            x.rotation.z, x.half.x, x.half.y, x.half.z, x.lo.x, x.lo.y, x.lo.z, x.hi.x,
-                            x.hi.y, x.hi.z})
+            for (float v : {x.centre.x, x.centre.y, x.centre.z, x.rotation.w, x.rotation.x,
+                            x.rotation.y, x.rotation.z, x.half.x, x.half.y, x.half.z, x.lo.x,
+                            x.lo.y, x.lo.z, x.hi.x, x.hi.y, x.hi.z})
                 in.push_back(v);
         }
     return in;
@@ -233,7 +234,8 @@ bool SameTileInput(const std::vector<float>& a, const std::vector<float>& b) {
 }
 
 bool NavTileCache::Take(int tx, int tz, const std::vector<const NavBox*>& ground,
-                        const std::vector<const NavBox*>& carve, unsigned char*& data, int& size) const {
+                        const std::vector<const NavBox*>& carve, unsigned char*& data,
+                        int& size) const {
     data = nullptr;
     size = 0;
     const auto it = tiles_.find({tx, tz});
@@ -248,7 +250,8 @@ bool NavTileCache::Take(int tx, int tz, const std::vector<const NavBox*>& ground
 }
 
 void NavTileCache::Keep(int tx, int tz, const std::vector<const NavBox*>& ground,
-                        const std::vector<const NavBox*>& carve, const unsigned char* data, int size) {
+                        const std::vector<const NavBox*>& carve, const unsigned char* data,
+                        int size) {
     Entry& e = tiles_[{tx, tz}];
     e.input = TileInput(ground, carve);
     e.data.assign(data, data + size);

@@ -50,7 +50,8 @@ private:
 
 // The boxes a tile is built from, as their bits in order (the ground's count first): Recast
 // gives the same bytes for the same input.
-std::vector<float> TileInput(const std::vector<const NavBox*>& ground, const std::vector<const NavBox*>& carve);
+std::vector<float> TileInput(const std::vector<const NavBox*>& ground,
+                             const std::vector<const NavBox*>& carve);
 // Bit for bit the same input.
 bool SameTileInput(const std::vector<float>& a, const std::vector<float>& b);
 

@@ -19,7 +19,7 @@ namespace vt {
 namespace {
 
 constexpr int kMaxTiles = 1024;  // 10 tile bits + 9 polygon bits leave 13 salt bits of 32
-constexpr int kMaxCrowd = 256;       // agents and obstacles together
+constexpr int kMaxCrowd = 256;   // agents and obstacles together
 constexpr float kMaxAgentRadius = 3;
 // An agent whose object moved further than this since the last frame is placed anew.
 constexpr float kResyncDistance = 3;
@@ -244,8 +244,9 @@ bool NavigationWorld::Impl::UpdateSources() {
 
 std::array<int, 5> NavigationWorld::Impl::WindowAt(bool hasFocus, Vector3 centre) const {
     const float T = settings.tileSize;
-    return {hasFocus, int(std::floor((centre.z - behind) / T)), int(std::floor((centre.z + ahead) / T)),
-            int(std::floor((centre.x - ahead) / T)), int(std::floor((centre.x + ahead) / T))};
+    return {hasFocus, int(std::floor((centre.z - behind) / T)),
+            int(std::floor((centre.z + ahead) / T)), int(std::floor((centre.x - ahead) / T)),
+            int(std::floor((centre.x + ahead) / T))};
 }
 
 bool NavigationWorld::Impl::NeededTiles(bool f, Vector3 centre,
@@ -278,7 +279,8 @@ bool NavigationWorld::Impl::NeededTiles(bool f, Vector3 centre,
         float dx = (c.first + 0.5f) * T - centre.x, dz = (c.second + 0.5f) * T - centre.z;
         return dx * dx + dz * dz;
     };
-    std::sort(needed.begin(), needed.end(), [&](auto& a, auto& b) { return distance(a) < distance(b); });
+    std::sort(needed.begin(), needed.end(),
+              [&](auto& a, auto& b) { return distance(a) < distance(b); });
     needed.resize(kMaxTiles);
     std::sort(needed.begin(), needed.end());
     return false;
@@ -476,7 +478,8 @@ void NavigationWorld::Impl::PrebuildAhead() {
             NeededTiles(true, c, needed);
             ToBuild(needed, c, todo);
             for (auto& t : todo)
-                if (std::find(aheadQueue.begin(), aheadQueue.end(), t) == aheadQueue.end()) aheadQueue.push_back(t);
+                if (std::find(aheadQueue.begin(), aheadQueue.end(), t) == aheadQueue.end())
+                    aheadQueue.push_back(t);
         }
     }
     while (aheadNext < aheadQueue.size()) {
@@ -562,8 +565,8 @@ void NavigationWorld::Impl::UpdateObstacles() {
             continue;
         }
         Vector3 s = glm::abs(o.transform().lossyScale());
-        float radius = std::clamp(std::max(o.size.x * s.x, o.size.z * s.z) * 0.5f, 0.05f,
-                                  kMaxAgentRadius);
+        float radius =
+            std::clamp(std::max(o.size.x * s.x, o.size.z * s.z) * 0.5f, 0.05f, kMaxAgentRadius);
         Vector3 pos = o.transform().TransformPoint(o.center);
         float p[3] = {pos.x, pos.y, pos.z};
         if (e.crowdIndex < 0) {

@@ -27,7 +27,7 @@ struct NavMeshAgent::Native {
     NavMeshAgent* owner = nullptr;
     int crowdIndex = -1;
     bool onMesh = false;
-    bool targetDirty = false;  // a destination is waiting to be handed to the crowd
+    bool targetDirty = false;    // a destination is waiting to be handed to the crowd
     Vector3 requested{0, 0, 0};  // the destination last handed over
     bool arrived = false;        // within stopping distance: holding still
     bool stoppedSent = false;
@@ -65,8 +65,8 @@ struct NavigationWorld::Impl {
 
     Ref<GameObject> focus;
     bool hasFocus = false;
-    float behind = 60, ahead = 160;           // tiles kept built around the focus
-    float dropBehind = 80, dropAhead = 190;   // built tiles further out are removed
+    float behind = 60, ahead = 160;          // tiles kept built around the focus
+    float dropBehind = 80, dropAhead = 190;  // built tiles further out are removed
     int tilesPerFrame = 1;
 
     struct Tile {
@@ -74,10 +74,10 @@ struct NavigationWorld::Impl {
         bool dirty = false;
     };
     std::map<std::pair<int, int>, Tile> tiles;
-    std::vector<NavSource> sources;  // last seen, sorted by seq
+    std::vector<NavSource> sources;   // last seen, sorted by seq
     std::vector<NavSource> gathered;  // this frame's, before they become the last seen
     bool allDirty = true;
-    bool pendingWork = true;  // look at everything again next frame
+    bool pendingWork = true;                 // look at everything again next frame
     std::vector<std::pair<int, int>> queue;  // tiles to build, nearest the focus first
     size_t queueNext = 0;
     std::array<int, 5> lastWindow{};
@@ -92,7 +92,7 @@ struct NavigationWorld::Impl {
     // from, so it is the tile a build then would have made.
     struct Prebuilt {
         std::pair<int, int> coord;
-        std::vector<float> input;  // TileInput of the boxes it was built from
+        std::vector<float> input;       // TileInput of the boxes it was built from
         unsigned char* data = nullptr;  // dtAlloc'd, handed to the mesh when taken
         int size = 0;
         bool ok = false;
@@ -102,7 +102,7 @@ struct NavigationWorld::Impl {
     bool buildAhead = true;
     std::vector<Prebuilt> prebuilt;  // oldest first
     int stepsThisFrame = 0;
-    int tilesBuiltThisFrame = 0;  // by Recast, for the mesh or ahead of it
+    int tilesBuiltThisFrame = 0;       // by Recast, for the mesh or ahead of it
     std::array<int, 5> aheadWindow{};  // the window the ahead queue was worked out for
     std::vector<std::pair<int, int>> aheadQueue;
     size_t aheadNext = 0;

@@ -12,8 +12,8 @@ bool Same(const ContactTracker::Contact& x, const ContactTracker::Contact& y) {
 }
 }  // namespace
 
-ContactTracker::Contact ContactTracker::Make(uint64_t seqA, Collider* a, uint64_t seqB,
-                                             Collider* b, Vector3 point) {
+ContactTracker::Contact ContactTracker::Make(uint64_t seqA, Collider* a, uint64_t seqB, Collider* b,
+                                             Vector3 point) {
     if (seqA < seqB) return {seqA, seqB, a, b, point};
     return {seqB, seqA, b, a, point};
 }

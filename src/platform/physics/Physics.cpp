@@ -62,7 +62,8 @@ struct ClosestSolidRay : btBroadphaseRayCallback {
         return true;
     }
 
-    void Test(const btCollisionObject* o, int child, const btCollisionShape* shape, const btTransform& pose) {
+    void Test(const btCollisionObject* o, int child, const btCollisionShape* shape,
+              const btTransform& pose) {
         btTransform inv = pose.inverse();
         Vector3 localOrigin = FromBt(inv * from);
         Vector3 localDir = FromBt(inv.getBasis() * ToBt(dir));
@@ -70,8 +71,10 @@ struct ClosestSolidRay : btBroadphaseRayCallback {
         bool found = false;
         switch (shape->getShapeType()) {
             case BOX_SHAPE_PROXYTYPE:
-                found = ray::Box(localOrigin, localDir,
-                                 FromBt(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin()), best, e);
+                found = ray::Box(
+                    localOrigin, localDir,
+                    FromBt(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin()), best,
+                    e);
                 break;
             case CAPSULE_SHAPE_PROXYTYPE: {
                 auto* cap = static_cast<const btCapsuleShape*>(shape);
@@ -149,8 +152,7 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 centre, float radius) {
     SphereOverlap cb;
     cb.probe = &probe;
     impl.world->contactTest(&probe, cb);
-    std::sort(cb.found.begin(), cb.found.end(),
-              [](auto* a, auto* b) { return a->seq < b->seq; });
+    std::sort(cb.found.begin(), cb.found.end(), [](auto* a, auto* b) { return a->seq < b->seq; });
     cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());
     out.reserve(cb.found.size());
     for (auto* n : cb.found) out.push_back(n->owner);

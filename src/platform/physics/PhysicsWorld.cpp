@@ -15,7 +15,9 @@ namespace {
 btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
 Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
-btTransform ToBt(Vector3 p, Quaternion q) { return btTransform(btQuaternion(q.x, q.y, q.z, q.w), ToBt(p)); }
+btTransform ToBt(Vector3 p, Quaternion q) {
+    return btTransform(btQuaternion(q.x, q.y, q.z, q.w), ToBt(p));
+}
 
 // The world whose narrowphase is running; gContactStartedCallback is process-wide.
 PhysicsWorld::Impl* gStepping = nullptr;
@@ -72,7 +74,8 @@ struct TriggerProbe : btCollisionWorld::ContactResultCallback {
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override {
         if (cp.getDistance() > 0) return 0;
-        const btCollisionObjectWrapper* other = w0->getCollisionObject() == trigger->object ? w1 : w0;
+        const btCollisionObjectWrapper* other =
+            w0->getCollisionObject() == trigger->object ? w1 : w0;
         auto* c = static_cast<Collider::Native*>(other->getCollisionShape()->getUserPointer());
         if (!c || c == trigger) return 0;
         out->push_back(ContactTracker::Make(trigger->seq, trigger->owner, c->seq, c->owner,
@@ -271,7 +274,9 @@ ShapeKey PhysicsWorld::Impl::KeyOf(const Collider& c) {
     } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
         k.type = 1;
         int axis = std::clamp(cap->direction, 0, 2);
-        float radial = axis == 0 ? std::max(s.y, s.z) : axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
+        float radial = axis == 0   ? std::max(s.y, s.z)
+                       : axis == 1 ? std::max(s.x, s.z)
+                                   : std::max(s.x, s.y);
         k.dims = {std::abs(cap->radius) * radial, std::abs(cap->height) * s[axis], 0};
         k.direction = axis;
     }
@@ -383,7 +388,7 @@ void PhysicsWorld::Impl::SetRole(Collider& c, ColliderRole role, Rigidbody* body
             n->object = new btCollisionObject;
             n->object->setCollisionShape(n->shape);
             n->object->setUserIndex(int(role == ColliderRole::Static ? PhysicsObjectKind::Static
-                                                                    : PhysicsObjectKind::Trigger));
+                                                                     : PhysicsObjectKind::Trigger));
             n->object->setUserPointer(n);
             WorldPose(c, n->lastPos, n->lastRot);
             n->object->setWorldTransform(ToBt(n->lastPos, n->lastRot));
@@ -401,10 +406,9 @@ void PhysicsWorld::Impl::SetRole(Collider& c, ColliderRole role, Rigidbody* body
         }
         case ColliderRole::Member: {
             auto* bn = body->native_;
-            auto pos = std::upper_bound(bn->members.begin(), bn->members.end(), &c,
-                                        [](Collider* x, Collider* y) {
-                                            return x->native_->seq < y->native_->seq;
-                                        });
+            auto pos = std::upper_bound(
+                bn->members.begin(), bn->members.end(), &c,
+                [](Collider* x, Collider* y) { return x->native_->seq < y->native_->seq; });
             bn->members.insert(pos, &c);
             bn->membersDirty = true;
             MemberPose(c, *body, n->lastPos, n->lastRot);
@@ -628,7 +632,8 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody& rb, float dt) {
         n->lastRot = q;
     }
     if (n->pendingForce != Vector3{0, 0, 0}) {
-        if (n->gatherPushes) n->pushes += n->pendingForce * FromBt(b->getLinearFactor()) * (dt / rb.mass());
+        if (n->gatherPushes)
+            n->pushes += n->pendingForce * FromBt(b->getLinearFactor()) * (dt / rb.mass());
         b->applyCentralForce(ToBt(n->pendingForce));
         b->activate(true);
         n->pendingForce = {0, 0, 0};

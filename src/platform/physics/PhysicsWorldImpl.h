@@ -43,7 +43,7 @@ struct Collider::Native {
     Collider* owner = nullptr;
     uint64_t seq = 0;  // creation order; never reused
     ColliderRole role = ColliderRole::None;
-    btCollisionShape* shape = nullptr;   // owned
+    btCollisionShape* shape = nullptr;  // owned
     ShapeKey key;
     btCollisionObject* object = nullptr;  // owned; static collider or trigger
     Rigidbody* body = nullptr;            // body it is a member of, or a trigger's body
@@ -62,7 +62,7 @@ struct Collider::Native {
 struct Rigidbody::Native {
     PhysicsWorld::Impl* world = nullptr;
     Rigidbody* owner = nullptr;
-    btRigidBody* body = nullptr;        // owned
+    btRigidBody* body = nullptr;          // owned
     btCompoundShape* compound = nullptr;  // owned; null while the body has no solid collider
     std::vector<Collider*> members;       // solid colliders, in compound child order
     bool membersDirty = true;

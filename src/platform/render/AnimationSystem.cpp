@@ -14,7 +14,8 @@ void AnimationSystem::LateFrame(float dt) {
             a->Advance(dt);
     const std::vector<ParticleSystem*>& particles = world_.Registry<ParticleSystem>();
     for (size_t i = 0; i < particles.size(); ++i)
-        if (ParticleSystem* p = particles[i]; p->isActiveAndEnabled() && !p->gameObject().destroyed())
+        if (ParticleSystem* p = particles[i];
+            p->isActiveAndEnabled() && !p->gameObject().destroyed())
             p->Advance(dt);
 }
 

@@ -21,7 +21,7 @@ public:
     // animation seconds (game time x speed).
     std::string state;
     float stateTime = 0;
-    float cycle = 0;  // free-running phase in animation seconds
+    float cycle = 0;                 // free-running phase in animation seconds
     std::vector<std::string> fired;  // every accepted trigger, in order (tests read it)
 
     // Poses the model from `state`, `stateTime` and `cycle`; set by the scene's art.

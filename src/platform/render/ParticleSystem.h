@@ -8,17 +8,17 @@
 namespace vt {
 
 struct ParticleSettings {
-    int burst = 20;            // particles emitted by Play
-    float ratePerSecond = 0;   // continuous emission while playing (0: burst only)
+    int burst = 20;           // particles emitted by Play
+    float ratePerSecond = 0;  // continuous emission while playing (0: burst only)
     float lifetime = 0.8f;
     float speed = 4;
-    float spread = 1;          // 0: along `direction` only; 1: any direction
+    float spread = 1;  // 0: along `direction` only; 1: any direction
     Vector3 direction{0, 1, 0};
     float gravity = 6;
     float size = 0.3f;
     Vector4 color{1, 1, 1, 1};
     bool loop = false;
-    float duration = 0.5f;     // how long a non-looping system emits
+    float duration = 0.5f;  // how long a non-looping system emits
 };
 
 struct Particle {
@@ -35,7 +35,6 @@ public:
     int playCount() const { return playCount_; }
     const std::vector<Particle>& particles() const { return particles_; }
     void Advance(float dt);
-
 
 protected:
     void OnAttached() override;

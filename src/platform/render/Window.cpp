@@ -28,8 +28,8 @@ struct Window::Impl {
     WindowRect windowed;  // the last place and size outside fullscreen
 
     void NoteWindowed() {
-        if (offscreen || (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED |
-                                                         SDL_WINDOW_MAXIMIZED)))
+        if (offscreen || (SDL_GetWindowFlags(window) &
+                          (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)))
             return;
         SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
         SDL_GetWindowSize(window, &windowed.w, &windowed.h);
@@ -56,8 +56,7 @@ struct Window::Impl {
 
 namespace {
 
-bool TryContext(SDL_Window*& window, SDL_GLContext& context,
-                const WindowOptions& o, bool es) {
+bool TryContext(SDL_Window*& window, SDL_GLContext& context, const WindowOptions& o, bool es) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                         es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
@@ -102,14 +101,15 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    impl->offscreen = o.offscreen ||
-                      std::strcmp(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "",
-                                  "offscreen") == 0;
+    impl->offscreen =
+        o.offscreen || std::strcmp(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "",
+                                   "offscreen") == 0;
     bool es = true;
     if (!TryContext(impl->window, impl->context, o, true)) {
         es = false;
         if (!TryContext(impl->window, impl->context, o, false)) {
-            Log::Warning(std::string("Drawing: no OpenGL ES 3 or GL 3.3 window (") + SDL_GetError() + ")");
+            Log::Warning(std::string("Drawing: no OpenGL ES 3 or GL 3.3 window (") +
+                         SDL_GetError() + ")");
             return nullptr;
         }
     }
@@ -228,7 +228,8 @@ bool Window::Screenshot(const std::string& path, std::string* error) {
         stbi_write_force_png_filter = 0;
         ok = stbi_write_png_to_func(
             [](void* out, void* data, int size) {
-                static_cast<std::string*>(out)->append(static_cast<const char*>(data), size_t(size));
+                static_cast<std::string*>(out)->append(static_cast<const char*>(data),
+                                                       size_t(size));
             },
             &png, w, h, 4, rgba.data(), w * 4);
         if (!ok) why = "cannot encode the picture for " + path;

@@ -71,7 +71,8 @@ void Collect(GameObject& go, Vector2 p, GameObject*& top) {
 // The same walk as drawing: what is visited later is drawn over what came before.
 void CollectDrawn(GameObject& go, Vector2 p, GameObject*& top) {
     if (!go.activeSelf() || go.destroyed()) return;
-    if (auto* rect = go.GetComponent<UIRect>(); rect && rect->enabled && rect->ContainsReference(p)) {
+    if (auto* rect = go.GetComponent<UIRect>();
+        rect && rect->enabled && rect->ContainsReference(p)) {
         auto* image = go.GetComponent<Image>();
         auto* text = go.GetComponent<Text>();
         if ((image && image->enabled && image->color.a > 0.002f) ||
@@ -124,7 +125,8 @@ GameObject* EventSystem::TopDrawnAt(Vector2 reference) {
     if (!World::HasCurrent()) return nullptr;
     GameObject* top = nullptr;
     for (GameObject* go : World::Current().Objects())
-        if (!go->transform().parent() && go->GetComponent<Canvas>()) CollectDrawn(*go, reference, top);
+        if (!go->transform().parent() && go->GetComponent<Canvas>())
+            CollectDrawn(*go, reference, top);
     return top;
 }
 
@@ -166,14 +168,16 @@ std::vector<Button*> ReachableButtons() {
     std::vector<Button*> out;
     if (!World::HasCurrent()) return out;
     for (GameObject* go : World::Current().Objects())
-        if (auto* b = go->GetComponent<Button>(); b && EventSystem::IsReachable(*b)) out.push_back(b);
+        if (auto* b = go->GetComponent<Button>(); b && EventSystem::IsReachable(*b))
+            out.push_back(b);
     return out;
 }
 
 }  // namespace
 
 bool EventSystem::IsReachable(const Button& b) {
-    if (!b.isActiveAndEnabled() || !b.interactable || !b.gameObject().GetComponent<UIRect>()) return false;
+    if (!b.isActiveAndEnabled() || !b.interactable || !b.gameObject().GetComponent<UIRect>())
+        return false;
     return ButtonOf(RaycastScreen(ScreenCentre(b))) == &b;
 }
 

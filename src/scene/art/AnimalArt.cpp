@@ -22,9 +22,12 @@ Vector4 V4(Vector3 c) { return {c, 1}; }
 // The coat colour at a point of the model (feet at y = 0, +z forward).
 Vector4 Coat(const AnimalLook& k, Part part, Vector3 p, Vector3 n) {
     switch (part) {
-        case Part::Horn: return V4(k.accent);
-        case Part::Dark: return V4(k.dark);
-        case Part::Eye: return Hex(0x101010);
+        case Part::Horn:
+            return V4(k.accent);
+        case Part::Dark:
+            return V4(k.dark);
+        case Part::Eye:
+            return Hex(0x101010);
         case Part::Muzzle:
             if (k.family == Family::Cow && k.pattern == Pattern::Patches) return Hex(0xf0a0a8);
             return V4(glm::mix(k.base, k.dark, 0.45f));
@@ -32,7 +35,8 @@ Vector4 Coat(const AnimalLook& k, Part part, Vector3 p, Vector3 n) {
             // The inner face (n.x < 0 in the ear's own frame) is pinker.
             if (n.x < -0.3f) return V4(glm::mix(k.base, Vector3(1, 0.7f, 0.75f), 0.35f));
             break;
-        default: break;
+        default:
+            break;
     }
     Vector3 c = k.base;
     const bool underside = n.y < -0.45f && part == Part::Body;
@@ -43,24 +47,32 @@ Vector4 Coat(const AnimalLook& k, Part part, Vector3 p, Vector3 n) {
             if (part == Part::Body && n.y > 0.8f) c = glm::mix(k.base, k.secondary, 0.5f);
             break;
         case Pattern::Front:
-            if (p.z > 0.25f + 0.15f * std::sin(p.y * 7)) c = k.secondary;
-            else if (underside) c = k.belly;
+            if (p.z > 0.25f + 0.15f * std::sin(p.y * 7))
+                c = k.secondary;
+            else if (underside)
+                c = k.belly;
             if (part == Part::Head) c = k.secondary;
             break;
         case Pattern::Patches: {
             const float v = ValueNoise(p * 1.6f + Vector3(3.1f, 0.7f, 5.3f));
-            if (v > 0.56f) c = k.secondary;
-            else if (underside && k.family == Family::Cow) c = k.belly;
+            if (v > 0.56f)
+                c = k.secondary;
+            else if (underside && k.family == Family::Cow)
+                c = k.belly;
             break;
         }
         case Pattern::Stripes: {
             // Stripes run around the body and neck and across the legs; the quagga-like coat
             // fades them out towards the rump.
             float v;
-            if (part == Part::Leg) v = p.y * 14.0f;
-            else if (part == Part::Head) v = p.z * 16.0f + p.y * 6.0f;
-            else if (p.y > 1.75f && p.z > 0.75f) v = (p.y - p.z * 0.7f) * 16.0f;  // neck
-            else v = p.z * 8.5f + 1.2f * std::sin(p.y * 3.0f + p.z * 1.5f);
+            if (part == Part::Leg)
+                v = p.y * 14.0f;
+            else if (part == Part::Head)
+                v = p.z * 16.0f + p.y * 6.0f;
+            else if (p.y > 1.75f && p.z > 0.75f)
+                v = (p.y - p.z * 0.7f) * 16.0f;  // neck
+            else
+                v = p.z * 8.5f + 1.2f * std::sin(p.y * 3.0f + p.z * 1.5f);
             float w = 0.5f + 0.5f * std::sin(v);
             bool stripe = w > 0.5f;
             if (k.kind == "Gratiszeb" && p.z < -0.2f && part == Part::Body) stripe = false;
@@ -90,15 +102,19 @@ Vector4 Coat(const AnimalLook& k, Part part, Vector3 p, Vector3 n) {
             if (part == Part::Body && n.y > 0.35f && std::abs(p.z + 0.15f) < 0.95f) {
                 const float border = std::min(std::abs(std::abs(p.z + 0.15f) - 0.95f), n.y - 0.35f);
                 c = border < 0.12f ? Vector3(1.0f, 0.84f, 0.25f) : k.secondary;
-                if (border >= 0.12f && CellDistance(p * 5.0f) < 0.2f) c = Vector3(1.0f, 0.84f, 0.25f);
+                if (border >= 0.12f && CellDistance(p * 5.0f) < 0.2f)
+                    c = Vector3(1.0f, 0.84f, 0.25f);
             }
             break;
         case Pattern::Flames: {
             const float t = (p.y - 0.9f) / 1.9f + 0.18f * std::sin(p.z * 6.5f + p.x * 3.0f) +
                             0.1f * std::sin(p.z * 13.0f);
-            if (t < 0.32f) c = k.secondary;
-            else if (t < 0.5f) c = glm::mix(k.secondary, k.base, 0.5f);
-            if (part == Part::Leg) c = p.y < 0.6f ? k.secondary : glm::mix(k.secondary, k.base, 0.5f);
+            if (t < 0.32f)
+                c = k.secondary;
+            else if (t < 0.5f)
+                c = glm::mix(k.secondary, k.base, 0.5f);
+            if (part == Part::Leg)
+                c = p.y < 0.6f ? k.secondary : glm::mix(k.secondary, k.base, 0.5f);
             break;
         }
     }
@@ -111,46 +127,86 @@ ColourFn CoatFn(const AnimalLook& k, Part part) {
 
 // Where a family's pieces sit (scaled by the kind's scale).
 struct Layout {
-    Vector3 spine;      // body centre
-    Vector3 mount;      // the seat on the back
-    Vector3 head;       // head pivot (neck top)
-    Vector3 hips[4];    // FL, FR, BL, BR
+    Vector3 spine;    // body centre
+    Vector3 mount;    // the seat on the back
+    Vector3 head;     // head pivot (neck top)
+    Vector3 hips[4];  // FL, FR, BL, BR
     float legLength[4];
     Vector3 tail;
     float halfWidth;
     // Gait
-    float frequency;    // strides per animation second
-    float swing;        // leg swing, degrees
+    float frequency;  // strides per animation second
+    float swing;      // leg swing, degrees
     float bob;
-    float phase[4];     // leg phases in turns
+    float phase[4];  // leg phases in turns
 };
 
 Layout LayoutOf(Family f, float s) {
     Layout l{};
     switch (f) {
         case Family::Cow:
-            l = {{0, 1.3f, 0}, {0, 1.86f, -0.1f}, {0, 1.4f, 1.5f},
-                 {{0.4f, 1.0f, 0.82f}, {-0.4f, 1.0f, 0.82f}, {0.4f, 1.0f, -0.85f}, {-0.4f, 1.0f, -0.85f}},
-                 {1.0f, 1.0f, 1.0f, 1.0f}, {0, 1.62f, -1.22f}, 0.72f,
-                 1.9f, 32, 0.07f, {0.0f, 0.12f, 0.55f, 0.67f}};
+            l = {{0, 1.3f, 0},
+                 {0, 1.86f, -0.1f},
+                 {0, 1.4f, 1.5f},
+                 {{0.4f, 1.0f, 0.82f},
+                  {-0.4f, 1.0f, 0.82f},
+                  {0.4f, 1.0f, -0.85f},
+                  {-0.4f, 1.0f, -0.85f}},
+                 {1.0f, 1.0f, 1.0f, 1.0f},
+                 {0, 1.62f, -1.22f},
+                 0.72f,
+                 1.9f,
+                 32,
+                 0.07f,
+                 {0.0f, 0.12f, 0.55f, 0.67f}};
             break;
         case Family::Zebra:
-            l = {{0, 1.45f, 0}, {0, 1.95f, -0.1f}, {0, 2.45f, 1.42f},
-                 {{0.27f, 1.25f, 0.7f}, {-0.27f, 1.25f, 0.7f}, {0.27f, 1.25f, -0.72f}, {-0.27f, 1.25f, -0.72f}},
-                 {1.25f, 1.25f, 1.25f, 1.25f}, {0, 1.78f, -1.05f}, 0.5f,
-                 2.0f, 40, 0.1f, {0.0f, 0.1f, 0.55f, 0.65f}};
+            l = {{0, 1.45f, 0},
+                 {0, 1.95f, -0.1f},
+                 {0, 2.45f, 1.42f},
+                 {{0.27f, 1.25f, 0.7f},
+                  {-0.27f, 1.25f, 0.7f},
+                  {0.27f, 1.25f, -0.72f},
+                  {-0.27f, 1.25f, -0.72f}},
+                 {1.25f, 1.25f, 1.25f, 1.25f},
+                 {0, 1.78f, -1.05f},
+                 0.5f,
+                 2.0f,
+                 40,
+                 0.1f,
+                 {0.0f, 0.1f, 0.55f, 0.65f}};
             break;
         case Family::Giraffe:
-            l = {{0, 2.25f, 0}, {0, 2.6f, -0.15f}, {0, 4.4f, 1.32f},
-                 {{0.28f, 2.05f, 0.62f}, {-0.28f, 2.05f, 0.62f}, {0.28f, 1.92f, -0.68f}, {-0.28f, 1.92f, -0.68f}},
-                 {2.05f, 2.05f, 1.92f, 1.92f}, {0, 2.3f, -0.95f}, 0.55f,
-                 1.5f, 28, 0.06f, {0.0f, 0.5f, 0.0f, 0.5f}};  // pace: one side together
+            l = {{0, 2.25f, 0},
+                 {0, 2.6f, -0.15f},
+                 {0, 4.4f, 1.32f},
+                 {{0.28f, 2.05f, 0.62f},
+                  {-0.28f, 2.05f, 0.62f},
+                  {0.28f, 1.92f, -0.68f},
+                  {-0.28f, 1.92f, -0.68f}},
+                 {2.05f, 2.05f, 1.92f, 1.92f},
+                 {0, 2.3f, -0.95f},
+                 0.55f,
+                 1.5f,
+                 28,
+                 0.06f,
+                 {0.0f, 0.5f, 0.0f, 0.5f}};  // pace: one side together
             break;
         case Family::Elephant:
-            l = {{0, 1.95f, -0.1f}, {0, 2.82f, -0.25f}, {0, 2.3f, 1.25f},
-                 {{0.55f, 1.35f, 0.82f}, {-0.55f, 1.35f, 0.82f}, {0.55f, 1.35f, -0.9f}, {-0.55f, 1.35f, -0.9f}},
-                 {1.35f, 1.35f, 1.35f, 1.35f}, {0, 2.35f, -1.52f}, 1.0f,
-                 1.6f, 20, 0.05f, {0.0f, 0.5f, 0.5f, 0.0f}};  // trot: diagonal pairs
+            l = {{0, 1.95f, -0.1f},
+                 {0, 2.82f, -0.25f},
+                 {0, 2.3f, 1.25f},
+                 {{0.55f, 1.35f, 0.82f},
+                  {-0.55f, 1.35f, 0.82f},
+                  {0.55f, 1.35f, -0.9f},
+                  {-0.55f, 1.35f, -0.9f}},
+                 {1.35f, 1.35f, 1.35f, 1.35f},
+                 {0, 2.35f, -1.52f},
+                 1.0f,
+                 1.6f,
+                 20,
+                 0.05f,
+                 {0.0f, 0.5f, 0.5f, 0.0f}};  // trot: diagonal pairs
             break;
     }
     l.spine *= s;
@@ -176,10 +232,12 @@ void CowBody(MeshBuilder& b, const AnimalLook& k) {
     const bool bison = k.pattern == Pattern::Front;
     b.SetTransform({0, 0, 0}, math::Identity(), Vector3(s));
     b.Ellipsoid({0, 1.3f, -0.05f}, {0.72f, 0.62f, 1.3f}, 12, 12, CoatFn(k, Part::Body), 2);
-    b.Ellipsoid({0, bison ? 1.72f : 1.5f, 0.6f}, bison ? Vector3(0.7f, 0.72f, 0.72f) : Vector3(0.66f, 0.56f, 0.62f),
-                5, 9, CoatFn(k, Part::Body));
+    b.Ellipsoid({0, bison ? 1.72f : 1.5f, 0.6f},
+                bison ? Vector3(0.7f, 0.72f, 0.72f) : Vector3(0.66f, 0.56f, 0.62f), 5, 9,
+                CoatFn(k, Part::Body));
     b.Ellipsoid({0, 1.3f, -0.85f}, {0.66f, 0.58f, 0.5f}, 5, 9, CoatFn(k, Part::Body));
-    b.Frustum({0, 1.45f, 0.9f}, {0, 1.42f, 1.55f}, 0.48f, 0.36f, 8, CoatFn(k, Part::Body), false, 1);
+    b.Frustum({0, 1.45f, 0.9f}, {0, 1.42f, 1.55f}, 0.48f, 0.36f, 8, CoatFn(k, Part::Body), false,
+              1);
     if (k.pattern != Pattern::Patches) return;
     b.Ellipsoid({0, 0.72f, -0.55f}, {0.24f, 0.14f, 0.2f}, 4, 8, Solid(Hex(0xf0a8b0)));  // udder
 }
@@ -198,11 +256,15 @@ void CowHead(MeshBuilder& b, const AnimalLook& k, Vector3 pivot) {
         auto horn = CoatFn(k, Part::Horn);
         if (bubalus) {
             // Wide horns that sweep out and back.
-            b.Frustum({side * 0.22f, 1.58f, 1.78f}, {side * 0.75f, 1.66f, 1.62f}, 0.11f, 0.08f, 6, horn);
-            b.Frustum({side * 0.75f, 1.66f, 1.62f}, {side * 1.0f, 1.88f, 1.38f}, 0.08f, 0.0f, 6, horn);
+            b.Frustum({side * 0.22f, 1.58f, 1.78f}, {side * 0.75f, 1.66f, 1.62f}, 0.11f, 0.08f, 6,
+                      horn);
+            b.Frustum({side * 0.75f, 1.66f, 1.62f}, {side * 1.0f, 1.88f, 1.38f}, 0.08f, 0.0f, 6,
+                      horn);
         } else {
-            b.Frustum({side * 0.22f, 1.55f, 1.8f}, {side * 0.55f, 1.64f, 1.82f}, 0.09f, 0.06f, 6, horn);
-            b.Frustum({side * 0.55f, 1.64f, 1.82f}, {side * 0.66f, 1.95f, 1.74f}, 0.06f, 0.0f, 6, horn);
+            b.Frustum({side * 0.22f, 1.55f, 1.8f}, {side * 0.55f, 1.64f, 1.82f}, 0.09f, 0.06f, 6,
+                      horn);
+            b.Frustum({side * 0.55f, 1.64f, 1.82f}, {side * 0.66f, 1.95f, 1.74f}, 0.06f, 0.0f, 6,
+                      horn);
         }
     }
     if (k.pattern == Pattern::Front)  // the bison's beard
@@ -250,8 +312,10 @@ void GiraffeHead(MeshBuilder& b, const AnimalLook& k, Vector3 pivot) {
     b.Frustum({0, 4.5f, 1.28f}, {0, 4.34f, 1.86f}, 0.18f, 0.11f, 6, coat, true, 2);
     b.Ellipsoid({0, 4.33f, 1.86f}, {0.11f, 0.1f, 0.1f}, 4, 8, CoatFn(k, Part::Muzzle));
     for (float side : {1.0f, -1.0f}) {
-        b.Frustum({side * 0.08f, 4.62f, 1.3f}, {side * 0.1f, 4.92f, 1.26f}, 0.04f, 0.035f, 5, CoatFn(k, Part::Horn));
-        b.Ellipsoid({side * 0.1f, 4.95f, 1.26f}, {0.055f, 0.055f, 0.055f}, 3, 6, CoatFn(k, Part::Dark));
+        b.Frustum({side * 0.08f, 4.62f, 1.3f}, {side * 0.1f, 4.92f, 1.26f}, 0.04f, 0.035f, 5,
+                  CoatFn(k, Part::Horn));
+        b.Ellipsoid({side * 0.1f, 4.95f, 1.26f}, {0.055f, 0.055f, 0.055f}, 3, 6,
+                    CoatFn(k, Part::Dark));
         b.Frustum({side * 0.14f, 4.58f, 1.28f}, {side * 0.34f, 4.62f, 1.22f}, 0.06f, 0.0f, 5, coat);
         b.Box({side * 0.16f, 4.52f, 1.5f}, {0.03f, 0.04f, 0.05f}, CoatFn(k, Part::Eye));
     }
@@ -283,7 +347,8 @@ void ElephantHead(MeshBuilder& b, const AnimalLook& k, Vector3 pivot) {
         b.Frustum({side * 0.4f, 1.5f, 2.4f}, {side * 0.38f, 1.62f, 2.78f}, 0.06f, 0.0f, 6, ivory);
         b.Box({side * 0.5f, 2.5f, 1.86f}, {0.04f, 0.05f, 0.05f}, CoatFn(k, Part::Eye));
         // Big flat ears.
-        b.SetTransform(Vector3(side * 0.72f, 2.35f, 1.2f) * s - pivot, math::Euler(0, side * -28.0f, side * 6.0f), Vector3(s));
+        b.SetTransform(Vector3(side * 0.72f, 2.35f, 1.2f) * s - pivot,
+                       math::Euler(0, side * -28.0f, side * 6.0f), Vector3(s));
         b.Ellipsoid({0, 0, 0}, {0.1f, 0.68f, 0.56f}, 4, 8,
                     [&k, side](Vector3 p, Vector3 n) { return Coat(k, Part::Ear, p, n * side); });
         b.SetTransform(-pivot, math::Identity(), Vector3(s));
@@ -299,11 +364,22 @@ void Leg(MeshBuilder& b, const AnimalLook& k, float length, Vector3 hip) {
     float top = 0.17f, bottom = 0.12f, hoofH = 0.13f;
     Vector4 hoof = V4(k.dark);
     switch (k.family) {
-        case Family::Cow: break;
-        case Family::Zebra: top = 0.13f; bottom = 0.07f; hoofH = 0.1f; break;
-        case Family::Giraffe: top = 0.12f; bottom = 0.07f; hoofH = 0.1f; break;
+        case Family::Cow:
+            break;
+        case Family::Zebra:
+            top = 0.13f;
+            bottom = 0.07f;
+            hoofH = 0.1f;
+            break;
+        case Family::Giraffe:
+            top = 0.12f;
+            bottom = 0.07f;
+            hoofH = 0.1f;
+            break;
         case Family::Elephant:
-            top = 0.31f; bottom = 0.28f; hoofH = 0.1f;
+            top = 0.31f;
+            bottom = 0.28f;
+            hoofH = 0.1f;
             hoof = V4(glm::mix(k.base, Vector3(0.95f, 0.92f, 0.85f), 0.6f));
             break;
     }
@@ -313,16 +389,21 @@ void Leg(MeshBuilder& b, const AnimalLook& k, float length, Vector3 hip) {
     const int segs = k.family == Family::Elephant ? 7 : 5;
     b.Frustum({0, 0.05f * s, 0}, {0, -(length - hoofH), 0}, top, bottom, segs, coat, false,
               k.pattern == Pattern::Stripes ? 5 : 1);
-    b.Frustum({0, -(length - hoofH), 0}, {0, -length, 0.02f * s}, bottom * 1.05f, bottom * 1.15f, segs, Solid(hoof));
+    b.Frustum({0, -(length - hoofH), 0}, {0, -length, 0.02f * s}, bottom * 1.05f, bottom * 1.15f,
+              segs, Solid(hoof));
 }
 
 // The tail hangs from `root`, swung a little outwards, as part of the body mesh.
 void Tail(MeshBuilder& b, const AnimalLook& k, Vector3 root) {
     const float s = k.scale;
     b.SetTransform(root, math::Euler(-22, 0, 8));
-    const float len = (k.family == Family::Elephant ? 0.9f : k.family == Family::Giraffe ? 0.85f : 0.8f) * s;
+    const float len = (k.family == Family::Elephant  ? 0.9f
+                       : k.family == Family::Giraffe ? 0.85f
+                                                     : 0.8f) *
+                      s;
     b.Frustum({0, 0, 0}, {0, -len, -0.22f * s}, 0.06f * s, 0.03f * s, 5, CoatFn(k, Part::Body));
-    b.Ellipsoid({0, -len - 0.08f * s, -0.24f * s}, Vector3(0.08f, 0.16f, 0.08f) * s, 3, 5, CoatFn(k, Part::Dark));
+    b.Ellipsoid({0, -len - 0.08f * s, -0.24f * s}, Vector3(0.08f, 0.16f, 0.08f) * s, 3, 5,
+                CoatFn(k, Part::Dark));
 }
 
 // Animals far from the camera are drawn from coarser copies of their meshes: full detail up
@@ -336,10 +417,22 @@ KindMeshes BuildKindMeshes(const AnimalLook& k, float detail) {
     MeshBuilder body(name + "Body"), head(name + "Head"), leg(name + "Leg");
     for (MeshBuilder* b : {&body, &head, &leg}) b->SetDetail(detail);
     switch (k.family) {
-        case Family::Cow: CowBody(body, k); CowHead(head, k, l.head); break;
-        case Family::Zebra: ZebraBody(body, k); ZebraHead(head, k, l.head); break;
-        case Family::Giraffe: GiraffeBody(body, k); GiraffeHead(head, k, l.head); break;
-        case Family::Elephant: ElephantBody(body, k); ElephantHead(head, k, l.head); break;
+        case Family::Cow:
+            CowBody(body, k);
+            CowHead(head, k, l.head);
+            break;
+        case Family::Zebra:
+            ZebraBody(body, k);
+            ZebraHead(head, k, l.head);
+            break;
+        case Family::Giraffe:
+            GiraffeBody(body, k);
+            GiraffeHead(head, k, l.head);
+            break;
+        case Family::Elephant:
+            ElephantBody(body, k);
+            ElephantHead(head, k, l.head);
+            break;
     }
     Tail(body, k, l.tail);
     // One leg mesh for all four (the back legs are scaled to their length).
@@ -352,8 +445,10 @@ const KindMeshes& MeshesOf(const AnimalLook& k) {
     auto it = cache.find(k.kind);
     if (it != cache.end()) return it->second;
     KindMeshes near = BuildKindMeshes(k, 1);
-    KindMeshes levels[2] = {BuildKindMeshes(k, kAnimalLodDetails[0]), BuildKindMeshes(k, kAnimalLodDetails[1])};
-    auto link = [](const std::shared_ptr<const Mesh>& a, const std::shared_ptr<const Mesh>& b, float distance) {
+    KindMeshes levels[2] = {BuildKindMeshes(k, kAnimalLodDetails[0]),
+                            BuildKindMeshes(k, kAnimalLodDetails[1])};
+    auto link = [](const std::shared_ptr<const Mesh>& a, const std::shared_ptr<const Mesh>& b,
+                   float distance) {
         auto m = std::const_pointer_cast<Mesh>(a);
         m->lod = b;
         m->lodDistance = distance;
@@ -454,9 +549,15 @@ std::shared_ptr<const Mesh> AnimalBodyMesh(std::string_view kind) {
 }
 
 GameObject& BuildAnimalModel(GameObject& root, std::string_view kind, float groundY) {
-    static const AnimalLook fallback{"", Family::Cow, Pattern::Plain, {0.5f, 0.5f, 0.5f},
-                                     {0.4f, 0.4f, 0.4f}, {0.6f, 0.6f, 0.6f}, {0.9f, 0.9f, 0.8f},
-                                     {0.1f, 0.1f, 0.1f}, 1};
+    static const AnimalLook fallback{"",
+                                     Family::Cow,
+                                     Pattern::Plain,
+                                     {0.5f, 0.5f, 0.5f},
+                                     {0.4f, 0.4f, 0.4f},
+                                     {0.6f, 0.6f, 0.6f},
+                                     {0.9f, 0.9f, 0.8f},
+                                     {0.1f, 0.1f, 0.1f},
+                                     1};
     const AnimalLook* found = LookOf(kind);
     const AnimalLook& look = found ? *found : fallback;
     const KindMeshes& meshes = MeshesOf(look);
@@ -496,7 +597,8 @@ GameObject& BuildAnimalModel(GameObject& root, std::string_view kind, float grou
 
     const AnimalSize size = SizeOf(look.family);
     GameObject& shadow = Child(root, "Shadow", {0, groundY + 0.04f, -0.05f});
-    shadow.transform().SetLocalScale(Vector3(size.width * 0.62f, 1, size.length * 0.52f) * look.scale);
+    shadow.transform().SetLocalScale(Vector3(size.width * 0.62f, 1, size.length * 0.52f) *
+                                     look.scale);
     Render(shadow, ShadowMesh(), GetMaterial("Shadow"));
     return model;
 }

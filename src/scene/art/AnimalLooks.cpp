@@ -12,8 +12,8 @@ constexpr Vector3 C(unsigned rgb) {
 
 // Shop order, stamped from the kind list.
 constexpr std::array<AnimalLook, kAnimalKindCount> kLooks = {{
-#define VT_LOOK(Name, lower, Fam, Voice, Own, Owned, Value, Cost, Pat, base, secondary, belly, accent, dark, \
-                scale)                                                                               \
+#define VT_LOOK(Name, lower, Fam, Voice, Own, Owned, Value, Cost, Pat, base, secondary, belly, \
+                accent, dark, scale)                                                           \
     {#Name, Family::Fam, Pattern::Pat, C(base), C(secondary), C(belly), C(accent), C(dark), scale},
     VANTOOLA_KIND_ROWS(VT_LOOK)
 #undef VT_LOOK
@@ -35,10 +35,14 @@ const AnimalLook* AllLooks(int& count) {
 
 AnimalSize SizeOf(Family family) {
     switch (family) {
-        case Family::Cow: return {1.85f, 2.1f, 3.2f, 1.5f};
-        case Family::Zebra: return {1.95f, 2.9f, 3.0f, 1.1f};
-        case Family::Giraffe: return {2.55f, 5.0f, 3.0f, 1.2f};
-        case Family::Elephant: return {2.85f, 3.3f, 3.6f, 2.2f};
+        case Family::Cow:
+            return {1.85f, 2.1f, 3.2f, 1.5f};
+        case Family::Zebra:
+            return {1.95f, 2.9f, 3.0f, 1.1f};
+        case Family::Giraffe:
+            return {2.55f, 5.0f, 3.0f, 1.2f};
+        case Family::Elephant:
+            return {2.85f, 3.3f, 3.6f, 2.2f};
     }
     return {2, 2, 3, 1.5f};
 }

@@ -10,15 +10,15 @@ namespace vt::art {
 using Family = AnimalFamily;
 
 enum class Pattern {
-    Plain,    // one colour, lighter belly
-    Front,    // darker shaggy front half (bison)
-    Patches,  // large blotches (dairy cow, elephant spots)
-    Stripes,  // zebra stripes
-    Net,      // giraffe patches divided by light lines
-    Spots,    // round spots
-    Speckles, // small bright speckles
-    Blanket,  // a decorated cloth over the back
-    Flames,   // flame tongues rising from below
+    Plain,     // one colour, lighter belly
+    Front,     // darker shaggy front half (bison)
+    Patches,   // large blotches (dairy cow, elephant spots)
+    Stripes,   // zebra stripes
+    Net,       // giraffe patches divided by light lines
+    Spots,     // round spots
+    Speckles,  // small bright speckles
+    Blanket,   // a decorated cloth over the back
+    Flames,    // flame tongues rising from below
 };
 
 struct AnimalLook {
@@ -28,8 +28,8 @@ struct AnimalLook {
     Vector3 base;       // main coat
     Vector3 secondary;  // pattern colour
     Vector3 belly;
-    Vector3 accent;     // horns, tusks, ossicones
-    Vector3 dark;       // hooves, mane, tail tuft, eyes
+    Vector3 accent;  // horns, tusks, ossicones
+    Vector3 dark;    // hooves, mane, tail tuft, eyes
     float scale = 1;
 };
 

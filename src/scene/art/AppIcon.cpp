@@ -31,8 +31,9 @@ Sprite PaintAppIcon(int size) {
     }
     const Vector4 fur = Hex(0x5a3420), furDark = Hex(0x3c2214);
     p.Shadow(S::RoundRect{at(256, 290), at(120, 130), 80 * k}, at(0, 12), 16 * k, shadow);
-    p.Fill(S::RoundRect{at(256, 282), at(120, 130), 80 * k}, Vertical{150 * k, 410 * k, fur, furDark});
-    p.Fill(S::Circle{at(256, 176), 62 * k}, Hex(0x3a1f12));  // the shaggy crown
+    p.Fill(S::RoundRect{at(256, 282), at(120, 130), 80 * k},
+           Vertical{150 * k, 410 * k, fur, furDark});
+    p.Fill(S::Circle{at(256, 176), 62 * k}, Hex(0x3a1f12));                 // the shaggy crown
     p.Fill(S::RoundRect{at(256, 360), at(78, 52), 44 * k}, Hex(0xb07a5a));  // muzzle
     for (float side : {-1.0f, 1.0f}) {
         p.Fill(S::Circle{at(256 + side * 30, 366), 12 * k}, furDark);
@@ -45,11 +46,13 @@ Sprite PaintAppIcon(int size) {
     const float r = 74 * k;
     p.Shadow(S::Circle{c, r}, at(0, 8), 10 * k, shadow);
     p.Fill(S::Circle{c, r}, Hex(0xd88a10));
-    p.Fill(S::Circle{c - at(0, 5), r * 0.86f}, Vertical{c.y - r, c.y + r, Hex(0xffe07a), Hex(0xffc828)});
+    p.Fill(S::Circle{c - at(0, 5), r * 0.86f},
+           Vertical{c.y - r, c.y + r, Hex(0xffe07a), Hex(0xffc828)});
     std::vector<Vector2> star;
     for (int i = 0; i < 10; ++i) {
         const float a = -math::kPi / 2 + i * math::kPi / 5;
-        star.push_back(c - at(0, 5) + Vector2(std::cos(a), std::sin(a)) * ((i % 2 ? 0.2f : 0.46f) * r));
+        star.push_back(c - at(0, 5) +
+                       Vector2(std::cos(a), std::sin(a)) * ((i % 2 ? 0.2f : 0.46f) * r));
     }
     p.Fill(S::Polygon{star}, Hex(0xe0a018));
     return p.Finish("AppIcon");

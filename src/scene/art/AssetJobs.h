@@ -60,7 +60,7 @@ private:
 
     std::vector<AssetJob> jobs_;
     std::atomic<size_t> next_{0};
-    size_t done_ = 0;  // under mutex_
+    size_t done_ = 0;                    // under mutex_
     std::atomic<bool> finished_{false};  // every job done and every worker joined
     std::mutex mutex_;
     std::condition_variable allDone_;

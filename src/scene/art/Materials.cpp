@@ -46,9 +46,7 @@ std::map<std::string, std::unique_ptr<Material>, std::less<>>& Table() {
             m.color = {1, 1, 1, 0.75f};
             m.unlit = true;
         });
-        add("Glow", [](Material& m) {
-            m.unlit = true;
-        });
+        add("Glow", [](Material& m) { m.unlit = true; });
         add("Coin", [](Material& m) {
             m.shininess = 30;
             m.emission = {0.15f, 0.1f, 0};
@@ -61,10 +59,9 @@ std::map<std::string, std::unique_ptr<Material>, std::less<>>& Table() {
 }  // namespace
 
 const std::vector<std::string_view>& BodyMaterialNames() {
-    static const std::vector<std::string_view> names = {
-        "GlobalMaterial",
+    static const std::vector<std::string_view> names = {"GlobalMaterial",
 #define VT_BODY_NAME(Name) #Name "Material",
-        VANTOOLA_OWN_MATERIAL_KINDS(VT_BODY_NAME)
+                                                        VANTOOLA_OWN_MATERIAL_KINDS(VT_BODY_NAME)
 #undef VT_BODY_NAME
     };
     return names;

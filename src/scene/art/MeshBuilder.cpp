@@ -1,8 +1,7 @@
 #include "scene/art/MeshBuilder.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace vt::art {
 
@@ -64,8 +63,8 @@ void MeshBuilder::Ellipsoid(Vector3 centre, Vector3 radii, int rings, int segmen
         const float phi = math::kPi * float(r) / float(rings);  // 0 at the bottom
         const float th = 2 * math::kPi * float(s) / float(segments);
         if (poleAxis == 2)
-            return centre + radii * Vector3(std::sin(phi) * std::cos(th), std::sin(phi) * std::sin(th),
-                                            -std::cos(phi));
+            return centre + radii * Vector3(std::sin(phi) * std::cos(th),
+                                            std::sin(phi) * std::sin(th), -std::cos(phi));
         return centre + radii * Vector3(std::sin(phi) * std::cos(th), -std::cos(phi),
                                         std::sin(phi) * std::sin(th));
     };
@@ -111,8 +110,9 @@ void MeshBuilder::Frustum(Vector3 a, Vector3 b, float ra, float rb, int segments
     // Bands along the axis, so that patterns across it (stripes) show.
     for (int i = 0; i < stacks; ++i) {
         const float t0 = float(i) / stacks, t1 = float(i + 1) / stacks;
-        FrustumBand(glm::mix(a, b, t0), glm::mix(a, b, t1), glm::mix(ra, rb, t0), glm::mix(ra, rb, t1),
-                    segments, colour, caps && i == 0, caps && i == stacks - 1, (a + b) * 0.5f);
+        FrustumBand(glm::mix(a, b, t0), glm::mix(a, b, t1), glm::mix(ra, rb, t0),
+                    glm::mix(ra, rb, t1), segments, colour, caps && i == 0, caps && i == stacks - 1,
+                    (a + b) * 0.5f);
     }
 }
 
@@ -120,7 +120,8 @@ void MeshBuilder::FrustumBand(Vector3 a, Vector3 b, float ra, float rb, int segm
                               const ColourFn& colour, bool capA, bool capB, Vector3 mid) {
     segments = std::max(segments, 3);
     const Vector3 axis = glm::normalize(b - a);
-    Vector3 u = std::abs(axis.y) < 0.9f ? glm::cross(axis, Vector3(0, 1, 0)) : glm::cross(axis, Vector3(1, 0, 0));
+    Vector3 u = std::abs(axis.y) < 0.9f ? glm::cross(axis, Vector3(0, 1, 0))
+                                        : glm::cross(axis, Vector3(1, 0, 0));
     u = glm::normalize(u);
     const Vector3 w = glm::cross(axis, u);
     auto ringPoint = [&](Vector3 o, float r, int s) {
@@ -156,7 +157,8 @@ void MeshBuilder::Ring(Vector3 c, float inner, float outer, int segments, const 
     for (int s = 0; s < segments; ++s) {
         const float t0 = 2 * math::kPi * s / segments, t1 = 2 * math::kPi * (s + 1) / segments;
         const Vector3 d0(std::cos(t0), 0, std::sin(t0)), d1(std::cos(t1), 0, std::sin(t1));
-        const Vector3 a = c + d0 * inner, b = c + d0 * outer, e = c + d1 * outer, f = c + d1 * inner;
+        const Vector3 a = c + d0 * inner, b = c + d0 * outer, e = c + d1 * outer,
+                      f = c + d1 * inner;
         const Vector4 col = colour((a + b + e + f) * 0.25f, {0, 1, 0});
         TriangleFacing(a, b, e, col, {0, 1, 0});
         TriangleFacing(a, e, f, col, {0, 1, 0});

@@ -19,8 +19,10 @@ float ValueNoise(Vector3 p) {
     const Vector3 i = glm::floor(p), f = p - i;
     const Vector3 u = f * f * (3.0f - 2.0f * f);
     auto h = [&](float x, float y, float z) { return Hash(i + Vector3(x, y, z)); };
-    const float x00 = glm::mix(h(0, 0, 0), h(1, 0, 0), u.x), x10 = glm::mix(h(0, 1, 0), h(1, 1, 0), u.x);
-    const float x01 = glm::mix(h(0, 0, 1), h(1, 0, 1), u.x), x11 = glm::mix(h(0, 1, 1), h(1, 1, 1), u.x);
+    const float x00 = glm::mix(h(0, 0, 0), h(1, 0, 0), u.x),
+                x10 = glm::mix(h(0, 1, 0), h(1, 1, 0), u.x);
+    const float x01 = glm::mix(h(0, 0, 1), h(1, 0, 1), u.x),
+                x11 = glm::mix(h(0, 1, 1), h(1, 1, 1), u.x);
     return glm::mix(glm::mix(x00, x10, u.y), glm::mix(x01, x11, u.y), u.z);
 }
 

@@ -120,7 +120,7 @@ void Painter::Cover(shape::Box box, const Field& field, const Tint& tint) {
             const float reach = 0.5f * glm::length(Vector2(ex - bx - 1, ey - by - 1)) + kSlack;
             const float d = field(mid);
             if (d - reach >= 0.5f) continue;  // no pixel covered
-            if (d + reach <= -0.5f) {  // every pixel wholly covered
+            if (d + reach <= -0.5f) {         // every pixel wholly covered
                 for (int y = py0; y < py1; ++y)
                     for (int x = bx; x < ex; ++x)
                         Blend(x, y, tint(Vector2(x + 0.5f, y + 0.5f), 1.0f));

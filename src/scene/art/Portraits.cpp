@@ -78,7 +78,8 @@ struct Coat {
         const Vector4 base = Rgba(look.base), second = Rgba(look.secondary);
         float h = 0;
         switch (look.pattern) {
-            case Pattern::Plain: break;
+            case Pattern::Plain:
+                break;
             case Pattern::Front:
                 if (p.x > frontX + 6 * std::sin(p.y * 0.5f)) return second;
                 break;
@@ -96,9 +97,11 @@ struct Coat {
             case Pattern::Speckles:
                 if (CellDistance(p, 8, h) < 0.18f) return second;
                 break;
-            case Pattern::Blanket: break;  // painted on top
+            case Pattern::Blanket:
+                break;  // painted on top
             case Pattern::Flames: {
-                const float edge = bellyY - 12 + 7 * std::sin(p.x * 0.33f) + 4 * std::sin(p.x * 0.9f);
+                const float edge =
+                    bellyY - 12 + 7 * std::sin(p.x * 0.33f) + 4 * std::sin(p.x * 0.9f);
                 if (p.y > edge) return second;
                 break;
             }
@@ -115,7 +118,8 @@ void Figure(Brush& p, const Coat& coat, Vector4 ink, const Parts&... parts) {
     (p.Fill(parts, coat), ...);
 }
 
-void Legs(Brush& p, const float (&xs)[4], float top, float r, Vector4 coat, Vector4 hoof, Vector4 ink) {
+void Legs(Brush& p, const float (&xs)[4], float top, float r, Vector4 coat, Vector4 hoof,
+          Vector4 ink) {
     const float ground = 126;
     for (float x : xs) {
         p.Fill(S::Grow(S::Capsule{{x, top}, {x, ground - r}, r}, 2.5f), ink);
@@ -157,11 +161,14 @@ void DrawPortrait(const AnimalLook& look, Painter& painter) {
             p.Fill(S::Capsule{{52, 74}, {44, 100}, 2.5f}, dark);  // tail
             p.Fill(S::Circle{{44, 102}, 4.5f}, dark);
             for (float side : {-1.0f, 1.0f})  // horns
-                p.Fill(S::Grow(S::Capsule{{150 + side * 7, 62}, {150 + side * 14, 48}, 3.5f}, 2), ink);
+                p.Fill(S::Grow(S::Capsule{{150 + side * 7, 62}, {150 + side * 14, 48}, 3.5f}, 2),
+                       ink);
             for (float side : {-1.0f, 1.0f})
                 p.Fill(S::Capsule{{150 + side * 7, 62}, {150 + side * 14, 48}, 3.5f}, accent);
-            Figure(p, coat, ink, S::RoundRect{{94, 82}, {46, 22}, 20}, S::RoundRect{{150, 76}, {17, 15}, 11});
-            p.Fill(S::RoundRect{{162, 86}, {10, 8}, 7}, Rgba(glm::mix(look.belly, look.base, 0.3f)));
+            Figure(p, coat, ink, S::RoundRect{{94, 82}, {46, 22}, 20},
+                   S::RoundRect{{150, 76}, {17, 15}, 11});
+            p.Fill(S::RoundRect{{162, 86}, {10, 8}, 7},
+                   Rgba(glm::mix(look.belly, look.base, 0.3f)));
             p.Fill(S::Circle{{166, 85}, 1.8f}, ink);
             Eye(p, {152, 72});
             break;
@@ -171,9 +178,9 @@ void DrawPortrait(const AnimalLook& look, Painter& painter) {
             const float legs[4] = {64, 78, 112, 124};
             Legs(p, legs, 84, 5, base, dark, ink);
             p.Fill(S::Capsule{{52, 70}, {46, 96}, 2.5f}, dark);
-            Figure(p, coat, ink, S::RoundRect{{92, 76}, {42, 17}, 16}, S::Capsule{{126, 70}, {146, 42}, 10},
-                   S::Capsule{{146, 38}, {166, 52}, 9});
-            p.Fill(S::Capsule{{118, 62}, {140, 30}, 4}, dark);  // mane
+            Figure(p, coat, ink, S::RoundRect{{92, 76}, {42, 17}, 16},
+                   S::Capsule{{126, 70}, {146, 42}, 10}, S::Capsule{{146, 38}, {166, 52}, 9});
+            p.Fill(S::Capsule{{118, 62}, {140, 30}, 4}, dark);     // mane
             p.Fill(S::Capsule{{146, 30}, {142, 20}, 3.5f}, base);  // ear
             p.Fill(S::Circle{{170, 54}, 2}, ink);
             Eye(p, {150, 40});
@@ -184,8 +191,8 @@ void DrawPortrait(const AnimalLook& look, Painter& painter) {
             const float legs[4] = {58, 70, 96, 108};
             Legs(p, legs, 82, 4.5f, Rgba(look.belly), dark, ink);
             p.Fill(S::Capsule{{46, 66}, {40, 92}, 2}, dark);
-            Figure(p, coat, ink, S::RoundRect{{80, 72}, {34, 17}, 15}, S::Capsule{{104, 64}, {132, 22}, 8},
-                   S::Capsule{{132, 20}, {152, 28}, 7.5f});
+            Figure(p, coat, ink, S::RoundRect{{80, 72}, {34, 17}, 15},
+                   S::Capsule{{104, 64}, {132, 22}, 8}, S::Capsule{{132, 20}, {152, 28}, 7.5f});
             for (float dx : {-3.0f, 4.0f}) {  // ossicones
                 p.Fill(S::Capsule{{134 + dx, 14}, {132 + dx, 5}, 2}, accent);
                 p.Fill(S::Circle{{132 + dx, 5}, 3}, dark);
@@ -202,7 +209,8 @@ void DrawPortrait(const AnimalLook& look, Painter& painter) {
             Figure(p, coat, ink, S::RoundRect{{86, 74}, {50, 30}, 26}, S::Circle{{142, 62}, 22},
                    S::Capsule{{158, 68}, {166, 110}, 6.5f});
             p.Fill(S::Grow(S::RoundRect{{130, 64}, {13, 20}, 12}, 2), ink);  // ear
-            p.Fill(S::RoundRect{{130, 64}, {13, 20}, 12}, Rgba(glm::mix(look.base, look.dark, 0.25f)));
+            p.Fill(S::RoundRect{{130, 64}, {13, 20}, 12},
+                   Rgba(glm::mix(look.base, look.dark, 0.25f)));
             p.Fill(S::Grow(S::Capsule{{152, 84}, {168, 92}, 3}, 1.5f), ink);  // tusk
             p.Fill(S::Capsule{{152, 84}, {168, 92}, 3}, accent);
             Eye(p, {150, 56});

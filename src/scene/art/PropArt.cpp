@@ -33,10 +33,12 @@ void Field(MeshBuilder& b, float x0, float x1, float z0, float z1, int n, int m,
            const std::function<float(float, float)>& height, const ColourFn& colour) {
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < m; ++j) {
-            const float xa = glm::mix(x0, x1, float(i) / n), xb = glm::mix(x0, x1, float(i + 1) / n);
-            const float za = glm::mix(z0, z1, float(j) / m), zb = glm::mix(z0, z1, float(j + 1) / m);
-            const Vector3 a(xa, height(xa, za), za), bb(xb, height(xb, za), za), c(xb, height(xb, zb), zb),
-                d(xa, height(xa, zb), zb);
+            const float xa = glm::mix(x0, x1, float(i) / n),
+                        xb = glm::mix(x0, x1, float(i + 1) / n);
+            const float za = glm::mix(z0, z1, float(j) / m),
+                        zb = glm::mix(z0, z1, float(j + 1) / m);
+            const Vector3 a(xa, height(xa, za), za), bb(xb, height(xb, za), za),
+                c(xb, height(xb, zb), zb), d(xa, height(xa, zb), zb);
             const Vector3 n1 = glm::cross(bb - a, c - a);
             const Vector3 up = glm::dot(n1, Vector3(0, 1, 0)) < 0 ? -n1 : n1;
             const Vector3 mid1 = (a + bb + c) / 3.0f, mid2 = (a + c + d) / 3.0f;
@@ -69,7 +71,8 @@ void Rock(MeshBuilder& b, Vector3 centre, Vector3 radii, float seed) {
 
 void Blade(MeshBuilder& b, Vector3 base, float height, float lean, float yaw, Vector4 colour) {
     const Vector3 side(std::cos(yaw) * 0.06f, 0, std::sin(yaw) * 0.06f);
-    const Vector3 tip = base + Vector3(std::sin(yaw + 1.3f) * lean, height, std::cos(yaw + 1.3f) * lean);
+    const Vector3 tip =
+        base + Vector3(std::sin(yaw + 1.3f) * lean, height, std::cos(yaw + 1.3f) * lean);
     const Vector3 n = glm::normalize(glm::cross(side, tip - base));
     // Both faces, since blades are seen from either side.
     b.TriangleFacing(base - side, base + side, tip, colour, n);
@@ -79,39 +82,45 @@ void Blade(MeshBuilder& b, Vector3 base, float height, float lean, float yaw, Ve
 std::shared_ptr<const Mesh> Make(std::string_view name) {
     MeshBuilder b{std::string(name)};
     if (name == "ground") {
-        Field(b, -20, 20, -20, 20, 10, 10, [](float, float) { return 0.0f; },
-              [](Vector3 p, Vector3) {
-                  const float v = ValueNoise(p * 0.12f);
-                  const Vector4 c = v < 0.5f ? glm::mix(kGrassB, kGrassA, v * 2) : glm::mix(kGrassA, kGrassC, (v - 0.5f) * 2);
-                  return Jitter(c, p, 0.06f);
-              });
+        Field(
+            b, -20, 20, -20, 20, 10, 10, [](float, float) { return 0.0f; },
+            [](Vector3 p, Vector3) {
+                const float v = ValueNoise(p * 0.12f);
+                const Vector4 c = v < 0.5f ? glm::mix(kGrassB, kGrassA, v * 2)
+                                           : glm::mix(kGrassA, kGrassC, (v - 0.5f) * 2);
+                return Jitter(c, p, 0.06f);
+            });
         b.Box({0, -0.6f, 0}, {20, 0.58f, 20}, Solid(Hex(0x6a5030)));
     } else if (name == "track") {
         // Ragged edges: the outer cells dip under the grass where the noise says so.
-        Field(b, -7, 7, -20, 20, 10, 14,
-              [](float x, float z) {
-                  const float edge = std::abs(x) - 5.5f - 1.5f * ValueNoise({z * 0.4f, 1.7f, x});
-                  return edge > 0 ? -0.05f : 0.03f;
-              },
-              [](Vector3 p, Vector3) {
-                  // Broad light and dark patches of trodden earth, and hoof-beaten lanes.
-                  const float v = ValueNoise(p * 0.22f + Vector3(4.1f));
-                  Vector4 c = glm::mix(kDirt, v > 0.5f ? kDirtLight : kDirtDark, std::abs(v - 0.5f) * 1.2f);
-                  if (std::abs(std::fmod(std::abs(p.x) + 0.7f, 2.8f) - 1.4f) < 0.3f) c = glm::mix(c, kDirtDark, 0.25f);
-                  return Jitter(c, p, 0.05f);
-              });
+        Field(
+            b, -7, 7, -20, 20, 10, 14,
+            [](float x, float z) {
+                const float edge = std::abs(x) - 5.5f - 1.5f * ValueNoise({z * 0.4f, 1.7f, x});
+                return edge > 0 ? -0.05f : 0.03f;
+            },
+            [](Vector3 p, Vector3) {
+                // Broad light and dark patches of trodden earth, and hoof-beaten lanes.
+                const float v = ValueNoise(p * 0.22f + Vector3(4.1f));
+                Vector4 c =
+                    glm::mix(kDirt, v > 0.5f ? kDirtLight : kDirtDark, std::abs(v - 0.5f) * 1.2f);
+                if (std::abs(std::fmod(std::abs(p.x) + 0.7f, 2.8f) - 1.4f) < 0.3f)
+                    c = glm::mix(c, kDirtDark, 0.25f);
+                return Jitter(c, p, 0.05f);
+            });
     } else if (name == "grass") {
         for (int i = 0; i < 7; ++i) {
             const float a = i * 2.4f;
-            Blade(b, {std::cos(a) * 0.15f, 0, std::sin(a) * 0.15f}, 0.45f + 0.25f * Hash(Vector3(float(i))),
-                  0.15f, a, i % 2 ? kGrassA : kLeafLight);
+            Blade(b, {std::cos(a) * 0.15f, 0, std::sin(a) * 0.15f},
+                  0.45f + 0.25f * Hash(Vector3(float(i))), 0.15f, a, i % 2 ? kGrassA : kLeafLight);
         }
     } else if (name == "flowers") {
         for (int i = 0; i < 5; ++i) {
             const float a = i * 1.9f;
             const Vector3 base(std::cos(a) * 0.3f, 0, std::sin(a) * 0.3f);
             Blade(b, base, 0.4f, 0.05f, a, kLeaf);
-            const Vector4 petal = i % 3 == 0 ? Hex(0xfff060) : (i % 3 == 1 ? Hex(0xffffff) : Hex(0xff7aa8));
+            const Vector4 petal =
+                i % 3 == 0 ? Hex(0xfff060) : (i % 3 == 1 ? Hex(0xffffff) : Hex(0xff7aa8));
             b.Ellipsoid(base + Vector3(0, 0.42f, 0), {0.09f, 0.05f, 0.09f}, 3, 6, Solid(petal));
         }
     } else if (name == "rock") {
@@ -123,13 +132,19 @@ std::shared_ptr<const Mesh> Make(std::string_view name) {
         Rock(b, {0, 1.4f, 0}, {2.0f, 1.7f, 1.8f}, 4);
         Rock(b, {-1.6f, 0.5f, 0.8f}, {0.8f, 0.6f, 0.7f}, 5);
     } else if (name == "tree") {
-        b.Frustum({0, 0, 0}, {0, 3.2f, 0}, 0.35f, 0.22f, 7, [](Vector3 p, Vector3) { return Jitter(kBark, p, 0.2f); });
+        b.Frustum({0, 0, 0}, {0, 3.2f, 0}, 0.35f, 0.22f, 7,
+                  [](Vector3 p, Vector3) { return Jitter(kBark, p, 0.2f); });
         b.Frustum({0, 2.2f, 0}, {0.9f, 3.4f, 0.2f}, 0.14f, 0.08f, 5, Solid(kBark));
-        const Vector3 blobs[] = {{0, 4.3f, 0}, {0.9f, 3.9f, 0.3f}, {-0.8f, 3.8f, -0.2f}, {0.1f, 3.6f, 0.9f}, {0, 5.2f, 0.1f}};
+        const Vector3 blobs[] = {{0, 4.3f, 0},
+                                 {0.9f, 3.9f, 0.3f},
+                                 {-0.8f, 3.8f, -0.2f},
+                                 {0.1f, 3.6f, 0.9f},
+                                 {0, 5.2f, 0.1f}};
         const float sizes[] = {1.6f, 1.1f, 1.1f, 1.0f, 1.0f};
         for (int i = 0; i < 5; ++i)
             b.Ellipsoid(blobs[i], Vector3(sizes[i]), 4, 7, [](Vector3 p, Vector3 n) {
-                return Jitter(n.y > 0.3f ? kLeafLight : (n.y < -0.3f ? kLeafDark : kLeaf), p, 0.12f);
+                return Jitter(n.y > 0.3f ? kLeafLight : (n.y < -0.3f ? kLeafDark : kLeaf), p,
+                              0.12f);
             });
     } else if (name == "acacia") {
         b.Frustum({0, 0, 0}, {0.3f, 3.6f, 0}, 0.3f, 0.18f, 6, Solid(kBark));
@@ -149,11 +164,11 @@ std::shared_ptr<const Mesh> Make(std::string_view name) {
             });
     } else if (name == "log") {
         b.SetTransform({0, 0.45f, 0}, math::Euler(0, 0, 90));
-        b.Frustum({0, -2, 0}, {0, 2, 0}, 0.45f, 0.42f, 9,
-                  [](Vector3 p, Vector3 n) {
-                      if (std::abs(n.y) > 0.9f) return std::abs(p.x) + std::abs(p.z) < 0.2f ? kBarkDark : kWood;
-                      return Jitter(std::fmod(std::abs(p.y * 3), 1.0f) < 0.2f ? kBarkDark : kBark, p, 0.15f);
-                  });
+        b.Frustum({0, -2, 0}, {0, 2, 0}, 0.45f, 0.42f, 9, [](Vector3 p, Vector3 n) {
+            if (std::abs(n.y) > 0.9f)
+                return std::abs(p.x) + std::abs(p.z) < 0.2f ? kBarkDark : kWood;
+            return Jitter(std::fmod(std::abs(p.y * 3), 1.0f) < 0.2f ? kBarkDark : kBark, p, 0.15f);
+        });
         b.Frustum({0, 0.8f, 0.3f}, {0, 0.9f, 0.75f}, 0.12f, 0.08f, 5, Solid(kBark));
     } else if (name == "wall") {
         // Staggered stones in three courses.
@@ -166,15 +181,18 @@ std::shared_ptr<const Mesh> Make(std::string_view name) {
                 const Vector3 c((x0 + x1) * 0.5f, y, 0);
                 const float t = Hash(c);
                 const Vector4 col = t < 0.33f ? kStoneDark : (t < 0.66f ? kStone : kStoneLight);
-                b.Box(c, {(x1 - x0) * 0.5f - 0.03f, h * 0.5f - 0.025f, 0.4f - 0.04f * t}, Solid(col));
+                b.Box(c, {(x1 - x0) * 0.5f - 0.03f, h * 0.5f - 0.025f, 0.4f - 0.04f * t},
+                      Solid(col));
             }
         }
         b.Box({0, 1.42f, 0}, {3.02f, 0.04f, 0.42f}, Solid(kStoneLight));
     } else if (name == "water") {
-        Field(b, -5, 5, -5, 5, 8, 8, [](float, float) { return 0.0f; }, [](Vector3 p, Vector3) {
-            const float v = ValueNoise(p * 0.7f);
-            return v > 0.62f ? Hex(0x7ac8f0) : (v < 0.35f ? Hex(0x2a7ab8) : Hex(0x3c96d2));
-        });
+        Field(
+            b, -5, 5, -5, 5, 8, 8, [](float, float) { return 0.0f; },
+            [](Vector3 p, Vector3) {
+                const float v = ValueNoise(p * 0.7f);
+                return v > 0.62f ? Hex(0x7ac8f0) : (v < 0.35f ? Hex(0x2a7ab8) : Hex(0x3c96d2));
+            });
     } else if (name == "valleyRight" || name == "valleyLeft") {
         const float side = name == "valleyRight" ? 1.0f : -1.0f;
         auto h = [side](float x, float z) {
@@ -251,9 +269,11 @@ Material* MaterialFor(std::string_view name) {
     if (name == "water") return GetMaterial("Water");
     if (name == "catchZone") return GetMaterial("CatchZone");
     if (name == "shadow") return GetMaterial("Shadow");
-    if (name == "ground" || name == "track" || name.starts_with("valley")) return GetMaterial("Ground");
+    if (name == "ground" || name == "track" || name.starts_with("valley"))
+        return GetMaterial("Ground");
     if (name == "coin") return GetMaterial("Coin");
-    if (name == "tree" || name == "acacia" || name == "bush" || name == "grass" || name == "flowers")
+    if (name == "tree" || name == "acacia" || name == "bush" || name == "grass" ||
+        name == "flowers")
         return GetMaterial("Foliage");
     return GetMaterial("Props");
 }
@@ -282,15 +302,16 @@ GameObject& BuildAlertSign(GameObject& parent, float height) {
         const Vector4 red = Hex(0xe8302a), yellow = Hex(0xffd21e), black = Hex(0x1a1a1a);
         for (float side : {-1.0f, 1.0f}) {
             const Vector3 off(0, 0, side * depth);
-            b.TriangleFacing(corners[0] + off, corners[1] + off, corners[2] + off, red, {0, 0, side});
+            b.TriangleFacing(corners[0] + off, corners[1] + off, corners[2] + off, red,
+                             {0, 0, side});
             const Vector3 off2(0, 0, side * (depth + 0.005f));
-            b.TriangleFacing(corners[0] * 0.75f + off2, corners[1] * 0.75f + off2, corners[2] * 0.75f + off2,
-                             yellow, {0, 0, side});
+            b.TriangleFacing(corners[0] * 0.75f + off2, corners[1] * 0.75f + off2,
+                             corners[2] * 0.75f + off2, yellow, {0, 0, side});
             const float z = side * (depth + 0.012f);
             b.Quad({-0.045f, 0.3f, z}, {0.045f, 0.3f, z}, {0.035f, -0.08f, z}, {-0.035f, -0.08f, z},
                    [&](Vector3, Vector3) { return black; });
-            b.Quad({-0.045f, -0.14f, z}, {0.045f, -0.14f, z}, {0.045f, -0.23f, z}, {-0.045f, -0.23f, z},
-                   [&](Vector3, Vector3) { return black; });
+            b.Quad({-0.045f, -0.14f, z}, {0.045f, -0.14f, z}, {0.045f, -0.23f, z},
+                   {-0.045f, -0.23f, z}, [&](Vector3, Vector3) { return black; });
         }
         for (int i = 0; i < 3; ++i) {
             const Vector3 a = corners[i], c = corners[(i + 1) % 3];

@@ -34,7 +34,8 @@ std::shared_ptr<const Mesh> Shared(const char* name, const std::function<void(Me
 
 const RiderMeshes& MeshesFor(Vector3 shirt) {
     static std::map<unsigned, RiderMeshes> cache;
-    const unsigned key = unsigned(shirt.r * 255) << 16 | unsigned(shirt.g * 255) << 8 | unsigned(shirt.b * 255);
+    const unsigned key =
+        unsigned(shirt.r * 255) << 16 | unsigned(shirt.g * 255) << 8 | unsigned(shirt.b * 255);
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
     static const RiderMeshes common = [] {
@@ -310,8 +311,9 @@ struct RiderPoser {
 Vector3 PlayerShirt() { return {0.95f, 0.55f, 0.1f}; }
 
 Vector3 RivalShirt(int index) {
-    static const Vector3 shirts[] = {{0.2f, 0.7f, 0.3f}, {0.6f, 0.25f, 0.75f}, {0.15f, 0.6f, 0.8f},
-                                     {0.85f, 0.2f, 0.3f}, {0.9f, 0.85f, 0.2f}, {0.35f, 0.35f, 0.4f}};
+    static const Vector3 shirts[] = {{0.2f, 0.7f, 0.3f},  {0.6f, 0.25f, 0.75f},
+                                     {0.15f, 0.6f, 0.8f}, {0.85f, 0.2f, 0.3f},
+                                     {0.9f, 0.85f, 0.2f}, {0.35f, 0.35f, 0.4f}};
     const int n = int(std::size(shirts));
     return shirts[((index % n) + n) % n];
 }

@@ -73,7 +73,7 @@ struct Polygon {
             const Vector2 e = v[j] - v[i], w = p - v[i];
             const Vector2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
             d = std::min(d, glm::dot(b, b));
-            const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+            const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
             if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
         }
         return s * std::sqrt(d);
@@ -91,7 +91,11 @@ struct Arc {
     float r, t, from, to;
     Vector2 e0, e1;  // the two ends on the centre line
     Arc(Vector2 centre, float radius, float thickness, float fromAngle, float toAngle)
-        : c(centre), r(radius), t(thickness), from(fromAngle), to(toAngle),
+        : c(centre),
+          r(radius),
+          t(thickness),
+          from(fromAngle),
+          to(toAngle),
           e0(centre + Vector2(std::cos(fromAngle), std::sin(fromAngle)) * radius),
           e1(centre + Vector2(std::cos(toAngle), std::sin(toAngle)) * radius) {}
     float operator()(Vector2 p) const {
@@ -144,16 +148,24 @@ struct GrowOf {
 };
 
 template <class A, class B>
-UnionOf<A, B> Union(A a, B b) { return {std::move(a), std::move(b)}; }
+UnionOf<A, B> Union(A a, B b) {
+    return {std::move(a), std::move(b)};
+}
 template <class A, class B, class... More>
 auto Union(A a, B b, More... more) {
     return Union(Union(std::move(a), std::move(b)), std::move(more)...);
 }
 template <class A, class B>
-SubtractOf<A, B> Subtract(A a, B b) { return {std::move(a), std::move(b)}; }
+SubtractOf<A, B> Subtract(A a, B b) {
+    return {std::move(a), std::move(b)};
+}
 template <class A, class B>
-IntersectOf<A, B> Intersect(A a, B b) { return {std::move(a), std::move(b)}; }
+IntersectOf<A, B> Intersect(A a, B b) {
+    return {std::move(a), std::move(b)};
+}
 template <class A>
-GrowOf<A> Grow(A a, float k) { return {std::move(a), k}; }
+GrowOf<A> Grow(A a, float k) {
+    return {std::move(a), k};
+}
 
 }  // namespace vt::art::shape

@@ -270,11 +270,10 @@ Buffer MainTheme() {
         }
     }
     // Melody on the marimba, eighth notes; 0 is a rest.
-    const float melody[8][8] = {
-        {72, 0, 76, 79, 0, 76, 74, 72}, {74, 76, 0, 72, 67, 0, 0, 0},
-        {69, 0, 72, 76, 0, 74, 72, 69}, {71, 72, 0, 69, 64, 0, 0, 0},
-        {65, 0, 69, 72, 0, 74, 72, 69}, {67, 69, 0, 65, 60, 0, 62, 64},
-        {67, 0, 71, 74, 0, 72, 71, 67}, {69, 71, 72, 74, 76, 0, 79, 0}};
+    const float melody[8][8] = {{72, 0, 76, 79, 0, 76, 74, 72}, {74, 76, 0, 72, 67, 0, 0, 0},
+                                {69, 0, 72, 76, 0, 74, 72, 69}, {71, 72, 0, 69, 64, 0, 0, 0},
+                                {65, 0, 69, 72, 0, 74, 72, 69}, {67, 69, 0, 65, 60, 0, 62, 64},
+                                {67, 0, 71, 74, 0, 72, 71, 67}, {69, 71, 72, 74, 76, 0, 79, 0}};
     for (int bar = 0; bar < 8; ++bar)
         for (int i = 0; i < 8; ++i)
             if (const float note = melody[bar][i]; note > 0)
@@ -401,7 +400,8 @@ Buffer Catch() {
         out[i] += bp(n()) * std::sin(math::kPi * x) * 0.8f;
     }
     const float notes[] = {72, 76, 79, 84};
-    for (int k = 0; k < 4; ++k) Mix(out, Pluck(Midi(notes[k]), 0.35f, 0.6f), 0.12f + k * 0.06f, 0.3f);
+    for (int k = 0; k < 4; ++k)
+        Mix(out, Pluck(Midi(notes[k]), 0.35f, 0.6f), 0.12f + k * 0.06f, 0.3f);
     return out;
 }
 
@@ -451,7 +451,10 @@ Buffer Voice(float seconds, Pitch pitch, Amplitude amplitude,
 Buffer Cow() {
     // "Mmmoooo": low, rising then sagging, mouth opening from a hum to "oo".
     return Voice(
-        1.3f, [](float x) { return 105 + 35 * std::sin(math::kPi * std::min(1.0f, x * 1.2f)) + 2 * std::sin(x * 40); },
+        1.3f,
+        [](float x) {
+            return 105 + 35 * std::sin(math::kPi * std::min(1.0f, x * 1.2f)) + 2 * std::sin(x * 40);
+        },
         [](float x) { return std::min(1.0f, x * 6) * std::min(1.0f, (1 - x) * 4); },
         {{320, 4}, {750, 5}, {2400, 8}}, 0.05f, 1);
 }
@@ -460,10 +463,12 @@ Buffer Zebra() {
     // A barking bray: alternating high squeals and low honks.
     Buffer out = Silence(1.1f);
     for (int k = 0; k < 3; ++k) {
-        Buffer hi = Voice(0.16f, [](float x) { return 620 - 120 * x; },
-                          [](float x) { return std::sin(math::kPi * x); }, {{900, 4}, {2600, 6}}, 0.15f, 20 + k);
-        Buffer lo = Voice(0.2f, [](float x) { return 240 - 40 * x; },
-                          [](float x) { return std::sin(math::kPi * x); }, {{600, 4}, {1400, 5}}, 0.2f, 40 + k);
+        Buffer hi = Voice(
+            0.16f, [](float x) { return 620 - 120 * x; },
+            [](float x) { return std::sin(math::kPi * x); }, {{900, 4}, {2600, 6}}, 0.15f, 20 + k);
+        Buffer lo = Voice(
+            0.2f, [](float x) { return 240 - 40 * x; },
+            [](float x) { return std::sin(math::kPi * x); }, {{600, 4}, {1400, 5}}, 0.2f, 40 + k);
         Mix(out, hi, k * 0.36f, 0.4f);
         Mix(out, lo, k * 0.36f + 0.16f, 0.5f);
     }
@@ -479,8 +484,9 @@ Buffer Giraffe() {
         const float t = float(i) / kRate;
         out[i] = bp(n()) * Envelope(t, 0.02f, 0.07f) * 1.6f;
     }
-    Buffer hum = Voice(0.6f, [](float x) { return 150 + 20 * x + 3 * std::sin(x * 30); },
-                       [](float x) { return std::sin(math::kPi * x); }, {{250, 3}, {1100, 6}}, 0.1f, 14);
+    Buffer hum = Voice(
+        0.6f, [](float x) { return 150 + 20 * x + 3 * std::sin(x * 30); },
+        [](float x) { return std::sin(math::kPi * x); }, {{250, 3}, {1100, 6}}, 0.1f, 14);
     Mix(out, hum, 0.3f, 0.5f);
     return out;
 }
@@ -489,7 +495,10 @@ Buffer Elephant() {
     // A trumpet blast: bright, swooping up and down, with a growl in it.
     Buffer out = Voice(
         1.2f,
-        [](float x) { return 330 + 260 * std::sin(math::kPi * std::min(1.0f, x * 1.4f)) + 18 * std::sin(x * 70); },
+        [](float x) {
+            return 330 + 260 * std::sin(math::kPi * std::min(1.0f, x * 1.4f)) +
+                   18 * std::sin(x * 70);
+        },
         [](float x) { return std::min(1.0f, x * 8) * std::min(1.0f, (1 - x) * 3); },
         {{700, 2}, {1600, 3}, {3000, 5}}, 0.25f, 2);
     for (float& v : out) v = std::tanh(v * 2.2f) * 0.8f;
@@ -523,7 +532,8 @@ std::vector<int16_t> ToSamples(Buffer b, float loudness, bool loop) {
         const size_t f = std::min<size_t>(samples.size() / 2, 64);
         for (size_t i = 0; i < f; ++i) {
             samples[i] = int16_t(samples[i] * float(i) / f);
-            samples[samples.size() - 1 - i] = int16_t(samples[samples.size() - 1 - i] * float(i) / f);
+            samples[samples.size() - 1 - i] =
+                int16_t(samples[samples.size() - 1 - i] * float(i) / f);
         }
     }
     return samples;
@@ -553,8 +563,9 @@ std::shared_ptr<const AudioClip> Make(std::string_view name) {
 }  // namespace
 
 const std::vector<std::string_view>& ClipNames() {
-    static const std::vector<std::string_view> names = {"Main", "jungle", "Run", "Coin", "jump", "catch",
-                                                        "Alert", "Cow", "Zebra", "Giraffe", "Elephant"};
+    static const std::vector<std::string_view> names = {"Main",  "jungle",  "Run",     "Coin",
+                                                        "jump",  "catch",   "Alert",   "Cow",
+                                                        "Zebra", "Giraffe", "Elephant"};
     return names;
 }
 

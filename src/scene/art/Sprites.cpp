@@ -10,8 +10,8 @@
 #include <string>
 
 #include "platform/core/Log.h"
-#include "scene/art/AssetJobs.h"
 #include "scene/art/AnimalLooks.h"
+#include "scene/art/AssetJobs.h"
 #include "scene/art/MeshBuilder.h"
 #include "scene/art/Painter.h"
 #include "scene/art/PictureSet.h"
@@ -38,7 +38,8 @@ void ButtonFace(Painter& p, Vector2 c, Vector2 half, float radius, Vector4 colou
     p.Fill(S::RoundRect{c, half, radius},
            Vertical{c.y - half.y, c.y + half.y, Lighter(colour, 0.18f), Darker(colour, 0.9f)});
     const Vector2 gh(half.x - radius * 0.5f, half.y * 0.32f);
-    p.Fill(S::RoundRect{c - Vector2(0, half.y * 0.45f), glm::max(gh, Vector2(4)), std::min(radius, gh.y)},
+    p.Fill(S::RoundRect{c - Vector2(0, half.y * 0.45f), glm::max(gh, Vector2(4)),
+                        std::min(radius, gh.y)},
            Vector4(1, 1, 1, 0.22f));
 }
 
@@ -47,7 +48,8 @@ void CoinIcon(Painter& p, Vector2 c, float r, bool dull) {
     const Vector4 rim = dull ? Hex(0x8a8a8a) : Hex(0xd88a10);
     p.Shadow(S::Circle{c, r}, {0, r * 0.08f}, r * 0.1f, kShadowCol);
     p.Fill(S::Circle{c, r}, rim);
-    p.Fill(S::Circle{c - Vector2(0, r * 0.06f), r * 0.86f}, Vertical{c.y - r, c.y + r, Lighter(gold, 0.3f), gold});
+    p.Fill(S::Circle{c - Vector2(0, r * 0.06f), r * 0.86f},
+           Vertical{c.y - r, c.y + r, Lighter(gold, 0.3f), gold});
     p.Fill(S::Ring{c - Vector2(0, r * 0.06f), r * 0.62f, r * 0.1f}, Darker(gold, 0.82f));
     // A star embossed in the middle.
     std::vector<Vector2> star;
@@ -57,7 +59,8 @@ void CoinIcon(Painter& p, Vector2 c, float r, bool dull) {
         star.push_back(c - Vector2(0, r * 0.06f) + Vector2(std::cos(a), std::sin(a)) * rr);
     }
     p.Fill(S::Polygon{star}, Darker(gold, 0.85f));
-    p.Fill(S::Circle{c + Vector2(-r * 0.4f, -r * 0.45f), r * 0.12f}, Vector4(1, 1, 1, dull ? 0.3f : 0.6f));
+    p.Fill(S::Circle{c + Vector2(-r * 0.4f, -r * 0.45f), r * 0.12f},
+           Vector4(1, 1, 1, dull ? 0.3f : 0.6f));
 }
 
 auto Arrow(Vector2 from, Vector2 to, float width) {
@@ -72,12 +75,15 @@ auto Arrow(Vector2 from, Vector2 to, float width) {
 auto Hand(Vector2 tip, float s) {
     const Vector2 knuckle = tip + Vector2(0, 1.25f * s);
     auto finger = S::Capsule{tip, knuckle, 0.23f * s};
-    auto palm = S::RoundRect{knuckle + Vector2(0.32f * s, 0.78f * s), Vector2(0.58f, 0.62f) * s, 0.28f * s};
-    auto thumb = S::Capsule{knuckle + Vector2(-0.3f * s, 0.7f * s), knuckle + Vector2(-0.62f * s, 0.2f * s), 0.2f * s};
+    auto palm =
+        S::RoundRect{knuckle + Vector2(0.32f * s, 0.78f * s), Vector2(0.58f, 0.62f) * s, 0.28f * s};
+    auto thumb = S::Capsule{knuckle + Vector2(-0.3f * s, 0.7f * s),
+                            knuckle + Vector2(-0.62f * s, 0.2f * s), 0.2f * s};
     auto folded = S::Union(S::Circle{knuckle + Vector2(0.42f * s, 0.12f * s), 0.22f * s},
                            S::Circle{knuckle + Vector2(0.78f * s, 0.22f * s), 0.2f * s},
                            S::Circle{knuckle + Vector2(0.98f * s, 0.42f * s), 0.18f * s});
-    auto wrist = S::RoundRect{knuckle + Vector2(0.4f * s, 1.55f * s), Vector2(0.44f, 0.3f) * s, 0.12f * s};
+    auto wrist =
+        S::RoundRect{knuckle + Vector2(0.4f * s, 1.55f * s), Vector2(0.44f, 0.3f) * s, 0.12f * s};
     return S::Union(S::Union(finger, palm), S::Union(S::Union(thumb, folded), wrist));
 }
 
@@ -87,12 +93,14 @@ void DrawHand(Painter& p, Vector2 tip, float s) {
     p.Fill(S::Grow(h, 0.09f * s), kInk);
     p.Fill(h, kWhite);
     // Fingernail.
-    p.Fill(S::RoundRect{tip + Vector2(0, 0.22f * s), Vector2(0.12f, 0.14f) * s, 0.08f * s}, Hex(0xffd8d0));
+    p.Fill(S::RoundRect{tip + Vector2(0, 0.22f * s), Vector2(0.12f, 0.14f) * s, 0.08f * s},
+           Hex(0xffd8d0));
 }
 
 void Ripple(Painter& p, Vector2 c, float r, int rings) {
     for (int i = 0; i < rings; ++i)
-        p.Fill(S::Ring{c, r * (1 + 0.55f * i), r * 0.16f}, Vector4(1, 0.85f, 0.3f, 0.9f - 0.25f * i));
+        p.Fill(S::Ring{c, r * (1 + 0.55f * i), r * 0.16f},
+               Vector4(1, 0.85f, 0.3f, 0.9f - 0.25f * i));
 }
 
 void IconBase(Painter& p, bool on, Vector4 colour) {
@@ -139,7 +147,8 @@ void DrawSound(Painter& p, bool on) {
 void DrawVibration(Painter& p, bool on) {
     IconBase(p, on, Hex(0xa05af0));
     const Vector4 ink = kWhite;
-    p.Fill(S::Subtract(S::RoundRect{{100, 94}, {26, 44}, 8}, S::RoundRect{{100, 90}, {18, 32}, 3}), ink);
+    p.Fill(S::Subtract(S::RoundRect{{100, 94}, {26, 44}, 8}, S::RoundRect{{100, 90}, {18, 32}, 3}),
+           ink);
     p.Fill(S::Circle{{100, 130}, 4}, ink);
     if (on) {
         for (float side : {-1.0f, 1.0f}) {
@@ -190,7 +199,8 @@ void DrawPanel(Painter& p) {
     const Vector2 c(w * 0.5f, h * 0.5f - 4), half(w * 0.5f - 14, h * 0.5f - 18);
     p.Shadow(S::RoundRect{c, half, 40}, {0, 8}, 14, kShadowCol);
     p.Fill(S::RoundRect{c, half, 40}, Hex(0x6a4ad0));
-    p.Fill(S::RoundRect{c, half - Vector2(10), 32}, Vertical{c.y - half.y, c.y + half.y, Hex(0xfff8ec), Hex(0xf4e4c8)});
+    p.Fill(S::RoundRect{c, half - Vector2(10), 32},
+           Vertical{c.y - half.y, c.y + half.y, Hex(0xfff8ec), Hex(0xf4e4c8)});
 }
 
 void DrawCard(Painter& p, bool headerOnly) {
@@ -198,8 +208,10 @@ void DrawCard(Painter& p, bool headerOnly) {
     if (!headerOnly) {
         p.Shadow(S::RoundRect{c, half, 30}, {0, 6}, 10, kShadowCol);
         p.Fill(S::RoundRect{c, half, 30}, kWhite);
-        p.Fill(S::RoundRect{c, half - Vector2(6), 25}, Vertical{10, 400, Hex(0xfdfbf6), Hex(0xeee6d8)});
-        p.Fill(S::Intersect(S::RoundRect{c, half - Vector2(6), 25}, S::RoundRect{{160, 60}, {160, 50}, 0}),
+        p.Fill(S::RoundRect{c, half - Vector2(6), 25},
+               Vertical{10, 400, Hex(0xfdfbf6), Hex(0xeee6d8)});
+        p.Fill(S::Intersect(S::RoundRect{c, half - Vector2(6), 25},
+                            S::RoundRect{{160, 60}, {160, 50}, 0}),
                Vertical{16, 110, Hex(0x8a6af0), Hex(0x6a4ad0)});
     } else {
         p.Fill(S::RoundRect{c, half, 30}, kWhite);
@@ -235,12 +247,15 @@ void DrawIcon(Painter& p, std::string_view name) {
     } else if (name == "Home") {
         IconBase(p, true, Hex(0xa05af0));
         p.Fill(S::Polygon{{{100, 50}, {148, 92}, {52, 92}}}, ink);
-        p.Fill(S::Subtract(S::RoundRect{{100, 112}, {34, 26}, 3}, S::RoundRect{{100, 122}, {10, 17}, 2}), ink);
+        p.Fill(S::Subtract(S::RoundRect{{100, 112}, {34, 26}, 3},
+                           S::RoundRect{{100, 122}, {10, 17}, 2}),
+               ink);
     } else if (name == "Star") {
         std::vector<Vector2> star;
         for (int i = 0; i < 10; ++i) {
             const float a = -math::kPi / 2 + i * math::kPi / 5;
-            star.push_back(Vector2(100, 104) + Vector2(std::cos(a), std::sin(a)) * (i % 2 ? 38.0f : 88.0f));
+            star.push_back(Vector2(100, 104) +
+                           Vector2(std::cos(a), std::sin(a)) * (i % 2 ? 38.0f : 88.0f));
         }
         const S::Polygon s{star};
         p.Shadow(s, {0, 5}, 8, kShadowCol);
@@ -293,7 +308,8 @@ Recipe RecipeFor(std::string_view name) {
         return {200, 200, [on = name == "SoundOn"](Painter& p) { DrawSound(p, on); }};
     if (name == "VibrationOn" || name == "VibrationOff")
         return {200, 200, [on = name == "VibrationOn"](Painter& p) { DrawVibration(p, on); }};
-    if (name.rfind("Hint", 0) == 0) return {400, 400, [n = std::string(name)](Painter& p) { DrawHint(p, n); }};
+    if (name.rfind("Hint", 0) == 0)
+        return {400, 400, [n = std::string(name)](Painter& p) { DrawHint(p, n); }};
     if (name == "Panel") return {512, 512, DrawPanel};
     if (name == "PanelWide") return {768, 384, DrawPanel};
     if (name == "Card" || name == "CardHeader")
@@ -307,11 +323,13 @@ Recipe RecipeFor(std::string_view name) {
                     p.Fill(S::Ring{{128, 128}, 114, 12}, Hex(0xffe040));
                 }};
     if (name == "Overlay")
-        return {8, 8, [](Painter& p) { p.Fill(S::Everywhere{}, Vector4(0.05f, 0.04f, 0.12f, 0.55f)); }};
+        return {8, 8,
+                [](Painter& p) { p.Fill(S::Everywhere{}, Vector4(0.05f, 0.04f, 0.12f, 0.55f)); }};
     if (name == "White") return {8, 8, [](Painter& p) { p.Fill(S::Everywhere{}, kWhite); }};
     if (name.rfind("Portrait", 0) == 0)
         if (const AnimalLook* look = LookOf(name.substr(8)))
-            return {kPortraitWidth, kPortraitHeight, [look](Painter& p) { DrawPortrait(*look, p); }};
+            return {kPortraitWidth, kPortraitHeight,
+                    [look](Painter& p) { DrawPortrait(*look, p); }};
     if (name == "Coin") return {128, 128, [](Painter& p) { DrawIcon(p, "Coin"); }};
     return {200, 200, [n = std::string(name)](Painter& p) { DrawIcon(p, n); }};
 }
@@ -319,18 +337,48 @@ Recipe RecipeFor(std::string_view name) {
 }  // namespace
 
 const std::vector<std::string_view>& SpriteNames() {
-    static const std::vector<std::string_view> names = {
-        "ButtonGreen", "ButtonBlue", "ButtonRed", "ButtonYellow", "ButtonGrey", "RoundGreen",
-        "RoundBlue", "RoundOrange", "BuyActive", "BuyDeactive", "UpgradeActive",
-        "UpgradeDeactive", "SoundOn", "SoundOff", "VibrationOn", "VibrationOff",
-        "HintPressAndHold", "HintRelease", "HintSwipe", "HintHold", "Coin", "Play", "Pause",
-        "Retry", "Home", "Star", "Lock", "Panel", "PanelWide", "Card", "CardHeader", "Mask",
-        "Overlay", "White", "LevelUp", "CatchZone"};
+    static const std::vector<std::string_view> names = {"ButtonGreen",
+                                                        "ButtonBlue",
+                                                        "ButtonRed",
+                                                        "ButtonYellow",
+                                                        "ButtonGrey",
+                                                        "RoundGreen",
+                                                        "RoundBlue",
+                                                        "RoundOrange",
+                                                        "BuyActive",
+                                                        "BuyDeactive",
+                                                        "UpgradeActive",
+                                                        "UpgradeDeactive",
+                                                        "SoundOn",
+                                                        "SoundOff",
+                                                        "VibrationOn",
+                                                        "VibrationOff",
+                                                        "HintPressAndHold",
+                                                        "HintRelease",
+                                                        "HintSwipe",
+                                                        "HintHold",
+                                                        "Coin",
+                                                        "Play",
+                                                        "Pause",
+                                                        "Retry",
+                                                        "Home",
+                                                        "Star",
+                                                        "Lock",
+                                                        "Panel",
+                                                        "PanelWide",
+                                                        "Card",
+                                                        "CardHeader",
+                                                        "Mask",
+                                                        "Overlay",
+                                                        "White",
+                                                        "LevelUp",
+                                                        "CatchZone"};
     static const std::vector<std::string_view> all = [] {
         static std::vector<std::string> portraits;
         int count = 0;
         const AnimalLook* looks = AllLooks(count);
-        for (int i = 0; i < count; ++i) portraits.push_back("Portrait" + std::string(looks[i].kind));
+        for (int i = 0; i < count; ++i)
+            portraits.push_back("Portrait" + std::string(looks[i].kind));
         std::vector<std::string_view> out = names;
         out.insert(out.end(), portraits.begin(), portraits.end());
         return out;
@@ -414,7 +462,8 @@ bool PictureSet::PaintBand(Making& m) {
     m.z.avail_in = uInt(band.size());
     const int flush = last ? Z_FINISH : Z_NO_FLUSH;
     for (;;) {
-        if (m.packed.size() == m.z.total_out) m.packed.resize(std::max<size_t>(4096, m.packed.size() * 2));
+        if (m.packed.size() == m.z.total_out)
+            m.packed.resize(std::max<size_t>(4096, m.packed.size() * 2));
         m.z.next_out = m.packed.data() + m.z.total_out;
         m.z.avail_out = uInt(m.packed.size() - m.z.total_out);
         const int r = deflate(&m.z, flush);
@@ -498,10 +547,9 @@ PictureSet& Gallery() {
         // What the main menu shows first, then what a run shows, then the rest (the shop's
         // portraits last).
         const std::string_view first[] = {
-            "Panel",       "ButtonGreen", "ButtonYellow", "ButtonRed",        "Coin",
-            "SoundOn",     "VibrationOn", "SoundOff",     "VibrationOff",     "RoundBlue",
-            "Pause",       "HintPressAndHold", "HintRelease", "HintSwipe",    "HintHold",
-            "CatchZone",   "White"};
+            "Panel",       "ButtonGreen", "ButtonYellow", "ButtonRed", "Coin",  "SoundOn",
+            "VibrationOn", "SoundOff",    "VibrationOff", "RoundBlue", "Pause", "HintPressAndHold",
+            "HintRelease", "HintSwipe",   "HintHold",     "CatchZone", "White"};
         std::vector<size_t> order;
         for (std::string_view n : first)
             order.push_back(size_t(std::find(names.begin(), names.end(), n) - names.begin()));

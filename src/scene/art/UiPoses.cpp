@@ -77,7 +77,8 @@ std::function<void(Animator&)> LevelUpPose() {
 std::function<void(Animator&)> PulsePose() {
     return [](Animator& a) {
         float s = 1 + 0.06f * std::sin(a.cycle * 2 * math::kPi * 1.2f);
-        if (a.state == "run" && a.stateTime < 0.4f) s += 0.25f * std::sin(math::kPi * a.stateTime / 0.4f);
+        if (a.state == "run" && a.stateTime < 0.4f)
+            s += 0.25f * std::sin(math::kPi * a.stateTime / 0.4f);
         a.gameObject().transform().SetLocalScale(Vector3(s, s, 1));
     };
 }

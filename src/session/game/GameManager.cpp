@@ -9,10 +9,10 @@
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "platform/render/Camera.h"
+#include "progression/ModelRecords.h"
 #include "session/presentation/AudioManager.h"
 #include "session/presentation/CameraFollow.h"
 #include "session/presentation/UIManager.h"
-#include "progression/ModelRecords.h"
 
 namespace vt {
 namespace {

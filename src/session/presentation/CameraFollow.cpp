@@ -33,7 +33,8 @@ void CameraFollow::FixedUpdate() {
     }
     if (LookAt) {
         if (!Target) return;
-        Quaternion look = math::LookRotation(Target->transform().position() - camera.position(), math::Up());
+        Quaternion look =
+            math::LookRotation(Target->transform().position() - camera.position(), math::Up());
         camera.SetRotation(math::Slerp(camera.rotation(), look, math::Clamp01(dt)));
         return;
     }
@@ -47,7 +48,8 @@ void CameraFollow::FixedUpdate() {
     if (angle == 0)
         camera.SetRotation(kRunningAngle);
     else
-        camera.SetRotation(math::SlerpUnclamped(current, kRunningAngle, std::min(1.0f, kTurnRate * dt / angle)));
+        camera.SetRotation(
+            math::SlerpUnclamped(current, kRunningAngle, std::min(1.0f, kTurnRate * dt / angle)));
 }
 
 }  // namespace vt

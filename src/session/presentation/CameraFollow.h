@@ -10,8 +10,8 @@ namespace vt {
 
 class CameraFollow : public Behaviour {
 public:
-    Ref<GameObject> Target;  // what the camera follows and looks at (moves with the rider)
-    float smoothSpeed = 3;   // position easing rate, per second
+    Ref<GameObject> Target;   // what the camera follows and looks at (moves with the rider)
+    float smoothSpeed = 3;    // position easing rate, per second
     Vector3 offset{0, 0, 0};  // wanted position relative to the target
 
     // The camera moves after the target.

@@ -2,7 +2,6 @@
 
 #include <glm/geometric.hpp>
 
-#include "session/game/GameManager.h"
 #include "kinds/StoredKeys.h"
 #include "platform/core/Log.h"
 #include "platform/core/Statics.h"
@@ -11,9 +10,10 @@
 #include "platform/device/Device.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Animator.h"
-#include "session/presentation/AudioManager.h"
 #include "progression/BigIntegerFormatter.h"
 #include "progression/ModelRecords.h"
+#include "session/game/GameManager.h"
+#include "session/presentation/AudioManager.h"
 
 namespace vt {
 namespace {
@@ -50,7 +50,7 @@ static int32_t BestDistance(bool warn = false) {
 
 void UIManager::Awake() {
     BestDistance(true);  // the one load of the best distance that speaks about a bad value
-    DistanceFloat = 0;  // Distance keeps the last run's metres until the next run counts
+    DistanceFloat = 0;   // Distance keeps the last run's metres until the next run counts
     Store(Device::Prefs(), StoredKeys::SoundRun, 0);
     Invoke(&UIManager::VibrateANDSoundSetter, 0.1f);
     // The last run reaches the best distance here even if it never opened the retry panel.

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "support/RideFixture.h"
 #include "session/presentation/CameraFollow.h"
+#include "support/RideFixture.h"
 
 using namespace vt;
 using vt::test::RideFixture;
@@ -72,10 +72,10 @@ TEST_P(AnimalSteering, SwipeTurnsByThirtyDegreesPerAxisUnitPerHundredPixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AnimalSteering,
-                         ::testing::Values(SteerCase{1080, 10, true, 3},     // axis 1 on 1080 px
-                                           SteerCase{1080, 200, true, 45},   // +60 held at +45
+                         ::testing::Values(SteerCase{1080, 10, true, 3},      // axis 1 on 1080 px
+                                           SteerCase{1080, 200, true, 45},    // +60 held at +45
                                            SteerCase{1080, -200, true, -45},  // -60 held at -45
-                                           SteerCase{50, 1, true, 3},  // < 100 px: divisor 1
+                                           SteerCase{50, 1, true, 3},         // < 100 px: divisor 1
                                            SteerCase{1080, 10, false, 3}));
 
 TEST(AnimalRide, AlertAtFiveSecondsWildAtEight) {
@@ -147,11 +147,13 @@ TEST_P(AnimalValley, RiddenAnimalTipsIntoTheValleyAndTheRunEndsOnce) {
     f.Seconds(1);
     EXPECT_EQ(RideFixture::Vibrations(), std::vector<int>{80}) << "the run ends once";
     EXPECT_EQ(f.Plays("Cow"), 1);
-    EXPECT_EQ(rider.transform().root().gameObject().name, "Animal") << "the rider tips over with it";
+    EXPECT_EQ(rider.transform().root().gameObject().name, "Animal")
+        << "the rider tips over with it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AnimalValley,
-                         ::testing::Values(ValleyCase{"rightValley", 50}, ValleyCase{"leftValley", 310}));
+                         ::testing::Values(ValleyCase{"rightValley", 50},
+                                           ValleyCase{"leftValley", 310}));
 
 struct CrashCase {
     float speed;
@@ -238,10 +240,12 @@ TEST_P(AnimalCrashWhose, OnlyACrashUnderThePlayerEndsTheRun) {
     f.StartRun();
     AnimalController& s = Script(crasher);
     // Whatever drives it, it meets the rock head-on at 20.
-    ASSERT_TRUE(f.StepUntil([&] {
-        if (!s.smash) Body(crasher).SetVelocity({0, 0, 20});
-        return s.smash;
-    }, 60));
+    ASSERT_TRUE(f.StepUntil(
+        [&] {
+            if (!s.smash) Body(crasher).SetVelocity({0, 0, 20});
+            return s.smash;
+        },
+        60));
     f.Frames(2);
 
     EXPECT_TRUE(Body(crasher).isKinematic());
@@ -264,13 +268,16 @@ TEST_P(AnimalCrashWhose, OnlyACrashUnderThePlayerEndsTheRun) {
         EXPECT_NEAR(Body(safe).velocity().z, 18, 1e-3) << "the ride goes on";
     }
     if (rival) {
-        EXPECT_EQ(rival->transform().parent(), MountPointOf(crasher)) << "a rival stays where it sat";
-        EXPECT_FALSE(rival->gameObject().GetComponent<NavMeshObstacle>()->enabled) << "and is not out";
+        EXPECT_EQ(rival->transform().parent(), MountPointOf(crasher))
+            << "a rival stays where it sat";
+        EXPECT_FALSE(rival->gameObject().GetComponent<NavMeshObstacle>()->enabled)
+            << "and is not out";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AnimalCrashWhose,
-                         ::testing::Values(WhoseCrashCase{"ridden", OnBoard::Player, true},
-                                           WhoseCrashCase{"mounting", OnBoard::PlayerMounting, true},
-                                           WhoseCrashCase{"free runner elsewhere", OnBoard::Nobody, false},
-                                           WhoseCrashCase{"rival mount elsewhere", OnBoard::Rival, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnimalCrashWhose,
+    ::testing::Values(WhoseCrashCase{"ridden", OnBoard::Player, true},
+                      WhoseCrashCase{"mounting", OnBoard::PlayerMounting, true},
+                      WhoseCrashCase{"free runner elsewhere", OnBoard::Nobody, false},
+                      WhoseCrashCase{"rival mount elsewhere", OnBoard::Rival, false}));

@@ -59,7 +59,8 @@ TEST_P(SpawnInterval, ShrinksWithDistanceAndGamesPlayed) {
 INSTANTIATE_TEST_SUITE_P(Cases, SpawnInterval,
                          ::testing::Values(IntervalCase{0, -1, 0, 0.01f, 2.99f},  // first launch
                                            IntervalCase{500, 49, 0.5f, 0.5f, 2.0f},
-                                           IntervalCase{2000, 299, 1, 1, 1.0f},  // capped; floor 1 s
+                                           IntervalCase{2000, 299, 1, 1,
+                                                        1.0f},  // capped; floor 1 s
                                            IntervalCase{0, kMaxCount, 0, 1, 2.0f}));
 
 TEST(Spawner, PlacesBoughtKindsAcrossTheGroundPulledInByTwo) {

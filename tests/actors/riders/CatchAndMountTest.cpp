@@ -9,7 +9,12 @@ using vt::test::RideFixture;
 namespace {
 
 Material* BodyMaterial(GameObject& animal) {
-    return animal.transform().GetChild(0).GetChild(1).gameObject().GetComponent<MeshRenderer>()->material;
+    return animal.transform()
+        .GetChild(0)
+        .GetChild(1)
+        .gameObject()
+        .GetComponent<MeshRenderer>()
+        ->material;
 }
 
 // The rider in flight, `height` above the animal's mount point, as a jump leaves it (held in
@@ -35,9 +40,11 @@ GameObject& ZebraUnderTheFlyingRider(RideFixture& f) {
 }
 
 // Flies over the animal, waits until it is chosen, presses and waits for the mount to end.
-::testing::AssertionResult CatchAndMount(RideFixture& f, PlayerController& rider, GameObject& animal) {
+::testing::AssertionResult CatchAndMount(RideFixture& f, PlayerController& rider,
+                                         GameObject& animal) {
     FlyOver(rider, animal, 0.8f);
-    if (!f.StepUntil([&] { return rider.animalInCatchZonebool && rider.animalChoosed == &animal; }, 30))
+    if (!f.StepUntil([&] { return rider.animalInCatchZonebool && rider.animalChoosed == &animal; },
+                     30))
         return ::testing::AssertionFailure() << "the animal was never chosen";
     f.Press();
     f.Frames(1);
@@ -133,7 +140,9 @@ struct VoiceCase {
     float wait;  // game seconds between the first mount and the second flight
     int zebraVoices, giraffeVoices;
 };
-void PrintTo(const VoiceCase& c, std::ostream* os) { *os << c.secondKind << " after " << c.wait << " s"; }
+void PrintTo(const VoiceCase& c, std::ostream* os) {
+    *os << c.secondKind << " after " << c.wait << " s";
+}
 
 class MountVoice : public ::testing::TestWithParam<VoiceCase> {};
 
@@ -157,8 +166,8 @@ TEST_P(MountVoice, EachVoiceRestsThreeSecondsAfterItPlays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MountVoice,
-                         ::testing::Values(VoiceCase{"Zepouli", 0, 1, 0},   // same voice: held back
-                                           VoiceCase{"Giraffe", 0, 1, 1},   // other voice: plays
+                         ::testing::Values(VoiceCase{"Zepouli", 0, 1, 0},  // same voice: held back
+                                           VoiceCase{"Giraffe", 0, 1, 1},  // other voice: plays
                                            VoiceCase{"Zepouli", 3.5f, 2, 0}));
 
 TEST(Mount, ARivalCompletingFirstDropsTheRider) {
@@ -216,7 +225,9 @@ TEST(Mount, TheShockwaveSparesElephantsAndBodiesOutOfReach) {
     f.Frames(10);
     rider.ExplosionWork({0, 0.5f, 0});
     f.Frames(3);
-    auto flat = [](Rigidbody& r) { return glm::length(Vector3(r.velocity().x, 0, r.velocity().z)); };
+    auto flat = [](Rigidbody& r) {
+        return glm::length(Vector3(r.velocity().x, 0, r.velocity().z));
+    };
     EXPECT_LT(flat(elephant), 0.05f);
     EXPECT_GT(flat(buffalo), 1);
     EXPECT_GT(flat(nameless), 1) << "a name that is no kind gives no shelter";
@@ -269,12 +280,14 @@ TEST_P(MountShockwave, KnocksARunningAnimalAsideAndItRunsOnButNotAnElephant) {
     }
     EXPECT_GT(aside, 1) << "knocked aside within half a second";
     f.Seconds(4);
-    EXPECT_NEAR(glm::length(animal->transform().position() - destination), agent.stoppingDistance, 0.5f)
+    EXPECT_NEAR(glm::length(animal->transform().position() - destination), agent.stoppingDistance,
+                0.5f)
         << "ran on to where it was going";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MountShockwave,
-                         ::testing::Values(ShockwaveCase{"Zebra", true}, ShockwaveCase{"Buffalo", true},
+                         ::testing::Values(ShockwaveCase{"Zebra", true},
+                                           ShockwaveCase{"Buffalo", true},
                                            ShockwaveCase{"Elephant", false}));
 
 TEST(Mount, ACatchRightAfterTheJumpKeepsTheRiderATrigger) {

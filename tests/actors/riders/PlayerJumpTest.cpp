@@ -12,7 +12,9 @@ struct JumpCase {
     int64_t zebraValue;
     int64_t reward;
 };
-void PrintTo(const JumpCase& c, std::ostream* os) { *os << c.modelName << " worth " << c.zebraValue; }
+void PrintTo(const JumpCase& c, std::ostream* os) {
+    *os << c.modelName << " worth " << c.zebraValue;
+}
 
 class PlayerJump : public ::testing::TestWithParam<JumpCase> {};
 

@@ -8,7 +8,12 @@ using vt::test::RideFixture;
 namespace {
 
 Material* BodyMaterial(GameObject& animal) {
-    return animal.transform().GetChild(0).GetChild(1).gameObject().GetComponent<MeshRenderer>()->material;
+    return animal.transform()
+        .GetChild(0)
+        .GetChild(1)
+        .gameObject()
+        .GetComponent<MeshRenderer>()
+        ->material;
 }
 
 // A started run with a zebra on the ground and a rival standing free behind and above it.
@@ -49,7 +54,8 @@ TEST(Rival, AbandonsAnAnimalSomeoneElseTook) {
     RideFixture f;
     auto [zebra, rival] = ZebraWithARival(f);
     zebra.tag = "Untagged";
-    zebra.transform().GetChild(0).GetChild(1).gameObject().GetComponent<MeshRenderer>()->material = &f.golden;
+    zebra.transform().GetChild(0).GetChild(1).gameObject().GetComponent<MeshRenderer>()->material =
+        &f.golden;
     rival.animalChoosed = &zebra;
     rival.delayCatch();
     EXPECT_EQ(rival.transform().parent(), nullptr);

@@ -122,8 +122,11 @@ TEST(AppOptions, ParsesAndRejects) {
     EXPECT_EQ(o->frames, 30);
     EXPECT_EQ(o->seed, 9u);
     EXPECT_EQ(o->dataDir, "/tmp/x");
-    for (auto bad : std::vector<std::vector<std::string>>{
-             {"--frames"}, {"--frames", "x"}, {"--seconds", "-1"}, {"--wat"}, {"--headless", "--record", "f"}}) {
+    for (auto bad : std::vector<std::vector<std::string>>{{"--frames"},
+                                                          {"--frames", "x"},
+                                                          {"--seconds", "-1"},
+                                                          {"--wat"},
+                                                          {"--headless", "--record", "f"}}) {
         EXPECT_FALSE(ParseAppOptions(bad, error)) << bad[0];
         EXPECT_FALSE(error.empty());
     }
@@ -136,10 +139,13 @@ TEST(InputRecorder, WritesWhatThePlayerDidAsAScriptThatReplays) {
     Input::SetTap([&](int kind, Vector2 at, float dx) {
         InputEvent e{};
         e.t = frame / 60.0;
-        e.type = kind == 0 ? InputEvent::Type::Press
-                 : kind == 1 ? InputEvent::Type::Release : InputEvent::Type::Move;
-        if (kind == 2) e.dx = dx;
-        else e.at = at;
+        e.type = kind == 0   ? InputEvent::Type::Press
+                 : kind == 1 ? InputEvent::Type::Release
+                             : InputEvent::Type::Move;
+        if (kind == 2)
+            e.dx = dx;
+        else
+            e.at = at;
         recorder.Add(e);
     });
     frame = 6;

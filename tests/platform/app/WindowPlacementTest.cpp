@@ -10,13 +10,12 @@ using namespace vt;
 
 TEST(FirstWindow, PortraitCentredAndAsTallAsTheUsableAreaAllows) {
     const ScreenRect displays[] = {
-        {0, 0, 1366, 768},      // a small laptop
-        {0, 27, 1366, 741},     // the same under a top panel
-        {0, 0, 1920, 1040},     // a bottom task bar
-        {1920, 0, 2560, 1440},  // a second display to the right
-        {0, 0, 3840, 2160},
-        {0, 0, 1080, 1920},     // a display turned on its side
-        {0, 0, 640, 1400},      // tall and narrow: the width limits
+        {0, 0, 1366, 768},                             // a small laptop
+        {0, 27, 1366, 741},                            // the same under a top panel
+        {0, 0, 1920, 1040},                            // a bottom task bar
+        {1920, 0, 2560, 1440},                         // a second display to the right
+        {0, 0, 3840, 2160},       {0, 0, 1080, 1920},  // a display turned on its side
+        {0, 0, 640, 1400},                             // tall and narrow: the width limits
         {-1280, 200, 1280, 1024},
     };
     for (const ScreenRect& d : displays) {
@@ -43,12 +42,10 @@ TEST(FitsADisplay, OnlyWhenTheWindowAndItsTitleBarLieOnOneDisplay) {
         bool fits;
     } cases[] = {
         {{100, 130, 540, 960}, false},  // its bottom at 1090, below a 1080 display
-        {{100, 60, 540, 960}, true},
-        {{100, 10, 540, 600}, false},   // its title bar above the top
-        {{2000, 50, 400, 700}, true},   // on the second display
-        {{1700, 50, 400, 700}, false},  // across both
-        {{-50, 100, 400, 700}, false},
-        {{5000, 100, 400, 700}, false}, // a display that is gone
+        {{100, 60, 540, 960}, true},   {{100, 10, 540, 600}, false},  // its title bar above the top
+        {{2000, 50, 400, 700}, true},                                 // on the second display
+        {{1700, 50, 400, 700}, false},                                // across both
+        {{-50, 100, 400, 700}, false}, {{5000, 100, 400, 700}, false},  // a display that is gone
         {{100, 100, 0, 700}, false},
     };
     for (const Case& c : cases)

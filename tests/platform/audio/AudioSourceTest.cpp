@@ -8,7 +8,8 @@ using namespace vt;
 
 namespace {
 std::shared_ptr<AudioClip> Clip(float seconds) {
-    return std::make_shared<AudioClip>("Test", 44100, std::vector<int16_t>(size_t(seconds * 44100), 0));
+    return std::make_shared<AudioClip>("Test", 44100,
+                                       std::vector<int16_t>(size_t(seconds * 44100), 0));
 }
 
 struct SourceFixture : ::testing::Test {
@@ -61,7 +62,7 @@ TEST_F(SourceFixture, PitchSpeedsTheClockAndClipsEndOrWrap) {
     const Case cases[] = {
         {false, 1, 0.9f, true, 0.9f}, {false, 2, 0.6f, false, 0},  // 1.2 s of a 1 s clip: over
         {true, 2, 0.6f, true, 0.2f},  {true, 0.5f, 3, true, 0.5f},
-        {false, 0, 5, true, 0},       // a zero pitch stands still
+        {false, 0, 5, true, 0},  // a zero pitch stands still
     };
     for (const Case& c : cases) {
         s.clip = Clip(1);

@@ -4,11 +4,11 @@
 
 #include <cmath>
 
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/audio/AudioListener.h"
 
 using namespace vt;
 
@@ -16,7 +16,8 @@ namespace {
 
 std::vector<int16_t> ToneSamples(float hz, float seconds) {
     std::vector<int16_t> s(size_t(seconds * 44100));
-    for (size_t i = 0; i < s.size(); ++i) s[i] = int16_t(12000 * std::sin(2 * 3.14159265 * hz * double(i) / 44100));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = int16_t(12000 * std::sin(2 * 3.14159265 * hz * double(i) / 44100));
     return s;
 }
 

@@ -17,7 +17,9 @@ TEST(Log, ControlCharactersFromInputCannotSplitCutOrSteerALine) {
         {"cut\0here"s, "cut\\x00here"},
         {"\x1b[2J\x1b]0;title\x07", "\\x1b[2J\\x1b]0;title\\x07"},
         {"tab\tcr\rdel\x7f", "tab\\tcr\\rdel\\x7f"},
-        {"c1 \xc2\x9b" "31m", "c1 \\u009b31m"},                 // CSI in its 8-bit form
+        {"c1 \xc2\x9b"
+         "31m",
+         "c1 \\u009b31m"},                                           // CSI in its 8-bit form
         {"Zebra 🦓 é \xc2\xa0 ok", "Zebra 🦓 é \xc2\xa0 ok"},  // UTF-8 text stays as it is
         {"trailing \xc2", "trailing \xc2"},
     };

@@ -1,6 +1,6 @@
-#include <functional>
-
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "CoreFixture.h"
 #include "platform/core/GameObject.h"
@@ -45,10 +45,23 @@ TEST_P(ChangeStamp, RisesForAnyChangeOnTheWayUpAndOnlyThen) {
 INSTANTIATE_TEST_SUITE_P(
     Changes, ChangeStamp,
     ::testing::Values(
-        StampCase{"own local position", [](Family& f) { f.child.SetLocalPosition({1, 0, 0}); }, true},
-        StampCase{"own world rotation", [](Family& f) { f.child.SetRotation(math::Euler(0, 90, 0)); }, true},
-        StampCase{"parent's scale", [](Family& f) { f.parent.SetLocalScale({2, 2, 2}); }, true},
-        StampCase{"grandparent's position", [](Family& f) { f.grand.SetPosition({0, 0, 50}); }, true},
+        StampCase{"own local position",
+                  [](Family& f) {
+                      f.child.SetLocalPosition({1, 0, 0});
+                  },
+                  true},
+        StampCase{"own world rotation",
+                  [](Family& f) { f.child.SetRotation(math::Euler(0, 90, 0)); }, true},
+        StampCase{"parent's scale",
+                  [](Family& f) {
+                      f.parent.SetLocalScale({2, 2, 2});
+                  },
+                  true},
+        StampCase{"grandparent's position",
+                  [](Family& f) {
+                      f.grand.SetPosition({0, 0, 50});
+                  },
+                  true},
         StampCase{"new parent", [](Family& f) { f.child.SetParent(&f.aunt); }, true},
         StampCase{"parent moved to an older parent",
                   [](Family& f) {
@@ -57,7 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
                       f.parent.SetParent(&old, false);
                   },
                   true},
-        StampCase{"a sibling of the parent", [](Family& f) { f.aunt.SetLocalPosition({0, 9, 0}); }, false},
+        StampCase{"a sibling of the parent",
+                  [](Family& f) {
+                      f.aunt.SetLocalPosition({0, 9, 0});
+                  },
+                  false},
         StampCase{"a read of the world pose", [](Family& f) { (void)f.child.position(); }, false}));
 
 }  // namespace
@@ -76,7 +93,8 @@ struct Stepper : Behaviour {
     void FixedUpdate() override {
         ++steps;
         transform().SetPosition(transform().position() + perStep);
-        if (yawPerStep != 0) transform().SetRotation(math::Euler(0, yawPerStep, 0) * transform().rotation());
+        if (yawPerStep != 0)
+            transform().SetRotation(math::Euler(0, yawPerStep, 0) * transform().rotation());
         if (onFixed) onFixed(*this);
     }
     void Update() override {
@@ -92,8 +110,8 @@ Stepper& MakeStepper(Vector3 at = {0, 0, 0}) {
 
 struct BlendCase {
     const char* name;
-    float frame;      // real seconds
-    float step;       // fixedDeltaTime
+    float frame;  // real seconds
+    float step;   // fixedDeltaTime
     float timeScale;
 };
 void PrintTo(const BlendCase& c, std::ostream* os) { *os << c.name; }
@@ -162,10 +180,12 @@ TEST(DrawnPoseOfChildren, FollowTheirParentsDrawnPose) {
     for (int i = 0; i < 9; ++i) {
         f.Frames(1);
         const DrawBlend b = f.world.drawBlend();
-        const Vector3 expected = s.transform().DrawnPosition(b) + s.transform().DrawnRotation(b) * Vector3(0, 1, 2);
+        const Vector3 expected =
+            s.transform().DrawnPosition(b) + s.transform().DrawnRotation(b) * Vector3(0, 1, 2);
         EXPECT_LT(glm::length(child.DrawnPosition(b) - expected), 1e-4f) << "frame " << i;
         if (b.alpha < 0.95f) {
-            EXPECT_GT(glm::length(child.DrawnPosition(b) - child.position()), 0.05f) << "frame " << i;
+            EXPECT_GT(glm::length(child.DrawnPosition(b) - child.position()), 0.05f)
+                << "frame " << i;
         }
     }
 }
@@ -181,7 +201,8 @@ TEST(DrawnPoseOfChildren, RotationSetInUpdateShowsAtOnceWhilePositionBlends) {
         f.Frames(1);
         const DrawBlend b = f.world.drawBlend();
         EXPECT_LT(math::Angle(s.transform().DrawnRotation(b), s.transform().rotation()), 1e-3f);
-        EXPECT_NEAR(s.transform().DrawnPosition(b).z, s.transform().position().z - 1 + b.alpha, 1e-4f);
+        EXPECT_NEAR(s.transform().DrawnPosition(b).z, s.transform().position().z - 1 + b.alpha,
+                    1e-4f);
     }
 }
 
@@ -223,7 +244,8 @@ Transform& FarParent() {
 }
 
 // Jumps once, from FixedUpdate, by `jump`.
-std::function<Transform*()> OnceInFixedUpdate(Stepper& s, bool& jumped, std::function<void(Transform&)> jump) {
+std::function<Transform*()> OnceInFixedUpdate(Stepper& s, bool& jumped,
+                                              std::function<void(Transform&)> jump) {
     s.onFixed = [&jumped, jump](Stepper& me) {
         if (jumped) return;
         jump(me.transform());
@@ -234,39 +256,40 @@ std::function<Transform*()> OnceInFixedUpdate(Stepper& s, bool& jumped, std::fun
 
 INSTANTIATE_TEST_SUITE_P(
     Jumps, DrawnPoseJump,
-    ::testing::Values(
-        JumpCase{"moved_in_Update",
-                 [](Stepper& s, bool& jumped) -> std::function<Transform*()> {
-                     s.onUpdate = [&jumped](Stepper& me) {
-                         if (jumped) return;
-                         me.transform().SetPosition(me.transform().position() + Vector3(0, 0, 100));
-                         jumped = true;
-                     };
-                     return [&s] { return &s.transform(); };
-                 }},
-        JumpCase{"reparented_in_FixedUpdate",
-                 [](Stepper& s, bool& jumped) {
-                     Transform* far = &FarParent();
-                     return OnceInFixedUpdate(s, jumped, [far](Transform& t) { t.SetParent(far, false); });
-                 }},
-        JumpCase{"placed_in_FixedUpdate_after_a_reset",
-                 [](Stepper& s, bool& jumped) {
-                     return OnceInFixedUpdate(s, jumped, [](Transform& t) {
-                         t.ResetDrawnPose();
-                         t.SetPosition(t.position() + Vector3(0, 0, 100));
-                         t.SetRotation(math::Euler(0, 120, 0));
-                     });
-                 }},
-        JumpCase{"created_and_placed_in_FixedUpdate",
-                 [](Stepper& s, bool& jumped) -> std::function<Transform*()> {
-                     auto made = std::make_shared<Transform*>(nullptr);
-                     OnceInFixedUpdate(s, jumped, [made](Transform&) {
-                         *made = &GameObject::Create("made").transform();
-                         (*made)->SetPosition({0, 0, 300});
-                         (*made)->SetRotation(math::Euler(0, 45, 0));
-                     });
-                     return [made] { return *made; };
-                 }}),
+    ::testing::Values(JumpCase{"moved_in_Update",
+                               [](Stepper& s, bool& jumped) -> std::function<Transform*()> {
+                                   s.onUpdate = [&jumped](Stepper& me) {
+                                       if (jumped) return;
+                                       me.transform().SetPosition(me.transform().position() +
+                                                                  Vector3(0, 0, 100));
+                                       jumped = true;
+                                   };
+                                   return [&s] { return &s.transform(); };
+                               }},
+                      JumpCase{"reparented_in_FixedUpdate",
+                               [](Stepper& s, bool& jumped) {
+                                   Transform* far = &FarParent();
+                                   return OnceInFixedUpdate(
+                                       s, jumped, [far](Transform& t) { t.SetParent(far, false); });
+                               }},
+                      JumpCase{"placed_in_FixedUpdate_after_a_reset",
+                               [](Stepper& s, bool& jumped) {
+                                   return OnceInFixedUpdate(s, jumped, [](Transform& t) {
+                                       t.ResetDrawnPose();
+                                       t.SetPosition(t.position() + Vector3(0, 0, 100));
+                                       t.SetRotation(math::Euler(0, 120, 0));
+                                   });
+                               }},
+                      JumpCase{"created_and_placed_in_FixedUpdate",
+                               [](Stepper& s, bool& jumped) -> std::function<Transform*()> {
+                                   auto made = std::make_shared<Transform*>(nullptr);
+                                   OnceInFixedUpdate(s, jumped, [made](Transform&) {
+                                       *made = &GameObject::Create("made").transform();
+                                       (*made)->SetPosition({0, 0, 300});
+                                       (*made)->SetRotation(math::Euler(0, 45, 0));
+                                   });
+                                   return [made] { return *made; };
+                               }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DrawnPoseStepChange, StaysEvenAcrossAChangeOfStep) {

@@ -60,7 +60,7 @@ TEST(LocalAnalytics, AFullBatchIsWrittenWithoutAskingAndTheRestAtDestruction) {
             analytics.Report("level_end", {{"meter", int(i)}});
         EXPECT_TRUE(Outbox(folder.path()).empty());
         analytics.Report("level_end", {{"meter", 32}});  // goes in on the outbox's own thread
-        EXPECT_EQ(analytics.Buffered(), 0u);  // once it has landed
+        EXPECT_EQ(analytics.Buffered(), 0u);             // once it has landed
         EXPECT_EQ(Outbox(folder.path()).size(), LocalAnalytics::kBatch);
         analytics.Report("level_start");
     }
@@ -110,7 +110,8 @@ TEST(LocalAnalytics, EventsTheOutboxCannotTakeWaitForTheNextSessionInOrder) {
         LocalAnalytics blocked(folder.path(), [] { return kNoon; });
         blocked.Report(name, {{"meter", 7}});
     }
-    EXPECT_EQ(log.Lines(LogLevel::Warning).size(), 2u) << "one line for each session that could not write";
+    EXPECT_EQ(log.Lines(LogLevel::Warning).size(), 2u)
+        << "one line for each session that could not write";
     EXPECT_TRUE(fs::is_empty(outside.path()));
     auto names = [&] {
         std::vector<std::string> out;
@@ -125,7 +126,8 @@ TEST(LocalAnalytics, EventsTheOutboxCannotTakeWaitForTheNextSessionInOrder) {
         LocalAnalytics next(folder.path(), [] { return kNoon; });  // reports nothing itself
     }
     EXPECT_EQ(names(), expected);
-    EXPECT_FALSE(fs::exists(PendingAnalyticsFile(folder.path()))) << "all of them are in the outbox now";
+    EXPECT_FALSE(fs::exists(PendingAnalyticsFile(folder.path())))
+        << "all of them are in the outbox now";
     EXPECT_EQ(Outbox(folder.path())[1].params.at("meter"), 7);
 }
 

@@ -66,11 +66,12 @@ TEST(PrefsCommand, ListsKeysOfEveryStorageType) {
     ASSERT_EQ(Prefs({"set", "coin", "--string", "0"}, folder.path()).code, 0);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(PreferenceFile(folder.path()).c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "INSERT INTO prefs(key, value) VALUES ('a', 9000000000), ('b', 1234567.0), "
-                           "('c', 1.5), ('d', X'00ff'), ('e', NULL), ('f', 9e999)",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db,
+                     "INSERT INTO prefs(key, value) VALUES ('a', 9000000000), ('b', 1234567.0), "
+                     "('c', 1.5), ('d', X'00ff'), ('e', NULL), ('f', 9e999)",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
 
     const Result r = Prefs({}, folder.path());

@@ -40,7 +40,8 @@ TEST(PrepareDataFolder, TheWriteProbeNeverOpensWhatIsAlreadyThere) {
     fs::create_symlink(victim, data / ".write-test");
     ASSERT_EQ(mkfifo((data / ".write-test.fifo").c_str(), 0600), 0);
     for (int n = 0; n < 60; ++n) {
-        const fs::path name = data / (".write-test-" + std::to_string(getpid()) + "-" + std::to_string(n));
+        const fs::path name =
+            data / (".write-test-" + std::to_string(getpid()) + "-" + std::to_string(n));
         if (n % 2) {
             fs::create_symlink(victim, name);
         } else {
@@ -105,7 +106,8 @@ TEST_P(TrappedFile, IsNotFollowedAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, TrappedFile,
-    ::testing::Values(Trap{"StoreIsALink", "prefs.db", "", false}, Trap{"StoreWalIsALink", "prefs.db", "-wal", false},
+    ::testing::Values(Trap{"StoreIsALink", "prefs.db", "", false},
+                      Trap{"StoreWalIsALink", "prefs.db", "-wal", false},
                       Trap{"StoreShmIsALink", "prefs.db", "-shm", false},
                       Trap{"StoreWalIsAFifo", "prefs.db", "-wal", true},
                       Trap{"OutboxIsALink", "analytics.db", "", false},

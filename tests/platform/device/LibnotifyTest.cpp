@@ -63,10 +63,10 @@ private:
                                                            nullptr, nullptr)
                        : 0;
         GVariant* reply =
-            id ? g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                             "org.freedesktop.DBus", "RequestName",
-                                             g_variant_new("(su)", "org.freedesktop.Notifications", 4u),
-                                             nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr)
+            id ? g_dbus_connection_call_sync(
+                     bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                     "RequestName", g_variant_new("(su)", "org.freedesktop.Notifications", 4u),
+                     nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr)
                : nullptr;
         {
             std::lock_guard lock(m_);
@@ -86,8 +86,9 @@ private:
         g_main_context_unref(context);
     }
 
-    static void Call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
-                     GVariant* params, GDBusMethodInvocation* call, gpointer self) {
+    static void Call(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                     const gchar* method, GVariant* params, GDBusMethodInvocation* call,
+                     gpointer self) {
         auto* s = static_cast<FakeServer*>(self);
         const std::string name = method;
         if (name == "GetCapabilities") {
@@ -106,7 +107,8 @@ private:
             }
             g_dbus_method_invocation_return_value(call, g_variant_new("(u)", 1u));
         } else if (name == "GetServerInformation") {
-            g_dbus_method_invocation_return_value(call, g_variant_new("(ssss)", "fake", "test", "1", "1.2"));
+            g_dbus_method_invocation_return_value(
+                call, g_variant_new("(ssss)", "fake", "test", "1", "1.2"));
         } else {
             g_dbus_method_invocation_return_value(call, nullptr);
         }
@@ -141,9 +143,11 @@ TEST(LibnotifyNotifier, AServerThatReadsMarkupGetsTheBodyEscapedAndTheTitleAsItI
         ASSERT_TRUE(notifier.Show("Enjoy life.", "get more animals now!", &error)) << error;
         const auto shown = server.shown();
         ASSERT_EQ(shown.size(), 2u);
-        EXPECT_EQ(shown[0].first, "Play time! <3 & more") << "titles are plain text to every server";
+        EXPECT_EQ(shown[0].first, "Play time! <3 & more")
+            << "titles are plain text to every server";
         EXPECT_EQ(shown[0].second, c.body);
-        EXPECT_EQ(shown[1].second, "get more animals now!") << "the game's own texts arrive unchanged";
+        EXPECT_EQ(shown[1].second, "get more animals now!")
+            << "the game's own texts arrive unchanged";
     }
     g_test_dbus_down(bus);
     g_object_unref(bus);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 
 #include <ctime>
@@ -7,9 +6,9 @@
 #include <sstream>
 
 #include "DeviceTestSupport.h"
-#include "support/FixedZone.h"
 #include "platform/device/Commands.h"
 #include "platform/device/LocalNotificationScheduler.h"
+#include "support/FixedZone.h"
 
 namespace vt {
 namespace {

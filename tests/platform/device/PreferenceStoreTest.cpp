@@ -256,7 +256,7 @@ int OnePage(const fs::path& file, const std::string& sql) {
 
 struct PageDamage {
     const char* name;
-    int keep;  // keys left in the store before the damage (k0000 ...)
+    int keep;                           // keys left in the store before the damage (k0000 ...)
     int (*page)(const fs::path& file);  // which page is overwritten
     bool allBack;                       // every row is readable
 };
@@ -269,7 +269,8 @@ TEST_P(DamagedPage, TheRowsThatCanStillBeReadAreKept) {
     const fs::path file = folder / "prefs.db";
     {
         auto store = MustOpen(file);
-        for (int i = 0; i < 600; ++i) store->SetString(Key(i), std::string(200, 'v') + std::to_string(i));
+        for (int i = 0; i < 600; ++i)
+            store->SetString(Key(i), std::string(200, 'v') + std::to_string(i));
         store->SetInt("Sound", 1);
     }
     RawSql(file, "DELETE FROM prefs WHERE key >= '" + Key(c.keep) + "' AND key LIKE 'k%'");
@@ -289,7 +290,8 @@ TEST_P(DamagedPage, TheRowsThatCanStillBeReadAreKept) {
         const auto it = values.find(Key(i));
         if (it == values.end()) continue;
         ++back;
-        EXPECT_EQ(it->second.s, std::string(200, 'v') + std::to_string(i)) << "a row comes back as it was";
+        EXPECT_EQ(it->second.s, std::string(200, 'v') + std::to_string(i))
+            << "a row comes back as it was";
     }
     if (c.allBack) {
         EXPECT_EQ(back, c.keep);
@@ -305,7 +307,8 @@ TEST_P(DamagedPage, TheRowsThatCanStillBeReadAreKept) {
     EXPECT_EQ(test::ReadBytes(aside[0]), bytes) << "the damaged file is kept byte for byte";
     const auto warnings = log.Lines(LogLevel::Warning);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("with the " + std::to_string(values.size()) + " rows that could still be read"),
+    EXPECT_NE(warnings[0].find("with the " + std::to_string(values.size()) +
+                               " rows that could still be read"),
               std::string::npos)
         << warnings[0];
     // The fresh store is complete in itself: it passes its own check at the next open.
@@ -323,18 +326,20 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& f) {
                        // The first freelist trunk page, from the file header.
                        const std::string h = test::ReadBytes(f).substr(32, 4);
-                       return int(uint8_t(h[0])) << 24 | int(uint8_t(h[1])) << 16 | int(uint8_t(h[2])) << 8 |
-                              int(uint8_t(h[3]));
+                       return int(uint8_t(h[0])) << 24 | int(uint8_t(h[1])) << 16 |
+                              int(uint8_t(h[2])) << 8 | int(uint8_t(h[3]));
                    },
                    true},
-        PageDamage{"ALeafInTheMiddle", 600,
-                   [](const fs::path& f) {
-                       return OnePage(f,
-                                      "SELECT pageno FROM dbstat WHERE name = 'prefs' AND pagetype = 'leaf' "
-                                      "ORDER BY path LIMIT 1 OFFSET "
-                                      "(SELECT count(*) / 2 FROM dbstat WHERE name = 'prefs' AND pagetype = 'leaf')");
-                   },
-                   false}),
+        PageDamage{
+            "ALeafInTheMiddle", 600,
+            [](const fs::path& f) {
+                return OnePage(
+                    f,
+                    "SELECT pageno FROM dbstat WHERE name = 'prefs' AND pagetype = 'leaf' "
+                    "ORDER BY path LIMIT 1 OFFSET "
+                    "(SELECT count(*) / 2 FROM dbstat WHERE name = 'prefs' AND pagetype = 'leaf')");
+            },
+            false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SqlitePreferenceStore, ASecondDamageInTheSameSecondGetsItsOwnName) {
@@ -369,7 +374,9 @@ TEST(SqlitePreferenceStore, ReadingItCreatesNothingBesideIt) {
         {"alone", [](const fs::path&) {}},
         {"an empty -wal", [](const fs::path& f) { test::WriteBytes(f.string() + "-wal", ""); }},
         {"a symlinked -wal",
-         [](const fs::path& f) { fs::create_symlink(f.parent_path() / "nowhere", f.string() + "-wal"); }},
+         [](const fs::path& f) {
+             fs::create_symlink(f.parent_path() / "nowhere", f.string() + "-wal");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -51,8 +51,12 @@ public:
         EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
     }
     ~OtherWriter() { sqlite3_close(db_); }
-    void Hold() { EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK); }
-    void Release() { EXPECT_EQ(sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK); }
+    void Hold() {
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    void Release() {
+        EXPECT_EQ(sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
     // What the file holds for key, as text ("" when absent), read past the lock.
     std::string Stored(const std::string& key, const std::string& table = "prefs",
                        const std::string& column = "value", const std::string& where = "key") {
@@ -117,7 +121,8 @@ TEST(HeldStoreLock, SetsNeverWaitAreReadBackAndLandOnceTheLockGoes) {
     const auto warnings = log.Lines(LogLevel::Warning);
     ASSERT_EQ(warnings.size(), 1u) << "said once";
     EXPECT_NE(warnings[0].find(file.string()), std::string::npos) << warnings[0];
-    EXPECT_NE(warnings[0].find("coin"), std::string::npos) << "it names what waits: " << warnings[0];
+    EXPECT_NE(warnings[0].find("coin"), std::string::npos)
+        << "it names what waits: " << warnings[0];
 
     other.Release();
     store->SavePending();
@@ -137,10 +142,12 @@ TEST(HeldStoreLock, SetsNeverWaitAreReadBackAndLandOnceTheLockGoes) {
 std::string InMainFile(const fs::path& file, const std::string& key) {
     sqlite3* db = nullptr;
     const std::string uri = "file:" + file.string() + "?immutable=1";
-    EXPECT_EQ(sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr),
+              SQLITE_OK);
     sqlite3_stmt* st = nullptr;
     std::string out;
-    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &st, nullptr) ==
+        SQLITE_OK) {
         sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
         if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
             out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
@@ -249,8 +256,10 @@ TEST(HeldStoreLock, TheNotificationScheduleNeverWaitsEither) {
 
     // Leaving the game: cancel, channels, three reminders.
     scheduler.CancelAll();
-    scheduler.RegisterChannel({.id = "c8", .name = "Default Channel", .description = "d", .importance = 3});
-    for (int h : {8, 12, 24}) scheduler.Send("c" + std::to_string(h), "t", "body", at + std::chrono::hours(h));
+    scheduler.RegisterChannel(
+        {.id = "c8", .name = "Default Channel", .description = "d", .importance = 3});
+    for (int h : {8, 12, 24})
+        scheduler.Send("c" + std::to_string(h), "t", "body", at + std::chrono::hours(h));
     scheduler.SavePending();
     EXPECT_EQ(SleepCounter::sleeps(), 0) << "a schedule write waited for the lock";
     ASSERT_EQ(scheduler.Pending().size(), 3u) << "reads see the waiting changes";

@@ -1,7 +1,6 @@
 // SDL events into the input model and the world's application events.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -161,8 +160,8 @@ TEST_F(SdlInputFixture, KeysAndPadButtonsShareTheirControls) {
         {Key(SDL_KEYDOWN, SDLK_SPACE), Key(SDL_KEYUP, SDLK_SPACE), Control::Finger},
         {PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A),
          PadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A), Control::Finger},
-        {PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000), PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0),
-         Control::Finger},
+        {PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000),
+         PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0), Control::Finger},
         {Key(SDL_KEYDOWN, SDLK_RETURN), Key(SDL_KEYUP, SDLK_RETURN), Control::Activate},
         {Key(SDL_KEYDOWN, SDLK_ESCAPE), Key(SDL_KEYUP, SDLK_ESCAPE), Control::Back},
         {Key(SDL_KEYDOWN, SDLK_p), Key(SDL_KEYUP, SDLK_p), Control::Back},

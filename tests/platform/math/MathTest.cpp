@@ -1,8 +1,8 @@
-#include "platform/math/Math.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "platform/math/Math.h"
 
 using namespace vt;
 
@@ -18,11 +18,10 @@ TEST(Euler, RoundTripsIntoZeroTo360) {
     struct Case {
         Vector3 in, out;
     } cases[] = {
-        {{40, 50, 0}, {40, 50, 0}},        // a valley fall to the right
-        {{40, -50, 0}, {40, 310, 0}},      // to the left
-        {{52, -20, 0}, {52, 340, 0}},      // the camera's running angle
-        {{0, 0, 0}, {0, 0, 0}},
-        {{-30, 200, 10}, {330, 200, 10}},
+        {{40, 50, 0}, {40, 50, 0}},    // a valley fall to the right
+        {{40, -50, 0}, {40, 310, 0}},  // to the left
+        {{52, -20, 0}, {52, 340, 0}},  // the camera's running angle
+        {{0, 0, 0}, {0, 0, 0}},       {{-30, 200, 10}, {330, 200, 10}},
         {{10, 20, 30}, {10, 20, 30}},
     };
     for (auto& c : cases) {
@@ -51,7 +50,7 @@ TEST(Rotations, LookRotationSlerpAndRotateTowards) {
 
     Quaternion a = math::Identity(), b = math::Euler(0, 90, 0);
     ExpectNear(math::EulerAngles(math::Slerp(a, b, 0.5f)), {0, 45, 0});
-    ExpectNear(math::EulerAngles(math::Slerp(a, b, 2.0f)), {0, 90, 0});           // clamped
+    ExpectNear(math::EulerAngles(math::Slerp(a, b, 2.0f)), {0, 90, 0});            // clamped
     ExpectNear(math::EulerAngles(math::SlerpUnclamped(a, b, 1.5f)), {0, 135, 0});  // not
     EXPECT_NEAR(math::Angle(math::RotateTowards(a, b, 30), a), 30, 1e-3);
     EXPECT_NEAR(std::abs(math::Dot(math::RotateTowards(a, b, 100), b)), 1, 1e-6);

@@ -1,5 +1,3 @@
-#include "platform/navigation/NavigationWorld.h"
-
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
@@ -7,6 +5,7 @@
 #include <functional>
 
 #include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavigationWorld.h"
 #include "platform/navigation/NavigationWorldImpl.h"
 #include "platform/physics/PhysicsFixture.h"
 
@@ -248,20 +247,22 @@ TEST_P(PushedWhileRunning, AnAgentCarriesThePushThenRunsOnItsPath) {
     EXPECT_GT(rb->velocity().z, 8);
     EXPECT_TRUE(agent.isOnNavMesh());
     Seconds(4);
-    EXPECT_NEAR(FlatDistance(agent.transform().position(), destination), agent.stoppingDistance, 0.4f)
+    EXPECT_NEAR(FlatDistance(agent.transform().position(), destination), agent.stoppingDistance,
+                0.4f)
         << "reached its destination";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PushedWhileRunning,
-    ::testing::Values(PushCase{"agent, blast", Driver::Agent, true, true},
-                      PushCase{"agent, impulse", Driver::Agent, false, true},
-                      PushCase{"script, blast", Driver::Script, true, false}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        std::erase_if(n, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); });
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, PushedWhileRunning,
+                         ::testing::Values(PushCase{"agent, blast", Driver::Agent, true, true},
+                                           PushCase{"agent, impulse", Driver::Agent, false, true},
+                                           PushCase{"script, blast", Driver::Script, true, false}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             std::erase_if(n, [](char ch) {
+                                 return !std::isalnum(static_cast<unsigned char>(ch));
+                             });
+                             return n;
+                         });
 
 TEST_F(NavigationTest, TurnsNoFasterThanItsAngularSpeed) {
     Ground(60, 400, 100);
@@ -321,10 +322,12 @@ struct ReloadCase {
     Scene next;  // the scene built by the reload
 };
 
-class StartTilesOverAReload : public NavigationTest, public ::testing::WithParamInterface<ReloadCase> {
+class StartTilesOverAReload : public NavigationTest,
+                              public ::testing::WithParamInterface<ReloadCase> {
 public:
     // The start of a track: ground, a wall across it, a rock; the focus at the start.
-    static void Track(StartTilesOverAReload& t, float wallZ = 30, float groundX = 0, bool rock = true) {
+    static void Track(StartTilesOverAReload& t, float wallZ = 30, float groundX = 0,
+                      bool rock = true) {
         t.Box("Ground", {groundX, -0.5f, 100}, {60, 1, 400}, "ground");
         t.Box("Wall", {0, 1, wallZ}, {40, 2, 1}, "wall");
         if (rock) t.Box("Rock", {10, 1, 12}, {3, 2, 3}, "obstacle");
@@ -341,7 +344,9 @@ public:
 TEST_P(StartTilesOverAReload, GiveTheMeshAFreshWorldBuilds) {
     const ReloadCase& c = GetParam();
     int load = 0;
-    world->RegisterScene(0, [&](World&) { Start(load++ == 0 ? Scene([](StartTilesOverAReload& t) { Track(t); }) : c.next); });
+    world->RegisterScene(0, [&](World&) {
+        Start(load++ == 0 ? Scene([](StartTilesOverAReload& t) { Track(t); }) : c.next);
+    });
     world->LoadSceneNow(0);
     Frames(30);  // play a little: tiles a frame
     world->LoadSceneNow(0);
@@ -367,14 +372,17 @@ INSTANTIATE_TEST_SUITE_P(
     Reloads, StartTilesOverAReload,
     ::testing::Values(
         ReloadCase{"SameGround", [](StartTilesOverAReload& t) { StartTilesOverAReload::Track(t); }},
-        ReloadCase{"WallMoved", [](StartTilesOverAReload& t) { StartTilesOverAReload::Track(t, 18); }},
-        ReloadCase{"RockGone", [](StartTilesOverAReload& t) { StartTilesOverAReload::Track(t, 30, 0, false); }},
+        ReloadCase{"WallMoved",
+                   [](StartTilesOverAReload& t) { StartTilesOverAReload::Track(t, 18); }},
+        ReloadCase{"RockGone",
+                   [](StartTilesOverAReload& t) { StartTilesOverAReload::Track(t, 30, 0, false); }},
         ReloadCase{"ObstacleAdded",
                    [](StartTilesOverAReload& t) {
                        StartTilesOverAReload::Track(t);
                        t.Box("Log", {-8, 0.5f, 6}, {6, 1, 1}, "obstacle");
                    }},
-        ReloadCase{"GroundShifted", [](StartTilesOverAReload& t) { StartTilesOverAReload::Track(t, 30, 2.2f); }}),
+        ReloadCase{"GroundShifted",
+                   [](StartTilesOverAReload& t) { StartTilesOverAReload::Track(t, 30, 2.2f); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A destination leads to the nearest point within a few units, else to the nearest within
@@ -397,7 +405,8 @@ TEST_F(NavigationTest, DestinationsLeadToTheNearestPointOfTheirBox) {
                 float t[3] = {x, y, z}, got[3] = {0, 0, 0}, want[3] = {0, 0, 0};
                 dtPolyRef ref = 0;
                 nav->impl().query->findNearestPoly(t, nearBox, nav->impl().filter, &ref, want);
-                if (!ref) nav->impl().query->findNearestPoly(t, farBox, nav->impl().filter, &ref, want);
+                if (!ref)
+                    nav->impl().query->findNearestPoly(t, farBox, nav->impl().filter, &ref, want);
                 ASSERT_EQ(nav->impl().FindTarget(t, got), ref) << x << " " << y << " " << z;
                 if (!ref) continue;
                 ++found;
@@ -473,17 +482,18 @@ TEST_P(TilesBuiltAhead, LeaveTheMeshAsABuildThenWouldMakeIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ground, TilesBuiltAhead,
-    ::testing::Values(
-        AheadCase{"unchanged", [](World&, GameObject&) {}},
-        AheadCase{"a_wall_put_down_ahead",
-                  [](World& w, GameObject&) {
-                      auto& wall = w.CreateObject("Wall");
-                      wall.tag = "wall";
-                      wall.transform().SetPosition({0, 1, 1170});
-                      wall.AddComponent<BoxCollider>().size = {30, 2, 1};
-                  }},
-        AheadCase{"the_ground_narrowed",
-                  [](World&, GameObject& g) { g.GetComponent<BoxCollider>()->size = {40, 1, 4000}; }}),
+    ::testing::Values(AheadCase{"unchanged", [](World&, GameObject&) {}},
+                      AheadCase{"a_wall_put_down_ahead",
+                                [](World& w, GameObject&) {
+                                    auto& wall = w.CreateObject("Wall");
+                                    wall.tag = "wall";
+                                    wall.transform().SetPosition({0, 1, 1170});
+                                    wall.AddComponent<BoxCollider>().size = {30, 2, 1};
+                                }},
+                      AheadCase{"the_ground_narrowed",
+                                [](World&, GameObject& g) {
+                                    g.GetComponent<BoxCollider>()->size = {40, 1, 4000};
+                                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include "platform/physics/Physics.h"
-
 #include "platform/physics/PhysicsFixture.h"
 
 namespace vt::test {
@@ -32,7 +31,8 @@ TEST_F(PhysicsTest, RayFromInsideACapsulePassesThroughIt) {
     auto& other = Capsule("Other", {0, 0, 6});
     Frames(2);
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast(animal.transform().position() + Vector3{0, 1, 0}, {0, -1, 0}, hit));
+    ASSERT_TRUE(
+        Physics::Raycast(animal.transform().position() + Vector3{0, 1, 0}, {0, -1, 0}, hit));
     EXPECT_EQ(hit.gameObject, &ground);
     // From outside, the same capsule is hit.
     ASSERT_TRUE(Physics::Raycast({0, 1, -5}, {0, 0, 1}, hit));

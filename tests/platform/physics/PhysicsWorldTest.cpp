@@ -1,6 +1,5 @@
-#include "platform/physics/PhysicsWorld.h"
-
 #include "platform/physics/PhysicsFixture.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace vt::test {
 namespace {
@@ -113,10 +112,18 @@ TEST_P(OverlapEnds, WhenEitherSideGoesAway) {
     ASSERT_EQ(zoneLog.Count("enter", "Animal"), 1);
 
     switch (GetParam()) {
-        case Ending::DisableCollider: animal.GetComponent<Collider>()->enabled = false; break;
-        case Ending::DeactivateObject: animal.SetActive(false); break;
-        case Ending::DestroyObject: world->Destroy(animal); break;
-        case Ending::DisableTrigger: zone.GetComponent<Collider>()->enabled = false; break;
+        case Ending::DisableCollider:
+            animal.GetComponent<Collider>()->enabled = false;
+            break;
+        case Ending::DeactivateObject:
+            animal.SetActive(false);
+            break;
+        case Ending::DestroyObject:
+            world->Destroy(animal);
+            break;
+        case Ending::DisableTrigger:
+            zone.GetComponent<Collider>()->enabled = false;
+            break;
     }
     Frames(2);
     // Both sides hear it, the switched-off trigger included.
@@ -251,7 +258,8 @@ struct StaticChange {
     Vector3 rayFrom;  // straight down from here hits the box only after the change
 };
 void PrintTo(const StaticChange& c, std::ostream* os) { *os << c.change; }
-class StaticColliderChange : public PhysicsFixture, public ::testing::WithParamInterface<StaticChange> {};
+class StaticColliderChange : public PhysicsFixture,
+                             public ::testing::WithParamInterface<StaticChange> {};
 
 TEST_P(StaticColliderChange, IsFoundWhereItNowIs) {
     GameObject& grand = world->CreateObject("Block");
@@ -271,11 +279,26 @@ TEST_P(StaticColliderChange, IsFoundWhereItNowIs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, StaticColliderChange,
-    ::testing::Values(
-        StaticChange{"grandparent moved", [](GameObject& g, GameObject&, BoxCollider&) { g.transform().SetPosition({0, 0, 100}); }, {0, 10, 100}},
-        StaticChange{"parent scaled", [](GameObject&, GameObject& p, BoxCollider&) { p.transform().SetLocalScale({10, 1, 10}); }, {15, 10, 0}},
-        StaticChange{"box resized", [](GameObject&, GameObject&, BoxCollider& b) { b.size = {40, 1, 40}; }, {15, 10, 0}},
-        StaticChange{"centre moved", [](GameObject&, GameObject&, BoxCollider& b) { b.center = {0, 0, 20}; }, {0, 10, 20}}));
+    ::testing::Values(StaticChange{"grandparent moved",
+                                   [](GameObject& g, GameObject&, BoxCollider&) {
+                                       g.transform().SetPosition({0, 0, 100});
+                                   },
+                                   {0, 10, 100}},
+                      StaticChange{"parent scaled",
+                                   [](GameObject&, GameObject& p, BoxCollider&) {
+                                       p.transform().SetLocalScale({10, 1, 10});
+                                   },
+                                   {15, 10, 0}},
+                      StaticChange{"box resized",
+                                   [](GameObject&, GameObject&, BoxCollider& b) {
+                                       b.size = {40, 1, 40};
+                                   },
+                                   {15, 10, 0}},
+                      StaticChange{"centre moved",
+                                   [](GameObject&, GameObject&, BoxCollider& b) {
+                                       b.center = {0, 0, 20};
+                                   },
+                                   {0, 10, 20}}));
 
 TEST_F(PhysicsWorldTest, DeactivatedBodyKeepsItsVelocityForLater) {
     auto& crate = Box("Crate", {0, 10, 0}, {1, 1, 1});
@@ -310,11 +333,12 @@ struct LapMover : Behaviour {
 struct PlacedCase {
     const char* name;
     bool kinematic;
-    bool underParent;   // the write goes to the parent
-    bool inCallback;    // the write comes from a trigger callback inside the step
+    bool underParent;  // the write goes to the parent
+    bool inCallback;   // the write comes from a trigger callback inside the step
 };
 void PrintTo(const PlacedCase& c, std::ostream* os) { *os << c.name; }
-class PlacedBetweenSteps : public PhysicsFixture, public ::testing::WithParamInterface<PlacedCase> {};
+class PlacedBetweenSteps : public PhysicsFixture,
+                           public ::testing::WithParamInterface<PlacedCase> {};
 
 TEST_P(PlacedBetweenSteps, GoesOnFromItsNewPlace) {
     const PlacedCase& c = GetParam();
@@ -331,7 +355,8 @@ TEST_P(PlacedBetweenSteps, GoesOnFromItsNewPlace) {
         Box("Gate", {0, 10, before.z + 1}, {4, 4, 0.2f}, "p1", true);
         auto& mover = box.AddComponent<LapMover>();
         for (int i = 0; i < 60 && !mover.moved; ++i) {
-            if (c.kinematic) box.transform().SetPosition(box.transform().position() + Vector3{0, 0, 0.1f});
+            if (c.kinematic)
+                box.transform().SetPosition(box.transform().position() + Vector3{0, 0, 0.1f});
             Frames(1);
         }
         ASSERT_TRUE(mover.moved);
@@ -370,7 +395,8 @@ struct OwnColliderChange {
     void (*apply)(GameObject& parent, GameObject& body, BoxCollider& box);
 };
 void PrintTo(const OwnColliderChange& c, std::ostream* os) { *os << c.name; }
-class MovingBodyCollider : public PhysicsFixture, public ::testing::WithParamInterface<OwnColliderChange> {};
+class MovingBodyCollider : public PhysicsFixture,
+                           public ::testing::WithParamInterface<OwnColliderChange> {};
 
 TEST_P(MovingBodyCollider, FollowsAChangeOfItsShape) {
     auto& parent = world->CreateObject("Herd");
@@ -394,11 +420,22 @@ TEST_P(MovingBodyCollider, FollowsAChangeOfItsShape) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, MovingBodyCollider,
-    ::testing::Values(
-        OwnColliderChange{"scaled", [](GameObject&, GameObject& a, BoxCollider&) { a.transform().SetLocalScale({10, 1, 1}); }},
-        OwnColliderChange{"parent_scaled", [](GameObject& p, GameObject&, BoxCollider&) { p.transform().SetLocalScale({10, 1, 1}); }},
-        OwnColliderChange{"resized", [](GameObject&, GameObject&, BoxCollider& b) { b.size = {10, 1, 1}; }},
-        OwnColliderChange{"centre_moved", [](GameObject&, GameObject&, BoxCollider& b) { b.center = {3, 0, 0}; }}),
+    ::testing::Values(OwnColliderChange{"scaled",
+                                        [](GameObject&, GameObject& a, BoxCollider&) {
+                                            a.transform().SetLocalScale({10, 1, 1});
+                                        }},
+                      OwnColliderChange{"parent_scaled",
+                                        [](GameObject& p, GameObject&, BoxCollider&) {
+                                            p.transform().SetLocalScale({10, 1, 1});
+                                        }},
+                      OwnColliderChange{"resized",
+                                        [](GameObject&, GameObject&, BoxCollider& b) {
+                                            b.size = {10, 1, 1};
+                                        }},
+                      OwnColliderChange{"centre_moved",
+                                        [](GameObject&, GameObject&, BoxCollider& b) {
+                                            b.center = {3, 0, 0};
+                                        }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "platform/physics/RayShapes.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <random>
 #include <vector>
+
+#include "platform/physics/RayShapes.h"
 
 namespace vt::test {
 namespace {
@@ -31,14 +31,25 @@ TEST(RayShapes, HitsAreTheFirstEntryAndMissesStayOutside) {
         std::function<bool(Vector3, Vector3, float, ray::Entry&)> cast;
     };
     const Shape shapes[] = {
-        {"box", [](Vector3 p) { return BoxDistance(p, {1.5f, 0.5f, 4}); },
-         [](Vector3 o, Vector3 d, float len, ray::Entry& e) { return ray::Box(o, d, {1.5f, 0.5f, 4}, len, e); }},
+        {"box",
+         [](Vector3 p) {
+             return BoxDistance(p, {1.5f, 0.5f, 4});
+         },
+         [](Vector3 o, Vector3 d, float len, ray::Entry& e) {
+             return ray::Box(o, d, {1.5f, 0.5f, 4}, len, e);
+         }},
         {"capsule y", [](Vector3 p) { return CapsuleDistance(p, 1, 0.6f, 0.9f); },
-         [](Vector3 o, Vector3 d, float len, ray::Entry& e) { return ray::Capsule(o, d, 1, 0.6f, 0.9f, len, e); }},
+         [](Vector3 o, Vector3 d, float len, ray::Entry& e) {
+             return ray::Capsule(o, d, 1, 0.6f, 0.9f, len, e);
+         }},
         {"capsule x", [](Vector3 p) { return CapsuleDistance(p, 0, 0.4f, 1.0f); },
-         [](Vector3 o, Vector3 d, float len, ray::Entry& e) { return ray::Capsule(o, d, 0, 0.4f, 1.0f, len, e); }},
+         [](Vector3 o, Vector3 d, float len, ray::Entry& e) {
+             return ray::Capsule(o, d, 0, 0.4f, 1.0f, len, e);
+         }},
         {"sphere", [](Vector3 p) { return CapsuleDistance(p, 2, 0.5f, 0); },
-         [](Vector3 o, Vector3 d, float len, ray::Entry& e) { return ray::Capsule(o, d, 2, 0.5f, 0, len, e); }},
+         [](Vector3 o, Vector3 d, float len, ray::Entry& e) {
+             return ray::Capsule(o, d, 2, 0.5f, 0, len, e);
+         }},
     };
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> u(-1, 1);
@@ -56,8 +67,10 @@ TEST(RayShapes, HitsAreTheFirstEntryAndMissesStayOutside) {
             }
             float end = hit ? e.t : len;
             float deepest = 1e9f;
-            for (int k = 0; k < 2000; ++k) deepest = std::min(deepest, shape.distance(o + d * (end * k / 2000)));
-            EXPECT_GT(deepest, hit ? -1e-4f : -1e-2f) << shape.name << " ray " << i << " passes inside";
+            for (int k = 0; k < 2000; ++k)
+                deepest = std::min(deepest, shape.distance(o + d * (end * k / 2000)));
+            EXPECT_GT(deepest, hit ? -1e-4f : -1e-2f)
+                << shape.name << " ray " << i << " passes inside";
             if (!hit) {
                 ++misses;
                 continue;
@@ -67,7 +80,8 @@ TEST(RayShapes, HitsAreTheFirstEntryAndMissesStayOutside) {
             EXPECT_NEAR(shape.distance(p), 0, 1e-4f) << shape.name << " ray " << i;
             EXPECT_NEAR(glm::length(e.normal), 1, 1e-5f) << shape.name << " ray " << i;
             EXPECT_LT(glm::dot(e.normal, d), 0) << shape.name << " ray " << i;
-            EXPECT_NEAR(shape.distance(p + e.normal * 0.01f), 0.01f, 1e-4f) << shape.name << " ray " << i;
+            EXPECT_NEAR(shape.distance(p + e.normal * 0.01f), 0.01f, 1e-4f)
+                << shape.name << " ray " << i;
         }
         EXPECT_GT(hits, 100) << shape.name;
         EXPECT_GT(misses, 100) << shape.name;
@@ -109,7 +123,13 @@ TEST(RayShapes, CapsuleEdgeCases) {
         {"onto the top cap", {0, 10, 0}, {0, -1, 0}, 100, true, 7, {0, 1, 0}},
         {"onto the side", {5, 0, 0}, {-1, 0, 0}, 100, true, 4, {1, 0, 0}},
         {"onto the side at the seam", {5, 2, 0}, {-1, 0, 0}, 100, true, 4, {1, 0, 0}},
-        {"above the seam: the cap", {5, 2.5f, 0}, {-1, 0, 0}, 100, true, 5 - std::sqrt(0.75f), {std::sqrt(0.75f), 0.5f, 0}},
+        {"above the seam: the cap",
+         {5, 2.5f, 0},
+         {-1, 0, 0},
+         100,
+         true,
+         5 - std::sqrt(0.75f),
+         {std::sqrt(0.75f), 0.5f, 0}},
         {"down past the side", {1.5f, 10, 0}, {0, -1, 0}, 100, false, 0, {}},
         {"starts inside the cap", {0, 2.5f, 0}, {0, 1, 0}, 100, false, 0, {}},
         {"starts inside the side", {0.5f, -1, 0}, {1, 0, 0}, 100, false, 0, {}},

@@ -1,6 +1,5 @@
-#include "platform/physics/Rigidbody.h"
-
 #include "platform/physics/PhysicsFixture.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace vt::test {
 namespace {
@@ -135,18 +134,20 @@ TEST_P(Constraints, FrozenAxesDoNotMove) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, Constraints,
-    ::testing::Values(
-        FreezeCase{"all", kFreezeAll, {4, 4, 4}, {0, 0, 0}},
-        FreezeCase{"height", kFreezePositionY, {4, 0, 4}, {1, 0, 1}},
-        FreezeCase{"sideways and turning", kFreezePositionX | kFreezeRotation, {4, 0, 4}, {0, 1, 1}}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (ch == ' ') ch = '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(All, Constraints,
+                         ::testing::Values(FreezeCase{"all", kFreezeAll, {4, 4, 4}, {0, 0, 0}},
+                                           FreezeCase{
+                                               "height", kFreezePositionY, {4, 0, 4}, {1, 0, 1}},
+                                           FreezeCase{"sideways and turning",
+                                                      kFreezePositionX | kFreezeRotation,
+                                                      {4, 0, 4},
+                                                      {0, 1, 1}}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (ch == ' ') ch = '_';
+                             return n;
+                         });
 
 TEST_F(RigidbodyTest, MovingTheTransformOfASimulatedBodyTeleportsIt) {
     auto& box = Box("Box", {0, 10, 0}, {1, 1, 1});

@@ -27,7 +27,8 @@ FontMatcher FakeFontconfig(std::vector<Installed> fonts, std::vector<FontRequest
         auto pick = [&](auto&& ok) -> std::optional<FontMatch> {
             for (bool sameWeight : {true, false})
                 for (const Installed& f : fonts)
-                    if (ok(f) && (!sameWeight || f.bold == r.bold)) return FontMatch{f.file, f.family, f.bold};
+                    if (ok(f) && (!sameWeight || f.bold == r.bold))
+                        return FontMatch{f.file, f.family, f.bold};
             return std::nullopt;
         };
         if (auto m = pick([&](const Installed& f) { return f.family == r.family; })) return m;
@@ -65,16 +66,35 @@ TEST_P(UiFontLookup, PicksTheFirstFontInOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Fonts, UiFontLookup,
     testing::Values(
-        LookupCase{"DejaVuRegular", {kLiberation, kDejaVu, kDejaVuBold}, false, "/f/DejaVuSans.ttf", false},
-        LookupCase{"DejaVuBold", {kLiberationBold, kDejaVu, kDejaVuBold}, true, "/f/DejaVuSans-Bold.ttf", false},
-        // fontconfig answers "DejaVu Sans" with its nearest font: another family is not taken as it.
-        LookupCase{"OtherSansWithoutDejaVu", {kSerif, kLiberation, kLiberationBold}, true,
-                   "/f/LiberationSans-Bold.ttf", false},
+        LookupCase{"DejaVuRegular",
+                   {kLiberation, kDejaVu, kDejaVuBold},
+                   false,
+                   "/f/DejaVuSans.ttf",
+                   false},
+        LookupCase{"DejaVuBold",
+                   {kLiberationBold, kDejaVu, kDejaVuBold},
+                   true,
+                   "/f/DejaVuSans-Bold.ttf",
+                   false},
+        // fontconfig answers "DejaVu Sans" with its nearest font: another family is not taken as
+        // it.
+        LookupCase{"OtherSansWithoutDejaVu",
+                   {kSerif, kLiberation, kLiberationBold},
+                   true,
+                   "/f/LiberationSans-Bold.ttf",
+                   false},
         // DejaVu's regular face alone: bold text is that face emboldened, before another family.
-        LookupCase{"DejaVuRegularStandsInForBold", {kDejaVu, kLiberation}, true, "/f/DejaVuSans.ttf", true},
+        LookupCase{"DejaVuRegularStandsInForBold",
+                   {kDejaVu, kLiberation},
+                   true,
+                   "/f/DejaVuSans.ttf",
+                   true},
         // Not a bold DejaVu in name only: a regular face answering the bold request is refused.
-        LookupCase{"RegularAnswerToBoldIsNotBold", {kDejaVu, kLiberationBold}, true,
-                   "/f/LiberationSans-Bold.ttf", false},
+        LookupCase{"RegularAnswerToBoldIsNotBold",
+                   {kDejaVu, kLiberationBold},
+                   true,
+                   "/f/LiberationSans-Bold.ttf",
+                   false},
         LookupCase{"AnyFontAtAll", {kSerif}, false, "/f/Serif.ttf", false},
         LookupCase{"NoFonts", {}, true, "", false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -89,7 +109,8 @@ TEST(UiFontLookup, NothingFoundNamesEveryTryInOrder) {
         EXPECT_EQ(asked[i].family, order[i].first) << i;
         EXPECT_EQ(asked[i].bold, order[i].second) << i;
     }
-    EXPECT_NE(got.error.find("tried DejaVu Sans (bold), any sans font (bold), DejaVu Sans, any sans font"),
+    EXPECT_NE(got.error.find(
+                  "tried DejaVu Sans (bold), any sans font (bold), DejaVu Sans, any sans font"),
               std::string::npos)
         << got.error;
 }
@@ -113,7 +134,8 @@ TEST(UiFontLookup, SystemFindsDejaVuThroughFontconfig) {
     for (bool bold : {false, true}) {
         const FontChoice got = FindUiFont(bold, SystemFontMatcher());
         ASSERT_TRUE(got.error.empty()) << got.error;
-        EXPECT_EQ(std::filesystem::path(got.file).filename(), bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
+        EXPECT_EQ(std::filesystem::path(got.file).filename(),
+                  bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
         EXPECT_FALSE(got.emboldenRegular);
     }
 }

@@ -25,8 +25,8 @@ TEST(Animator, AcceptsOnlyItsTriggersAndRestartsTheState) {
     EXPECT_FLOAT_EQ(a.stateTime, 0.5f);  // game time x speed
     EXPECT_FLOAT_EQ(a.cycle, 0.5f);
 
-    a.SetTrigger("Run");    // wrong case
-    a.SetTrigger("jump");   // not one of its triggers
+    a.SetTrigger("Run");   // wrong case
+    a.SetTrigger("jump");  // not one of its triggers
     EXPECT_EQ(a.state, "run");
     EXPECT_FLOAT_EQ(a.stateTime, 0.5f);
 

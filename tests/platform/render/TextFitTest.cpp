@@ -30,13 +30,17 @@ TEST_P(BestFit, LargestSizeThatFits) {
     const int px = fonts.FitPixels(c.text, c.maxPx, c.minPx, true, c.box);
     const Vector2 at = fonts.Measure(c.text, px, true), above = fonts.Measure(c.text, px + 1, true);
     switch (c.outcome) {
-        case FitCase::Kept: EXPECT_EQ(px, c.maxPx); break;
+        case FitCase::Kept:
+            EXPECT_EQ(px, c.maxPx);
+            break;
         case FitCase::Shrunk:
             EXPECT_LT(px, c.maxPx);
             EXPECT_GT(px, c.minPx);
             EXPECT_TRUE(above.x > c.box.x || above.y > c.box.y) << "one size up fits too";
             break;
-        case FitCase::Floor: EXPECT_EQ(px, c.minPx); return;  // nothing fits: the floor
+        case FitCase::Floor:
+            EXPECT_EQ(px, c.minPx);
+            return;  // nothing fits: the floor
     }
     EXPECT_LE(at.x, c.box.x);
     EXPECT_LE(at.y, c.box.y);
@@ -69,8 +73,10 @@ TEST(FontFaces, ResizedFaceDrawsAsOneOpenedAtThatSize) {
             int w = 0, h = 0;
             TTF_SizeUTF8(fresh, text.c_str(), &w, &h);
             EXPECT_EQ(fonts.Measure(text, px, bold), Vector2(w, h)) << px << (bold ? " bold" : "");
-            SDL_Surface* want = TTF_RenderUTF8_Blended_Wrapped(fresh, text.c_str(), {255, 255, 255, 255}, 0);
-            SDL_Surface* got = TTF_RenderUTF8_Blended_Wrapped(fonts.Font(px, bold), text.c_str(), {255, 255, 255, 255}, 0);
+            SDL_Surface* want =
+                TTF_RenderUTF8_Blended_Wrapped(fresh, text.c_str(), {255, 255, 255, 255}, 0);
+            SDL_Surface* got = TTF_RenderUTF8_Blended_Wrapped(fonts.Font(px, bold), text.c_str(),
+                                                              {255, 255, 255, 255}, 0);
             ASSERT_TRUE(want && got);
             ASSERT_EQ(got->w, want->w);
             ASSERT_EQ(got->h, want->h);

@@ -116,7 +116,7 @@ TEST(EventSystem, FocusMovesOverTheReachableButtonsAndClicksThem) {
     struct Step {
         Vector2 direction;
         Button* to;
-    } steps[] = {{{0, 1}, &middle}, {{1, 0}, &right}, {{1, 0}, &right}, {{-1, 0}, &middle},
+    } steps[] = {{{0, 1}, &middle}, {{1, 0}, &right},  {{1, 0}, &right},   {{-1, 0}, &middle},
                  {{-1, 0}, &left},  {{0, 1}, &bottom}, {{0, -1}, &middle}, {{0, -1}, &top}};
     for (const Step& s : steps) {
         EventSystem::MoveFocus(s.direction);

@@ -16,7 +16,8 @@ Sprite Picture(int w, int h, bool noise) {
     s.rgba.resize(size_t(w) * h * 4);
     std::mt19937 rng(1);
     for (size_t i = 0; i < s.rgba.size(); ++i)
-        s.rgba[i] = noise ? (unsigned char)(rng()) : (unsigned char)(i / 4 / w * 3 + i % 4);  // rows of one colour
+        s.rgba[i] = noise ? (unsigned char)(rng())
+                          : (unsigned char)(i / 4 / w * 3 + i % 4);  // rows of one colour
     return s;
 }
 

@@ -35,8 +35,13 @@ int main(int argc, char** argv) {
         // The catch highlight on the second animal of each pair.
         auto roots = preview::FamilyCloseUp(world, {"Buffalo", "Buffalo", "Zebra", "Zebra"});
         for (int i : {1, 3})
-            roots[i]->transform().GetChild(0).GetChild(1).gameObject().GetComponent<MeshRenderer>()->material =
-                art::GetMaterial("Golden");
+            roots[i]
+                ->transform()
+                .GetChild(0)
+                .GetChild(1)
+                .gameObject()
+                .GetComponent<MeshRenderer>()
+                ->material = art::GetMaterial("Golden");
     } else if (scene == "families2") {
         preview::FamilyCloseUp(world, {"Bison", "Gratiszeb", "Gipuffy", "Elendia"});
     } else if (scene == "riders") {

@@ -23,7 +23,10 @@ Transform& FirstChild(Transform& t) { return t.GetChild(0); }
 bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 struct Quiet : ::testing::Test {
-    void SetUp() override { Log::SetEcho(false); Log::Clear(); }
+    void SetUp() override {
+        Log::SetEcho(false);
+        Log::Clear();
+    }
     void TearDown() override { Log::SetEcho(true); }
 };
 
@@ -43,18 +46,21 @@ TEST(AnimalLayout, EveryKindFollowsTheObjectLayout) {
         EXPECT_EQ(model.name, kind);
         auto* anim = model.GetComponent<Animator>();
         ASSERT_NE(anim, nullptr) << kind;
-        EXPECT_EQ(root.GetComponentInChildren<Animator>(), anim) << "the model's animator comes first";
+        EXPECT_EQ(root.GetComponentInChildren<Animator>(), anim)
+            << "the model's animator comes first";
         EXPECT_EQ(anim->triggers, (std::vector<std::string>{"run", "wild", "dead"}));
 
         auto* body = model.transform().GetChild(1).gameObject().GetComponent<MeshRenderer>();
         ASSERT_NE(body, nullptr) << kind;
-        const bool ownMaterial = looks[i].family == art::Family::Zebra || looks[i].family == art::Family::Giraffe;
+        const bool ownMaterial =
+            looks[i].family == art::Family::Zebra || looks[i].family == art::Family::Giraffe;
         EXPECT_EQ(body->material->name, ownMaterial ? kind + "Material" : "GlobalMaterial");
 
         Transform* mount = &root.transform();
         for (int k = 0; k < 5; ++k) mount = &FirstChild(*mount);
         const float back = art::SizeOf(looks[i].family).back * looks[i].scale;
-        EXPECT_NEAR(mount->position().y, 0.5f - 0.5f + back, 0.25f) << kind << ": the seat is on the back";
+        EXPECT_NEAR(mount->position().y, 0.5f - 0.5f + back, 0.25f)
+            << kind << ": the seat is on the back";
         EXPECT_NEAR(mount->position().z, 10, 0.5f) << kind;
         EXPECT_EQ(mount->childCount(), 0) << kind << ": a rider finds nothing there before it";
 
@@ -117,7 +123,8 @@ TEST(RiderPoses, EveryTriggerHasItsOwnPose) {
     GameObject& model = art::BuildRider(rider, art::PlayerShirt());
     auto* a = rider.GetComponentInChildren<Animator>();
     ASSERT_EQ(a, model.GetComponent<Animator>());
-    const std::vector<std::string> triggers = {"fly", "catch", "dead", "fall1", "fall2", "fall3", "fall4", "fall5"};
+    const std::vector<std::string> triggers = {"fly",   "catch", "dead",  "fall1",
+                                               "fall2", "fall3", "fall4", "fall5"};
     EXPECT_EQ(a->triggers, triggers);
 
     Transform& hips = model.transform().GetChild(0);
@@ -214,9 +221,9 @@ TEST_F(Quiet, AssetsByName) {
     EXPECT_GT(golden->emission.r + golden->emission.g, 0.5f);
     EXPECT_EQ(art::GetMaterial("golden"), nullptr);
 
-    for (const char* m : {"ground", "track", "grass", "flowers", "rock", "rockLarge", "boulder", "tree",
-                          "acacia", "bush", "log", "wall", "water", "valleyRight", "valleyLeft", "coinBox",
-                          "coin", "catchZone", "shadow"}) {
+    for (const char* m : {"ground", "track", "grass", "flowers", "rock", "rockLarge", "boulder",
+                          "tree", "acacia", "bush", "log", "wall", "water", "valleyRight",
+                          "valleyLeft", "coinBox", "coin", "catchZone", "shadow"}) {
         auto mesh = art::MeshFor(m);
         ASSERT_NE(mesh, nullptr) << m;
         EXPECT_GT(mesh->indices.size(), 3u) << m;

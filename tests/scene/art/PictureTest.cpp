@@ -19,7 +19,8 @@ namespace S = art::shape;
 // Shapes that cross the picture's edges and each other, a shadow, a gradient and soft alpha.
 void Scene(art::Painter& p) {
     p.Shadow(S::RoundRect{{40, 30}, {30, 20}, 9}, {3, 5}, 7, Vector4(0, 0, 0.1f, 0.4f));
-    p.Fill(S::RoundRect{{40, 30}, {30, 20}, 9}, art::Vertical{10, 50, Vector4(1, 0.5f, 0, 1), Vector4(0, 0.4f, 1, 1)});
+    p.Fill(S::RoundRect{{40, 30}, {30, 20}, 9},
+           art::Vertical{10, 50, Vector4(1, 0.5f, 0, 1), Vector4(0, 0.4f, 1, 1)});
     p.Fill(S::Polygon{{{-10, 70}, {90, 2}, {100, 66}}}, Vector4(0.2f, 0.9f, 0.3f, 0.55f));
     p.Fill(S::Ring{{70, 45}, 25, 6}, Vector4(1, 1, 1, 0.8f));
     p.Fill(S::Circle{{5, 5}, 12}, Vector4(0.9f, 0.1f, 0.2f, 1));
@@ -63,19 +64,23 @@ TEST(PictureSet, EveryWayOfPaintingGivesThePictureFreshlyPaintedWhole) {
     };
     const Way ways[] = {
         {"asked for first", [](art::PictureSet&) {}},
-        {"painted ahead", [](art::PictureSet& set) {
+        {"painted ahead",
+         [](art::PictureSet& set) {
              for (size_t i = 0; i < set.size(); ++i) set.PaintAhead(i);
          }},
-        {"some bands between frames", [](art::PictureSet& set) {
+        {"some bands between frames",
+         [](art::PictureSet& set) {
              // A few bands at a time leaves pictures half painted, to be carried on.
              for (int frame = 0; frame < 40; ++frame) EXPECT_FALSE(set.PaintBands(3));
          }},
-        {"every band between frames", [](art::PictureSet& set) {
+        {"every band between frames",
+         [](art::PictureSet& set) {
              int frames = 0;
              while (!set.PaintBands(3)) ++frames;
              EXPECT_GT(frames, 40);
          }},
-        {"painted ahead by four threads", [](art::PictureSet& set) {
+        {"painted ahead by four threads",
+         [](art::PictureSet& set) {
              std::vector<std::thread> workers;
              for (int t = 0; t < 4; ++t)
                  workers.emplace_back([&set, t] {

@@ -5,6 +5,7 @@
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "scene/art/AnimalArt.h"
 #include "scene/art/AnimalLooks.h"
 #include "scene/art/Materials.h"
@@ -13,7 +14,6 @@
 #include "scene/art/PropArt.h"
 #include "scene/art/RiderArt.h"
 #include "scene/art/Sprites.h"
-#include "platform/render/ParticleSystem.h"
 
 namespace vt::preview {
 
@@ -74,11 +74,13 @@ std::vector<GameObject*> FamilyCloseUp(World& world, const std::vector<std::stri
 
 std::vector<GameObject*> RiderPoses(World& world) {
     Ground(world);
-    const char* states[] = {"", "fly", "catch", "dead", "fall1", "fall2", "fall3", "fall4", "fall5"};
+    const char* states[] = {"",      "fly",   "catch", "dead", "fall1",
+                            "fall2", "fall3", "fall4", "fall5"};
     std::vector<GameObject*> riders;
     for (int i = 0; i < 9; ++i) {
         GameObject& r = world.CreateObject("Rider");
-        r.transform().SetPosition({(i - 4) * 1.6f, i == 1 ? 1.6f : (i == 0 || i == 2 ? 0.95f : 0.5f), 0});
+        r.transform().SetPosition(
+            {(i - 4) * 1.6f, i == 1 ? 1.6f : (i == 0 || i == 2 ? 0.95f : 0.5f), 0});
         r.transform().SetRotation(math::Euler(0, -150, 0));
         GameObject& model = art::BuildRider(r, i % 2 ? art::RivalShirt(i) : art::PlayerShirt());
         if (i == 0 || i == 2) {
@@ -103,16 +105,18 @@ std::vector<GameObject*> RiderPoses(World& world) {
 }
 
 void PropLineup(World& world) {
-    const char* props[] = {"rock", "rockLarge", "boulder", "tree", "acacia", "bush", "log", "wall",
-                           "coinBox", "coin", "grass", "flowers"};
+    const char* props[] = {"rock", "rockLarge", "boulder", "tree", "acacia", "bush",
+                           "log",  "wall",      "coinBox", "coin", "grass",  "flowers"};
     for (int x = -1; x <= 1; ++x)
-        for (int z = -1; z <= 1; ++z) art::AddProp(world, nullptr, "ground", "Ground", {x * 40.0f, 0, z * 40.0f});
+        for (int z = -1; z <= 1; ++z)
+            art::AddProp(world, nullptr, "ground", "Ground", {x * 40.0f, 0, z * 40.0f});
     art::AddProp(world, nullptr, "track", "Track", {0, 0.01f, 0});
     art::AddProp(world, nullptr, "water", "Water", {-12, 0.05f, 8});
     art::AddProp(world, nullptr, "valleyRight", "Valley", {16, 0.02f, 0});
     art::AddProp(world, nullptr, "catchZone", "CatchZone", {0, 0.1f, -6});
     for (int i = 0; i < 12; ++i)
-        art::AddProp(world, nullptr, props[i], props[i], {-10.0f + (i % 6) * 4.2f, i == 9 ? 0.6f : 0, (i / 6) * 7.0f});
+        art::AddProp(world, nullptr, props[i], props[i],
+                     {-10.0f + (i % 6) * 4.2f, i == 9 ? 0.6f : 0, (i / 6) * 7.0f});
     GameObject& alert = art::BuildAlertSign(*world.Find("coinBox"), 2.6f);
     alert.SetActive(true);
     AddCamera(world, {0, 9, -17}, {0, 1, 4}, 55);
@@ -150,9 +154,10 @@ void SpriteSheet(World& world) {
         const Vector2 at((col - 2) * 205.0f, -820.0f + row * 225.0f);
         Sprite* s = art::GetSprite(names[i]);
         const float k = 170.0f / std::max(s->width, s->height);
-        UiElement(world, canvas, std::string(names[i]), at, Vector2(s->width, s->height) * k, std::string(names[i]));
-        auto& label = UiElement(world, canvas, std::string(names[i]) + "Label", at + Vector2(0, 100), {200, 30}, "",
-                                std::string(names[i]), 22);
+        UiElement(world, canvas, std::string(names[i]), at, Vector2(s->width, s->height) * k,
+                  std::string(names[i]));
+        auto& label = UiElement(world, canvas, std::string(names[i]) + "Label",
+                                at + Vector2(0, 100), {200, 30}, "", std::string(names[i]), 22);
         label.GetComponent<Text>()->color = {1, 1, 1, 1};
     }
 }
@@ -160,10 +165,12 @@ void SpriteSheet(World& world) {
 std::vector<GameObject*> RunScene(World& world, int animals, bool hud, int kinds) {
     // Ground: grass tiles, the track down the middle, props along the sides.
     for (int z = -1; z < 8; ++z) {
-        for (int x = -1; x <= 1; ++x) art::AddProp(world, nullptr, "ground", "Ground", {x * 40.0f, 0, z * 40.0f});
+        for (int x = -1; x <= 1; ++x)
+            art::AddProp(world, nullptr, "ground", "Ground", {x * 40.0f, 0, z * 40.0f});
         art::AddProp(world, nullptr, "track", "Track", {0, 0, z * 40.0f});
     }
-    const char* side[] = {"tree", "acacia", "rockLarge", "bush", "boulder", "tree", "bush", "acacia"};
+    const char* side[] = {"tree",    "acacia", "rockLarge", "bush",
+                          "boulder", "tree",   "bush",      "acacia"};
     for (int i = 0; i < 24; ++i) {
         const float z = -20 + i * 13.0f;
         const float x = (i % 2 ? 1 : -1) * (13 + (i * 7 % 5) * 2.5f);
@@ -208,7 +215,8 @@ std::vector<GameObject*> RunScene(World& world, int animals, bool hud, int kinds
     (void)model;
     if (!roots.empty()) {
         // A rival on one of the herd.
-        GameObject* m = &roots[std::min<size_t>(2, roots.size() - 1)]->transform().GetChild(0).gameObject();
+        GameObject* m =
+            &roots[std::min<size_t>(2, roots.size() - 1)]->transform().GetChild(0).gameObject();
         for (int i = 0; i < 4; ++i) m = &m->transform().GetChild(0).gameObject();
         GameObject& rival = world.CreateObject("Rival");
         rival.transform().SetParent(&m->transform(), false);

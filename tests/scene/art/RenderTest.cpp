@@ -64,7 +64,9 @@ int Changed(const Picture& a, const Picture& b, float threshold = 0.08f) {
     return n;
 }
 
-bool Gold(Vector3 c) { return c.r > 0.8f && c.g > 0.5f && c.g < 0.95f && c.b < 0.45f && c.r - c.b > 0.45f; }
+bool Gold(Vector3 c) {
+    return c.r > 0.8f && c.g > 0.5f && c.g < 0.95f && c.b < 0.45f && c.r - c.b > 0.45f;
+}
 
 int CountIf(const Picture& p, bool (*pred)(Vector3)) {
     int n = 0;
@@ -104,7 +106,8 @@ float HistogramDistance(const Footprint& a, const Footprint& b) {
     float d = 0;
     for (int k : bins) {
         auto ia = a.histogram.find(k), ib = b.histogram.find(k);
-        d += std::abs((ia == a.histogram.end() ? 0 : ia->second) - (ib == b.histogram.end() ? 0 : ib->second));
+        d += std::abs((ia == a.histogram.end() ? 0 : ia->second) -
+                      (ib == b.histogram.end() ? 0 : ib->second));
     }
     return d;
 }
@@ -154,9 +157,11 @@ TEST_F(Offscreen, EveryKindHasItsOwnLookAndItsFamilysShape) {
     // Silhouettes: giraffes stand tallest, elephants are the bulkiest.
     auto height = [&](int i) { return prints[i].maxY - prints[i].minY; };
     for (int giraffe : {2, 6, 10, 14, 18})
-        for (int other : {0, 1, 3}) EXPECT_GT(height(giraffe), height(other) * 1.4f) << looks[giraffe].kind;
+        for (int other : {0, 1, 3})
+            EXPECT_GT(height(giraffe), height(other) * 1.4f) << looks[giraffe].kind;
     for (int elephant : {3, 7, 11, 15, 19})
-        for (int other : {0, 1, 2}) EXPECT_GT(prints[elephant].area, prints[other].area * 1.25f) << looks[elephant].kind;
+        for (int other : {0, 1, 2})
+            EXPECT_GT(prints[elephant].area, prints[other].area * 1.25f) << looks[elephant].kind;
 }
 
 TEST_F(Offscreen, GoldenBodyIsUnmistakable) {
@@ -174,7 +179,8 @@ TEST_F(Offscreen, GoldenBodyIsUnmistakable) {
         EXPECT_GT(goldAfter, 3000) << kind;
         EXPECT_GT(goldAfter, goldBefore * 4 + 1000) << kind;
         body->material = art::BodyMaterialFor(kind);
-        EXPECT_EQ(Changed(own, Draw(world)), 0) << kind << ": restoring the material restores the look";
+        EXPECT_EQ(Changed(own, Draw(world)), 0)
+            << kind << ": restoring the material restores the look";
     }
 }
 
@@ -216,7 +222,8 @@ TEST_F(Offscreen, UiImagesTextsAndDisabledButtons) {
     canvas.AddComponent<Canvas>();
     GameObject& panel = preview::UiElement(world, canvas, "Panel", {0, 0}, {540, 960}, "-");
     panel.GetComponent<Image>()->color = {1, 0, 0, 1};
-    GameObject& label = preview::UiElement(world, panel, "Label", {0, 300}, {500, 200}, "", "Hello", 120);
+    GameObject& label =
+        preview::UiElement(world, panel, "Label", {0, 300}, {500, 200}, "", "Hello", 120);
     label.GetComponent<Text>()->color = {0, 0, 1, 1};
 
     const Picture p = Draw(world);
@@ -259,7 +266,8 @@ TEST_F(Offscreen, SpritesKeepTheirPictureAfterGivingUpTheirPixels) {
     canvas.AddComponent<Canvas>();
     preview::UiElement(world, canvas, "Coin", {0, 0}, {1080, 1080}, "Coin");
     const Picture first = Draw(world);
-    EXPECT_TRUE(Gold(first.At(first.width / 2 - first.width / 5, first.height / 2))) << "the coin is golden";
+    EXPECT_TRUE(Gold(first.At(first.width / 2 - first.width / 5, first.height / 2)))
+        << "the coin is golden";
     EXPECT_EQ(coin->rgba.capacity(), 0u) << "the pixels live on the GPU now";
     EXPECT_EQ(Changed(first, Draw(world)), 0) << "drawn again from its texture";
 
@@ -310,7 +318,8 @@ TEST(RealWindow, OpensDrawsAndPumpsEvents) {
     ASSERT_TRUE(window->ReadPixels(rgba, w, h));
     EXPECT_EQ(w, 270);
     std::set<unsigned> colours;
-    for (size_t i = 0; i < rgba.size(); i += 4) colours.insert(rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2]);
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        colours.insert(rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2]);
     EXPECT_GT(colours.size(), 100u);
     window->Present();
     world.RequestQuit();

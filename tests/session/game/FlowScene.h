@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "session/game/GameManager.h"
 #include "notifications/NotificationController.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -16,9 +15,10 @@
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Ui.h"
+#include "progression/ModelRecords.h"
+#include "session/game/GameManager.h"
 #include "session/presentation/AudioManager.h"
 #include "session/presentation/UIManager.h"
-#include "progression/ModelRecords.h"
 
 namespace vt::test {
 
@@ -41,7 +41,8 @@ struct FlowArt {
 
 // Ten seconds of silence at 100 Hz: long enough to be "playing" through a test.
 inline std::shared_ptr<const AudioClip> Clip(const std::string& name, float seconds = 10) {
-    return std::make_shared<AudioClip>(name, 100, std::vector<int16_t>(static_cast<size_t>(seconds * 100), 0));
+    return std::make_shared<AudioClip>(name, 100,
+                                       std::vector<int16_t>(static_cast<size_t>(seconds * 100), 0));
 }
 
 // The game's sound table: every name the scripts play or stop.

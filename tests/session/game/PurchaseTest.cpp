@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
-#include "session/game/FlowScene.h"
-#include "session/game/GameManager.h"
 #include "kinds/StoredKeys.h"
 #include "platform/device/SqlitePreferenceStore.h"
+#include "session/game/FlowScene.h"
+#include "session/game/GameManager.h"
 #include "support/ScriptFixture.h"
 
 using namespace vt;

@@ -3,9 +3,9 @@
 #include <set>
 #include <string>
 
-#include "session/game/FlowScene.h"
-#include "kinds/StoredKeys.h"
 #include "actors/herd/AnimalGenerator.h"
+#include "kinds/StoredKeys.h"
+#include "session/game/FlowScene.h"
 #include "support/FirstRunRows.h"
 #include "support/ScriptFixture.h"
 
@@ -59,7 +59,8 @@ TEST_F(StoredKeysTest, FirstLaunchWritesExactlyTheGameKeys) {
     for (const test::FirstRunRow& row : test::kFirstRunRows) {
         const std::string k(row.prefix);
         EXPECT_EQ(all.at(k + "Bought"), (V{.isInt = true, .i = row.owned ? 1 : 0, .s = {}})) << k;
-        EXPECT_EQ(all.at(k + "Value"), (V{.isInt = false, .i = 0, .s = std::string(row.value)})) << k;
+        EXPECT_EQ(all.at(k + "Value"), (V{.isInt = false, .i = 0, .s = std::string(row.value)}))
+            << k;
         EXPECT_EQ(all.at(k + "UpgradeCost"),
                   (V{.isInt = false, .i = 0, .s = std::string(row.upgradeCost)}))
             << k;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "session/game/FlowScene.h"
 #include "kinds/StoredKeys.h"
+#include "session/game/FlowScene.h"
 #include "session/presentation/AudioManager.h"
 #include "support/ScriptFixture.h"
 

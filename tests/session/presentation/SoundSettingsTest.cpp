@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "kinds/StoredKeys.h"
 #include "session/game/FlowScene.h"
 #include "session/game/GameManager.h"
-#include "kinds/StoredKeys.h"
 #include "support/ScriptFixture.h"
 
 using namespace vt;

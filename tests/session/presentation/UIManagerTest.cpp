@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "session/game/FlowScene.h"
-#include "session/game/GameManager.h"
 #include "kinds/StoredKeys.h"
 #include "platform/physics/Rigidbody.h"
+#include "session/game/FlowScene.h"
+#include "session/game/GameManager.h"
 #include "support/ScriptFixture.h"
 
 using namespace vt;

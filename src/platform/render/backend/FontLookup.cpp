@@ -41,8 +41,8 @@ FontChoice FindUiFont(bool bold, const FontMatcher& match) {
         choice.emboldenRegular = bold && !m->bold;
         return choice;
     }
-    choice.error = std::string("no ") + (bold ? "bold" : "regular") + " UI font found (tried " + tried +
-                   "); install fonts-dejavu-core";
+    choice.error = std::string("no ") + (bold ? "bold" : "regular") + " UI font found (tried " +
+                   tried + "); install fonts-dejavu-core";
     return choice;
 }
 
@@ -79,8 +79,8 @@ FontMatcher SystemFontMatcher() {
             FcPatternGetString(found, FC_FAMILY, 0, &family) == FcResultMatch &&
             std::filesystem::exists(reinterpret_cast<const char*>(file))) {
             FcPatternGetInteger(found, FC_WEIGHT, 0, &weight);
-            out = FontMatch{reinterpret_cast<const char*>(file), reinterpret_cast<const char*>(family),
-                            weight >= FC_WEIGHT_DEMIBOLD};
+            out = FontMatch{reinterpret_cast<const char*>(file),
+                            reinterpret_cast<const char*>(family), weight >= FC_WEIGHT_DEMIBOLD};
         }
         FcPatternDestroy(found);
         return out;

@@ -23,9 +23,9 @@ struct FontRequest {
 using FontMatcher = std::function<std::optional<FontMatch>(const FontRequest&)>;
 
 struct FontChoice {
-    std::string file;          // empty when no font was found
+    std::string file;              // empty when no font was found
     bool emboldenRegular = false;  // a regular face standing in for the bold one
-    std::string error;         // names what was tried when `file` is empty
+    std::string error;             // names what was tried when `file` is empty
 };
 
 // The requests for the regular or bold UI face, in the order they are tried.

@@ -13,12 +13,13 @@ Api gApi;
 bool Load(Api& api, void* (*getProc)(const char*), bool es) {
     bool ok = true;
     // GL ES 2 and GL 4.1 have it, a GL 3.3 core context need not.
-    api.ReleaseShaderCompiler = reinterpret_cast<PFNGLRELEASESHADERCOMPILERPROC>(getProc("glReleaseShaderCompiler"));
-#define VT_GL_LOAD(name, upper)                                                  \
-    api.name = reinterpret_cast<PFNGL##upper##PROC>(getProc("gl" #name));        \
-    if (!api.name) {                                                             \
-        Log::Warning("Drawing: GL function gl" #name " is missing");             \
-        ok = false;                                                              \
+    api.ReleaseShaderCompiler =
+        reinterpret_cast<PFNGLRELEASESHADERCOMPILERPROC>(getProc("glReleaseShaderCompiler"));
+#define VT_GL_LOAD(name, upper)                                           \
+    api.name = reinterpret_cast<PFNGL##upper##PROC>(getProc("gl" #name)); \
+    if (!api.name) {                                                      \
+        Log::Warning("Drawing: GL function gl" #name " is missing");      \
+        ok = false;                                                       \
     }
     VT_GL_FUNCTIONS(VT_GL_LOAD)
 #undef VT_GL_LOAD

@@ -1,11 +1,10 @@
 #include "platform/render/backend/SceneRenderer.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -276,8 +275,9 @@ void ShareCorners(const Mesh& in, std::vector<Vertex>& vertices, std::vector<uin
                 auto it = at.find(c[(r + 2) % 3]->position);
                 if (it == at.end()) continue;
                 for (uint32_t v : it->second) {
-                    const bool match = pass == 0 ? owned[v] && vertices[v].normal == n && vertices[v].color == col
-                                                 : !owned[v];
+                    const bool match =
+                        pass == 0 ? owned[v] && vertices[v].normal == n && vertices[v].color == col
+                                  : !owned[v];
                     if (!match) continue;
                     if (pass == 1) {
                         vertices[v].normal = n;
@@ -390,8 +390,7 @@ struct MeshProgram {
 struct SceneRenderer::Impl {
     MeshProgram smooth, flat;
     GLuint skyProgram = 0, particleProgram = 0;
-    GLuint instanceBuffer = 0, particleVao = 0, cornerBuffer = 0, particleBuffer = 0,
-           skyVao = 0;
+    GLuint instanceBuffer = 0, particleVao = 0, cornerBuffer = 0, particleBuffer = 0, skyVao = 0;
     struct {
         GLint viewProj, camRight, camUp;
     } pu{};
@@ -427,8 +426,8 @@ struct SceneRenderer::Impl {
         const std::vector<Vertex>& vertices = b.flat ? shared : mesh->vertices;
         const std::vector<uint32_t>& indices = b.flat ? sharedIndices : mesh->indices;
         gl.BindBuffer(GL_ARRAY_BUFFER, b.vbo);
-        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
-                      GL_STATIC_DRAW);
+        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)),
+                      vertices.data(), GL_STATIC_DRAW);
         gl.EnableVertexAttribArray(0);
         gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                                reinterpret_cast<void*>(offsetof(Vertex, position)));
@@ -497,7 +496,8 @@ struct SceneRenderer::Impl {
                 const Mesh* mesh = r->mesh.get();
                 const std::shared_ptr<const Mesh>* chosen = &r->mesh;
                 const float dist2 = glm::dot(glm::vec3(m[3]) - camPos, glm::vec3(m[3]) - camPos);
-                while (mesh->lod && !mesh->lod->indices.empty() && dist2 > mesh->lodDistance * mesh->lodDistance) {
+                while (mesh->lod && !mesh->lod->indices.empty() &&
+                       dist2 > mesh->lodDistance * mesh->lodDistance) {
                     chosen = &mesh->lod;
                     mesh = mesh->lod.get();
                 }
@@ -547,15 +547,15 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::Init() {
     Impl& d = *impl_;
     const Api& gl = Get();
-    const bool meshes = d.smooth.Build(kMeshVS, kMeshFS, "mesh") && d.flat.Build(kFlatVS, kFlatFS, "flat mesh");
+    const bool meshes =
+        d.smooth.Build(kMeshVS, kMeshFS, "mesh") && d.flat.Build(kFlatVS, kFlatFS, "flat mesh");
     d.skyProgram = BuildProgram(kSkyVS, kSkyFS, "sky");
     d.particleProgram = BuildProgram(kParticleVS, kParticleFS, "particles");
     if (!meshes || !d.skyProgram || !d.particleProgram) return false;
     auto U = [&](GLuint p, const char* n) { return gl.GetUniformLocation(p, n); };
     d.pu = {U(d.particleProgram, "uViewProj"), U(d.particleProgram, "uCamRight"),
             U(d.particleProgram, "uCamUp")};
-    d.su = {U(d.skyProgram, "uInvViewProj"), U(d.skyProgram, "uTop"),
-            U(d.skyProgram, "uHorizon")};
+    d.su = {U(d.skyProgram, "uInvViewProj"), U(d.skyProgram, "uTop"), U(d.skyProgram, "uHorizon")};
 
     gl.GenBuffers(1, &d.instanceBuffer);
     gl.GenVertexArrays(1, &d.skyVao);
@@ -605,11 +605,12 @@ void SceneRenderer::Draw(World& world, int width, int height) {
     const Transform& ct = cam->transform();
     const glm::vec3 camPos = ct.DrawnPosition(d.blend);
     const glm::quat camRot = ct.DrawnRotation(d.blend);
-    const glm::mat4 view = glm::inverse(glm::translate(glm::mat4(1), camPos) * glm::mat4_cast(camRot));
+    const glm::mat4 view =
+        glm::inverse(glm::translate(glm::mat4(1), camPos) * glm::mat4_cast(camRot));
     const float aspect = float(width) / float(height);
-    const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(std::clamp(c.fieldOfView, 1.0f, 170.0f)),
-                                                 aspect, std::max(c.nearClip, 0.01f),
-                                                 std::max(c.farClip, c.nearClip + 0.1f));
+    const glm::mat4 proj =
+        glm::perspectiveLH_NO(glm::radians(std::clamp(c.fieldOfView, 1.0f, 170.0f)), aspect,
+                              std::max(c.nearClip, 0.01f), std::max(c.farClip, c.nearClip + 0.1f));
     const glm::mat4 vp = proj * view;
     for (int i = 0; i < 3; ++i) {
         const glm::vec4 row3(vp[0][3], vp[1][3], vp[2][3], vp[3][3]);
@@ -637,16 +638,20 @@ void SceneRenderer::Draw(World& world, int width, int height) {
     for (auto& [_, g] : d.groups) {
         if (g.instances.empty()) continue;
         order.push_back(&g);
-        auto dist = [&](const glm::mat4& m) { return glm::dot(glm::vec3(m[3]) - camPos, glm::vec3(m[3]) - camPos); };
+        auto dist = [&](const glm::mat4& m) {
+            return glm::dot(glm::vec3(m[3]) - camPos, glm::vec3(m[3]) - camPos);
+        };
         const bool see = g.material->color.a < 0.999f;
-        std::sort(g.instances.begin(), g.instances.end(), [&](const glm::mat4& x, const glm::mat4& y) {
-            return see ? dist(x) > dist(y) : dist(x) < dist(y);
-        });
+        std::sort(g.instances.begin(), g.instances.end(),
+                  [&](const glm::mat4& x, const glm::mat4& y) {
+                      return see ? dist(x) > dist(y) : dist(x) < dist(y);
+                  });
     }
     std::sort(order.begin(), order.end(), [](const Group* a, const Group* b) {
         const bool ta = a->material->color.a < 0.999f, tb = b->material->color.a < 0.999f;
         if (ta != tb) return tb;
-        if (a->buffers->radius != b->buffers->radius) return a->buffers->radius < b->buffers->radius;
+        if (a->buffers->radius != b->buffers->radius)
+            return a->buffers->radius < b->buffers->radius;
         return a->buffers->vao < b->buffers->vao;
     });
     for (Group* g : order) {
@@ -701,7 +706,8 @@ void SceneRenderer::Draw(World& world, int width, int height) {
             drawSky();
             blending = true;
             gl.Enable(GL_BLEND);
-            gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                 GL_ONE_MINUS_SRC_ALPHA);
             gl.DepthMask(GL_FALSE);
         }
         const MeshProgram* program = g.buffers->flat ? &d.flat : &d.smooth;

@@ -41,7 +41,8 @@ TTF_Font* FontBook::Font(int px, bool bold) {
         if (FontChoice& c = Choice(bold); ready_ && !c.file.empty()) {
             face.font = TTF_OpenFont(c.file.c_str(), px);
             if (!face.font) {
-                Log::Error("Drawing: font " + c.file + " does not open (" + TTF_GetError() + "); texts are not drawn");
+                Log::Error("Drawing: font " + c.file + " does not open (" + TTF_GetError() +
+                           "); texts are not drawn");
                 c.file.clear();
             } else {
                 face.px = px;
@@ -68,7 +69,8 @@ Vector2 FontBook::Measure(const std::string& text, int px, bool bold) {
 
 int FontBook::FitPixels(const std::string& text, int maxPx, int minPx, bool bold, Vector2 box) {
     minPx = std::max(1, std::min(minPx, maxPx));
-    const auto key = std::make_tuple(text, maxPx, minPx, bold, int(std::floor(box.x)), int(std::floor(box.y)));
+    const auto key =
+        std::make_tuple(text, maxPx, minPx, bold, int(std::floor(box.x)), int(std::floor(box.y)));
     if (auto it = fits_.find(key); it != fits_.end()) return it->second;
     auto fits = [&](int px) {
         const Vector2 m = Measure(text, px, bold);

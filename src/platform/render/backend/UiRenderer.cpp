@@ -62,7 +62,8 @@ struct Texture {
 };
 
 // Leaves the new texture bound.
-GLuint Upload(const unsigned char* pixels, int w, int h, GLint internalFormat = GL_RGBA8, GLenum format = GL_RGBA) {
+GLuint Upload(const unsigned char* pixels, int w, int h, GLint internalFormat = GL_RGBA8,
+              GLenum format = GL_RGBA) {
     const Api& gl = Get();
     GLuint t = 0;
     gl.GenTextures(1, &t);
@@ -130,7 +131,8 @@ struct UiRenderer::Impl {
     const Texture* SpriteTexture(Sprite& s) {
         if (s.width <= 0 || s.height <= 0) return nullptr;
         Texture& t = sprites[&s];
-        bool replaced = !s.rgba.empty() && t.data != s.rgba.data();  // new pixels in the same sprite
+        bool replaced =
+            !s.rgba.empty() && t.data != s.rgba.data();  // new pixels in the same sprite
         if (t.id && (t.width != s.width || t.height != s.height || replaced)) {
             Get().DeleteTextures(1, &t.id);
             t.id = 0;
@@ -161,14 +163,16 @@ struct UiRenderer::Impl {
         if (!font) return nullptr;
         // Rendered white over see-through white (SDL_ttf fills the surface with the text's
         // colour), so only the coverage is kept; the text's colour tints it when drawn.
-        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+        SDL_Surface* s =
+            TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
         if (!s) return nullptr;
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
         SDL_FreeSurface(s);
         if (!rgba) return nullptr;
         std::vector<unsigned char> coverage(size_t(rgba->w) * rgba->h);
         for (int y = 0; y < rgba->h; ++y) {
-            const unsigned char* row = static_cast<unsigned char*>(rgba->pixels) + size_t(y) * rgba->pitch;
+            const unsigned char* row =
+                static_cast<unsigned char*>(rgba->pixels) + size_t(y) * rgba->pitch;
             for (int x = 0; x < rgba->w; ++x) coverage[size_t(y) * rgba->w + x] = row[x * 4 + 3];
         }
         Texture t;
@@ -197,7 +201,8 @@ struct UiRenderer::Impl {
     }
 
     // A quad, turned by `angle` radians about `pivot` (clockwise on screen for positive).
-    void Quad(GLuint texture, Vector2 lo, Vector2 hi, Vector4 c, float angle = 0, Vector2 pivot = {}) {
+    void Quad(GLuint texture, Vector2 lo, Vector2 hi, Vector4 c, float angle = 0,
+              Vector2 pivot = {}) {
         if (c.a <= 0.002f) return;
         if (runs.empty() || runs.back().texture != texture)
             runs.push_back({texture, GLsizei(batch.size()), 0});
@@ -233,7 +238,8 @@ struct UiRenderer::Impl {
         if (t.resizeTextForBestFit) {
             const int minPx = std::clamp(int(std::lround(t.resizeTextMinSize * canvas)), 1, px);
             // The box in the text's own pixels: a scaled element scales the drawn text too.
-            const Vector2 box(scale.x > 0 ? 2 * half.x / scale.x : 0, scale.y > 0 ? 2 * half.y / scale.y : 0);
+            const Vector2 box(scale.x > 0 ? 2 * half.x / scale.x : 0,
+                              scale.y > 0 ? 2 * half.y / scale.y : 0);
             px = fonts.FitPixels(t.text, px, minPx, t.bold, box);
         }
         const Texture* tex = TextTexture(t.text, px, t.bold);
@@ -268,7 +274,8 @@ struct UiRenderer::Impl {
                 }
                 // Held: darker and a little smaller; under the pointer: lighter.
                 Vector2 h = half;
-                const bool pressedLook = b && b == held, hoverLook = b && !pressedLook && b == hover;
+                const bool pressedLook = b && b == held,
+                           hoverLook = b && !pressedLook && b == hover;
                 if (pressedLook) {
                     c = Vector4(Vector3(c) * 0.78f, c.a);
                     h *= 0.95f;
