@@ -409,6 +409,33 @@ bool MoveAside(const fs::path& file, fs::path* movedTo, std::string* error) {
     return true;
 }
 
+bool SyncFolder(const fs::path& folder, std::string* error) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool ok = fd >= 0 && fsync(fd) == 0;
+    if (!ok) *error = "cannot sync the folder " + folder.string() + ": " + std::strerror(errno);
+    if (fd >= 0) close(fd);
+    return ok;
+}
+
+bool SyncCommits(const fs::path& file, SyncedWal* walSeen, std::string* error) {
+    // SQLite takes no lock on the WAL itself, so a descriptor of our own can come and go.
+    const std::string wal = file.string() + "-wal";
+    const int fd = open(wal.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT;  // no WAL: all is in the main file, which a checkpoint synced
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fdatasync(fd) == 0;
+    if (!ok) *error = "cannot sync " + wal + ": " + std::strerror(errno);
+    close(fd);
+    const bool seen =
+        walSeen->device == uint64_t(st.st_dev) && walSeen->inode == uint64_t(st.st_ino);
+    if (ok && !seen) {
+        ok = SyncFolder(file.parent_path().empty() ? fs::path(".") : file.parent_path(), error);
+        if (ok) *walSeen = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+    }
+    return ok;
+}
+
 SqliteDatabase::~SqliteDatabase() { sqlite3_close_v2(db_); }
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const fs::path& file, const Schema& schema,
