@@ -103,7 +103,8 @@ bool MakePrivate(const fs::path& file, std::string* error) {
     return ok;
 }
 
-Inspection InspectWith(const fs::path& file, const SqliteDatabase::Schema& schema, bool immutable);
+Inspection InspectWith(const fs::path& file, const SqliteDatabase::Schema& schema, bool immutable,
+                       bool recover = false);
 
 // True for a WAL-mode file of SQLite's whose "-wal" is missing, empty or not a plain file: then
 // every committed change is in the main file, and reading it as immutable creates no "-wal" or
@@ -167,7 +168,7 @@ std::vector<std::string> ColumnsOf(sqlite3* db, const std::string& table, bool* 
 
 // Looks at the file through a read-only connection, so that nothing is written to a file
 // that may turn out to be someone else's.
-Inspection Inspect(const fs::path& file, const SqliteDatabase::Schema& schema) {
+Inspection Inspect(const fs::path& file, const SqliteDatabase::Schema& schema, bool mayWrite) {
     std::error_code ec;
     const fs::file_status st = fs::symlink_status(file, ec);
     if (fs::is_symlink(st)) return {FileState::Unreadable, "it is a symbolic link"};
@@ -186,6 +187,14 @@ Inspection Inspect(const fs::path& file, const SqliteDatabase::Schema& schema) {
     }
     if (!side.empty()) return {FileState::Unreadable, side};
     Inspection seen = InspectWith(file, schema, false);
+    // After a crash or a power cut the journal may have to be rolled back or the WAL's index
+    // rebuilt, which a reader may not do: a connection that may write has a look before a
+    // verdict. It writes no page of its own, only what SQLite itself restores.
+    if (mayWrite && seen.state != FileState::Ours && seen.state != FileState::Empty &&
+        (fs::exists(file.string() + "-wal", ec) || fs::exists(file.string() + "-journal", ec))) {
+        Inspection recovered = InspectWith(file, schema, false, true);
+        if (recovered.state != FileState::Unreadable) return recovered;
+    }
     if (seen.state == FileState::Unreadable && !fs::exists(file.string() + "-wal", ec) &&
         access(file.c_str(), R_OK) == 0) {
         Inspection again = InspectWith(file, schema, true);
@@ -197,9 +206,15 @@ Inspection Inspect(const fs::path& file, const SqliteDatabase::Schema& schema) {
     return seen;
 }
 
-Inspection InspectWith(const fs::path& file, const SqliteDatabase::Schema& schema, bool immutable) {
+Inspection InspectWith(const fs::path& file, const SqliteDatabase::Schema& schema, bool immutable,
+                       bool recover) {
     Connection c;
-    if (OpenForReading(file, immutable, &c.db) != SQLITE_OK) {
+    const int opened =
+        recover ? sqlite3_open_v2(
+                      file.c_str(), &c.db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr)
+                : OpenForReading(file, immutable, &c.db);
+    if (opened != SQLITE_OK) {
         return {FileState::Unreadable, c.db ? sqlite3_errmsg(c.db) : "out of memory"};
     }
     sqlite3_busy_timeout(c.db, kBusyTimeoutMs);
@@ -445,7 +460,7 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const fs::path& file, const
         *error = "cannot open the " + schema.what + " " + file.string() + " for writing: " + side;
         return nullptr;
     }
-    const Inspection seen = Inspect(file, schema);
+    const Inspection seen = Inspect(file, schema, true);
     if (seen.state == FileState::Unreadable) {
         *error = "cannot open the " + schema.what + " " + file.string() + ": " + seen.reason;
         return nullptr;
@@ -513,7 +528,7 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const fs::path& file, const
 std::unique_ptr<SqliteDatabase> SqliteDatabase::OpenReadOnly(const fs::path& file,
                                                              const Schema& schema,
                                                              std::string* error) {
-    const Inspection seen = Inspect(file, schema);
+    const Inspection seen = Inspect(file, schema, false);
     switch (seen.state) {
         case FileState::Missing:
             *error = file.string() + " does not exist";
