@@ -395,35 +395,6 @@ bool PutBack(sqlite3* db, const SqliteDatabase::Schema& schema,
 
 }  // namespace
 
-bool MoveAside(const fs::path& file, fs::path* movedTo, std::string* error) {
-    const std::string base = file.string() + ".damaged-" + LocalStamp();
-    fs::path target = base;
-    for (int n = 2; !RenameNoReplace(file, target); ++n) {
-        if (errno != EEXIST || n > 100) {
-            *error = "cannot rename " + file.string() + ": " + std::strerror(errno);
-            return false;
-        }
-        target = base + "-" + std::to_string(n);
-    }
-    *movedTo = target;
-    // A stale WAL left beside the fresh file would be replayed into it: one with frames goes
-    // along (with its index) so the pair still opens together; empty ones hold nothing.
-    const fs::path wal = file.string() + "-wal", shm = file.string() + "-shm";
-    std::error_code ec;
-    const bool walHasFrames = fs::exists(wal, ec) && fs::file_size(wal, ec) > 0;
-    for (const fs::path& side : {wal, shm}) {
-        if (!fs::exists(side, ec)) continue;
-        const std::string suffix = side == wal ? "-wal" : "-shm";
-        const bool moved = walHasFrames ? RenameNoReplace(side, target.string() + suffix)
-                                        : unlink(side.c_str()) == 0;
-        if (!moved) {
-            *error = "cannot move " + side.string() + " out of the way: " + std::strerror(errno);
-            return false;
-        }
-    }
-    return true;
-}
-
 bool SyncFolder(const fs::path& folder, std::string* error) {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const bool ok = fd >= 0 && fsync(fd) == 0;
@@ -451,6 +422,163 @@ bool SyncCommits(const fs::path& file, SyncedWal* walSeen, std::string* error) {
     return ok;
 }
 
+fs::path AsideName(const fs::path& file) {
+    const std::string base = file.string() + ".damaged-" + LocalStamp();
+    fs::path target = base;
+    std::error_code ec;
+    for (int n = 2; fs::symlink_status(target, ec).type() != fs::file_type::not_found && n <= 100;
+         ++n)
+        target = base + "-" + std::to_string(n);
+    return target;
+}
+
+bool MoveAside(const fs::path& file, fs::path* movedTo, std::string* error) {
+    return MoveAsideAs(file, AsideName(file), movedTo, error);
+}
+
+bool MoveAsideAs(const fs::path& file, const fs::path& wanted, fs::path* movedTo,
+                 std::string* error) {
+    fs::path target = wanted;
+    for (int n = 2; !RenameNoReplace(file, target); ++n) {
+        if (errno != EEXIST || n > 100) {
+            *error = "cannot rename " + file.string() + ": " + std::strerror(errno);
+            return false;
+        }
+        target = wanted.string() + "-" + std::to_string(n);
+    }
+    *movedTo = target;
+    // A stale WAL left beside the fresh file would be replayed into it: one with frames goes
+    // along (with its index) so the pair still opens together; empty ones hold nothing.
+    const fs::path wal = file.string() + "-wal", shm = file.string() + "-shm";
+    std::error_code ec;
+    const bool walHasFrames = fs::exists(wal, ec) && fs::file_size(wal, ec) > 0;
+    for (const fs::path& side : {wal, shm}) {
+        if (!fs::exists(side, ec)) continue;
+        const std::string suffix = side == wal ? "-wal" : "-shm";
+        const bool moved = walHasFrames ? RenameNoReplace(side, target.string() + suffix)
+                                        : unlink(side.c_str()) == 0;
+        if (!moved) {
+            *error = "cannot move " + side.string() + " out of the way: " + std::strerror(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+fs::path FolderOf(const fs::path& file) {
+    return file.parent_path().empty() ? fs::path(".") : file.parent_path();
+}
+
+// The files set aside beside this one, sorted.
+std::vector<std::string> DamagedNames(const fs::path& file) {
+    const std::string prefix = file.filename().string() + ".damaged-";
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(FolderOf(file), ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        if (name.ends_with("-wal") || name.ends_with("-shm")) continue;
+        found.push_back(name);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The file a rescue builds before the damaged one goes aside.
+fs::path RescueFile(const fs::path& file) { return file.string() + ".rescued"; }
+
+constexpr const char* kRescuedTable =
+    "CREATE TABLE IF NOT EXISTS rescued(file TEXT PRIMARY KEY NOT NULL)";
+
+// A rescue cut short: before the damaged file went aside its fresh copy is left over and is
+// made again; after, the fresh copy is complete and on disk, and takes the store's place.
+bool FinishRescue(const fs::path& file, std::string* error) {
+    const fs::path fresh = RescueFile(file);
+    struct stat st {};
+    if (lstat(fresh.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    std::error_code ec;
+    if (fs::symlink_status(file, ec).type() != fs::file_type::not_found)
+        return unlink(fresh.c_str()) == 0 || (*error = std::strerror(errno), false);
+    if (!RenameNoReplace(fresh, file)) {
+        *error = "cannot move " + fresh.string() + " into place: " + std::strerror(errno);
+        return false;
+    }
+    return SyncFolder(FolderOf(file), error);
+}
+
+// Builds the fresh store with the rows read from the damaged one, complete and on disk before
+// anything is renamed; it records where its rows came from, and the older damaged files, which
+// the damaged store had been told of.
+bool BuildRescue(const fs::path& file, const SqliteDatabase::Schema& schema,
+                 const std::vector<std::vector<Row>>& rows, const fs::path& aside,
+                 std::string* error) {
+    const fs::path fresh = RescueFile(file);
+    unlink(fresh.c_str());
+    if (!MakePrivate(fresh, error)) return false;
+    Connection c;
+    bool ok = sqlite3_open_v2(fresh.c_str(), &c.db,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                              nullptr) == SQLITE_OK;
+    auto exec = [&](const std::string& sql) {
+        ok = ok && sqlite3_exec(c.db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    exec("PRAGMA synchronous=FULL");
+    exec("BEGIN IMMEDIATE;" + schema.createSql + ";" + kRescuedTable +
+         ";PRAGMA application_id=" + std::to_string(schema.applicationId));
+    ok = ok && (rows.empty() || PutBack(c.db, schema, rows));
+    if (ok) {
+        sqlite3_stmt* q = nullptr;
+        ok = sqlite3_prepare_v2(c.db, "INSERT OR IGNORE INTO rescued(file) VALUES(?1)", -1, &q,
+                                nullptr) == SQLITE_OK;
+        std::vector<std::string> names = DamagedNames(file);
+        names.push_back(aside.filename().string());
+        for (const std::string& name : names) {
+            if (!ok) break;
+            sqlite3_bind_text(q, 1, name.c_str(), int(name.size()), SQLITE_TRANSIENT);
+            ok = sqlite3_step(q) == SQLITE_DONE;
+            sqlite3_reset(q);
+        }
+        sqlite3_finalize(q);
+    }
+    exec("COMMIT");
+    exec("PRAGMA journal_mode=WAL");
+    if (!ok && c.db) *error = sqlite3_errmsg(c.db);
+    sqlite3_close_v2(c.db);
+    c.db = nullptr;
+    // The close folded everything into the main file; its sync and the name's make it last.
+    const int fd = open(fresh.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    ok = ok && fd >= 0 && fsync(fd) == 0;
+    if (fd >= 0) close(fd);
+    ok = ok && SyncFolder(FolderOf(file), error);
+    if (!ok) unlink(fresh.c_str());
+    return ok;
+}
+
+// A damaged file beside the store that the store was not made from may hold rows the store
+// lacks (a rescue cut short by an older version, a file put back by hand): said once.
+void TellOfDamagedFiles(sqlite3* db, const fs::path& file, const std::string& what) {
+    const std::vector<std::string> found = DamagedNames(file);
+    if (found.empty()) return;
+    if (sqlite3_exec(db, kRescuedTable, nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    for (const std::string& name : found) {
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO rescued(file) VALUES(?1)", -1, &q,
+                               nullptr) != SQLITE_OK)
+            return;
+        sqlite3_bind_text(q, 1, name.c_str(), int(name.size()), SQLITE_TRANSIENT);
+        const bool isNew = sqlite3_step(q) == SQLITE_DONE && sqlite3_changes(db) == 1;
+        sqlite3_finalize(q);
+        if (isNew)
+            Log::Warning("the " + what + " " + file.string() + " was not made from " +
+                         (FolderOf(file) / name).string() +
+                         ", which was set aside as damaged: it may hold rows the store lacks");
+    }
+}
+
+}  // namespace
+
 SqliteDatabase::~SqliteDatabase() { sqlite3_close_v2(db_); }
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const fs::path& file, const Schema& schema,
@@ -460,23 +588,37 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const fs::path& file, const
         *error = "cannot open the " + schema.what + " " + file.string() + " for writing: " + side;
         return nullptr;
     }
-    const Inspection seen = Inspect(file, schema, true);
+    if (std::string why; !FinishRescue(file, &why)) {
+        *error = "cannot open the " + schema.what + " " + file.string() + ": " + why;
+        return nullptr;
+    }
+    Inspection seen = Inspect(file, schema, true);
     if (seen.state == FileState::Unreadable) {
         *error = "cannot open the " + schema.what + " " + file.string() + ": " + seen.reason;
         return nullptr;
     }
-    std::vector<std::vector<Row>> recovered;
     size_t recoveredRows = 0;
     fs::path movedTo;
-    if (seen.state == FileState::Damaged) {
-        // Read what can still be read before the file goes aside; it goes into the fresh one.
+    const bool damaged = seen.state == FileState::Damaged;
+    if (damaged) {
+        // What can still be read goes into a fresh store, which is on disk before the damaged
+        // file goes aside: a kill or a power cut anywhere leaves one of the two in place.
+        std::vector<std::vector<Row>> recovered;
         if (seen.ours) recovered = ReadWhatIsLeft(file, schema, seen.immutable, &recoveredRows);
-        std::string moveError;
-        if (!MoveAside(file, &movedTo, &moveError)) {
+        const fs::path aside = AsideName(file);
+        std::string why;
+        if (!BuildRescue(file, schema, recovered, aside, &why)) {
             *error = "the " + schema.what + " " + file.string() + " is not usable (" + seen.reason +
-                     ") and " + moveError;
+                     ") and a fresh one cannot be made: " + why;
             return nullptr;
         }
+        if (!MoveAsideAs(file, aside, &movedTo, &why) || !SyncFolder(FolderOf(file), &why) ||
+            !FinishRescue(file, &why)) {
+            *error = "the " + schema.what + " " + file.string() + " is not usable (" + seen.reason +
+                     ") and " + why;
+            return nullptr;
+        }
+        seen.state = FileState::Ours;
     }
 
     if (std::string why; !MakePrivate(file, &why)) {
@@ -507,17 +649,17 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const fs::path& file, const
     if (ok && seen.state != FileState::Ours) {
         const std::string create = "BEGIN IMMEDIATE;" + schema.createSql +
                                    ";PRAGMA application_id=" + std::to_string(schema.applicationId);
-        ok = db->Exec(create.c_str()) && (recovered.empty() || PutBack(raw, schema, recovered)) &&
-             db->Exec("COMMIT");
+        ok = db->Exec(create.c_str()) && db->Exec("COMMIT");
         if (!ok) db->Exec("ROLLBACK");
     }
-    if (seen.state == FileState::Damaged) {
+    if (damaged) {
         const std::string rows =
             recoveredRows == 1 ? "the 1 row" : "the " + std::to_string(recoveredRows) + " rows";
         Log::Warning("the " + schema.what + " " + file.string() + " is not usable (" + seen.reason +
                      "); kept it as " + movedTo.string() + " and started a fresh one" +
-                     (ok && recoveredRows ? " with " + rows + " that could still be read" : ""));
+                     (recoveredRows ? " with " + rows + " that could still be read" : ""));
     }
+    if (ok) TellOfDamagedFiles(raw, file, schema.what);
     if (!ok) {
         *error = "cannot set up the " + schema.what + " " + file.string() + ": " + db->LastError();
         return nullptr;

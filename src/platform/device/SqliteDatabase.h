@@ -120,5 +120,9 @@ struct SyncedWal {
 // taken), never replacing anything; a "-wal" with frames goes along. False with *error.
 [[nodiscard]] bool MoveAside(const std::filesystem::path& file, std::filesystem::path* movedTo,
                              std::string* error);
+// The same under a name chosen before (AsideName), or that name with a counter when taken.
+[[nodiscard]] bool MoveAsideAs(const std::filesystem::path& file, const std::filesystem::path& name,
+                               std::filesystem::path* movedTo, std::string* error);
+std::filesystem::path AsideName(const std::filesystem::path& file);
 
 }  // namespace vt

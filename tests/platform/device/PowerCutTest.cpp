@@ -1,8 +1,10 @@
 // Power cuts at every point of a recorded session (see powercut/DiskLog.h for the two models).
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "DeviceTestSupport.h"
@@ -124,6 +126,64 @@ TEST(PowerCut, EveryChangeOfAnEarlierFrameSurvivesBothModels) {
             "%d lost a change the store had acknowledged, %d found the store damaged\n",
             model == test::CutModel::Synced ? "synced" : "sectors", f.cuts, f.olderThanFrame,
             f.purchases, f.acknowledged, f.damaged);
+    }
+}
+
+// A store whose keys are read back, less a damaged leaf in the middle.
+std::string DamagedStore(const fs::path& folder) {
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_all);
+    const fs::path file = folder / "prefs.db";
+    {
+        std::string error;
+        auto store = SqlitePreferenceStore::Open(file, &error);
+        for (int i = 0; i < 600; ++i)
+            store->SetString("k" + std::to_string(1000 + i), std::string(200, 'v'));
+        store->SetString("coin", "123456789012345678901234567890");
+    }
+    std::string bytes = test::ReadBytes(file);
+    std::fill_n(bytes.begin() + 20 * 4096, 4096, '\xAB');
+    test::WriteBytes(file, bytes);
+    return bytes;
+}
+
+TEST(PowerCut, ARescueKilledOrCutAnywhereLeavesTheRowsForTheNextLaunch) {
+    test::TempFolder folder;
+    const std::string damaged = DamagedStore(folder / "fixture");
+    // The rows a rescue left alone brings over.
+    fs::copy(folder / "fixture", folder / "whole");
+    ASSERT_EQ(Record("open", folder / "whole", folder / "whole.log"), 0);
+    const std::string rescued = Launch(folder / "whole").digest;
+    ASSERT_NE(rescued, test::StoreDigest({}));
+
+    // A kill just before each change the rescue makes.
+    int kills = 0;
+    for (long at = 1;; ++at) {
+        std::error_code ec;
+        fs::remove_all(folder / "run", ec);
+        fs::copy(folder / "fixture", folder / "run");
+        const int status = Record("open", folder / "run", folder / "run.log", at);
+        if (status == 0) break;
+        ASSERT_EQ(status, -SIGKILL);
+        ++kills;
+        const Opened next = Launch(folder / "run");
+        EXPECT_EQ(next.digest, rescued) << "killed before change " << at;
+        bool kept = false;
+        for (const fs::path& p : test::FilesStartingWith(folder / "run", "prefs.db.damaged-"))
+            kept = kept || test::ReadBytes(p) == damaged;
+        EXPECT_TRUE(kept) << "killed before change " << at << ": the damaged file is kept whole";
+    }
+    EXPECT_GT(kills, 10);
+
+    // A power cut after each record of it, in both models.
+    const std::vector<test::DiskRecord> records = test::ReadDiskLog(folder / "whole.log");
+    test::DiskReplay disk;
+    for (size_t k = 0; k < records.size(); ++k) {
+        disk.Apply(records[k]);
+        for (const test::CutModel model : {test::CutModel::Synced, test::CutModel::Sectors}) {
+            test::WriteFolder(folder / "cut", disk.AfterCut(model, uint32_t(k)));
+            EXPECT_EQ(Launch(folder / "cut").digest, rescued) << "cut after record " << k;
+        }
     }
 }
 

@@ -355,6 +355,34 @@ TEST(SqlitePreferenceStore, ASecondDamageInTheSameSecondGetsItsOwnName) {
     EXPECT_EQ(test::FilesStartingWith(folder.path(), "prefs.db.damaged-").size(), 2u);
 }
 
+TEST(SqlitePreferenceStore, ADamagedFileTheStoreWasNotMadeFromIsNamedOnce) {
+    TempFolder folder;
+    {
+        auto store = MustOpen(folder / "prefs.db");
+        store->SetString("coin", "12");
+    }
+    // A store rescued into a fresh one says nothing more about its own damaged file.
+    test::WriteBytes(folder / "prefs.db", "not a database" + std::string(200, '!'));
+    { auto rescued = MustOpen(folder / "prefs.db"); }
+    {
+        LogCapture log;
+        auto store = MustOpen(folder / "prefs.db");
+        EXPECT_TRUE(log.Lines(LogLevel::Warning).empty());
+    }
+    // One put beside it that holds rows the store may lack: named at the next launch only.
+    const fs::path stray = folder / "prefs.db.damaged-20990101T000000";
+    test::WriteBytes(stray, "rows of a rescue cut short");
+    for (int launch = 0; launch < 2; ++launch) {
+        LogCapture log;
+        auto store = MustOpen(folder / "prefs.db");
+        const auto warnings = log.Lines(LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), launch == 0 ? 1u : 0u) << "launch " << launch;
+        if (launch == 0) {
+            EXPECT_NE(warnings[0].find(stray.string()), std::string::npos) << warnings[0];
+        }
+    }
+}
+
 // ---- Reading without a trace ----
 
 std::set<std::string> Names(const fs::path& folder) {
