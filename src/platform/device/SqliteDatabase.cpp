@@ -15,6 +15,7 @@
 #include <set>
 
 #include "platform/core/Log.h"
+#include "platform/device/SqlitePages.h"
 
 namespace vt {
 namespace fs = std::filesystem;
@@ -281,14 +282,9 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to) {
 #endif
 }
 
-// One value as SQLite keeps it, whatever its type.
-struct Cell {
-    int type = SQLITE_NULL;
-    int64_t i = 0;
-    double d = 0;
-    std::string bytes;
-};
-using Row = std::vector<Cell>;
+using Cell = StoredCell;
+using Row = StoredRow;
+static_assert(SQLITE_NULL == 5);
 
 Cell CellOf(sqlite3_stmt* stmt, int column) {
     Cell c;
@@ -310,9 +306,68 @@ std::string KeyOf(const Cell& c) {
            c.bytes;
 }
 
+// Where the table's rows sit in the file and in which order a record holds its columns.
+bool PageTableOf(sqlite3* db, const SqliteDatabase::Table& table, PageTable* out) {
+    sqlite3_stmt* q = nullptr;
+    bool ok = sqlite3_prepare_v2(db,
+                                 "SELECT rootpage, upper(sql) FROM sqlite_schema WHERE "
+                                 "type = 'table' AND name = ?1",
+                                 -1, &q, nullptr) == SQLITE_OK;
+    if (ok) sqlite3_bind_text(q, 1, table.name.c_str(), -1, SQLITE_TRANSIENT);
+    ok = ok && sqlite3_step(q) == SQLITE_ROW;
+    if (ok) {
+        out->rootPage = uint32_t(sqlite3_column_int64(q, 0));
+        const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(q, 1));
+        out->withoutRowid = sql && std::strstr(sql, "WITHOUT ROWID");
+    }
+    sqlite3_finalize(q);
+    if (!ok) return false;
+    struct Column {
+        std::string name, type;
+        int pk;
+    };
+    std::vector<Column> columns;
+    ok = sqlite3_prepare_v2(db, "SELECT name, upper(type), pk FROM pragma_table_info(?1)", -1, &q,
+                            nullptr) == SQLITE_OK;
+    if (ok) sqlite3_bind_text(q, 1, table.name.c_str(), -1, SQLITE_TRANSIENT);
+    while (ok && sqlite3_step(q) == SQLITE_ROW) {
+        columns.push_back({reinterpret_cast<const char*>(sqlite3_column_text(q, 0)),
+                           reinterpret_cast<const char*>(sqlite3_column_text(q, 1)),
+                           sqlite3_column_int(q, 2)});
+    }
+    sqlite3_finalize(q);
+    // A table without rowid keeps its key columns first; a rowid table keeps an INTEGER
+    // PRIMARY KEY as the rowid, not in the record.
+    std::vector<std::string> order;
+    if (out->withoutRowid) {
+        for (int pk = 1; pk <= int(columns.size()); ++pk)
+            for (const Column& c : columns)
+                if (c.pk == pk) order.push_back(c.name);
+    }
+    int pks = 0;
+    for (const Column& c : columns) pks += c.pk > 0;
+    for (const Column& c : columns) {
+        if (out->withoutRowid && c.pk > 0) continue;
+        order.push_back(!out->withoutRowid && pks == 1 && c.pk == 1 && c.type == "INTEGER"
+                            ? std::string()  // the rowid
+                            : c.name);
+    }
+    out->recordColumn.clear();
+    for (const std::string& wanted : table.columns) {
+        int at = -2;
+        for (size_t k = 0; k < order.size(); ++k) {
+            if (order[k] == wanted) at = int(k);
+            if (order[k].empty() && columns[k].name == wanted) at = -1;
+        }
+        if (at == -2) return false;
+        out->recordColumn.push_back(at);
+    }
+    return ok;
+}
+
 // The rows of the schema's tables that a damaged file still gives up, table by table. Each
-// table is read in key order from both ends, so a damaged page in the middle loses only the
-// rows it held; a page damaged outside the tables loses nothing.
+// table is read in key order from both ends, then cell by cell from its pages, so that a
+// damaged sector loses only the rows whose cells it held.
 std::vector<std::vector<Row>> ReadWhatIsLeft(const fs::path& file,
                                              const SqliteDatabase::Schema& schema, bool immutable,
                                              size_t* count) {
@@ -339,6 +394,13 @@ std::vector<std::vector<Row>> ReadWhatIsLeft(const fs::path& file,
                 ++*count;
             }
             sqlite3_finalize(stmt);
+        }
+        PageTable pages;
+        if (!PageTableOf(c.db, table, &pages)) continue;
+        for (Row& row : ReadRowsFromPages(file, pages)) {
+            if (!seen.insert(KeyOf(row[0])).second) continue;
+            tables[t].push_back(std::move(row));
+            ++*count;
         }
     }
     return tables;

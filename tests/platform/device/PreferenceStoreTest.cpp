@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <random>
@@ -341,6 +342,58 @@ INSTANTIATE_TEST_SUITE_P(
             },
             false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The game's 87 keys fit on one page: a damaged sector anywhere on it, page header included,
+// loses only the rows whose cells it overwrote.
+TEST(SqlitePreferenceStore, ADamagedSectorOnTheOnePageLosesOnlyTheRowsItHeld) {
+    std::map<std::string, std::string> rows{{"coin", "98765432109876543210987654321"}};
+    for (const char* k :
+         {"gameRunCounter", "GamePlayedCounter", "bestDistanse", "Sound", "SoundRun", "Vibrate"})
+        rows[k] = std::to_string(rows.size());
+    for (int kind = 0; kind < 20; ++kind)
+        for (const char* ending : {"Bought", "Value", "UpgradeCost", "LVL"})
+            rows["kind" + std::to_string(kind) + ending] =
+                std::to_string(kind * 1000 + rows.size());
+    ASSERT_EQ(rows.size(), 87u);
+    TempFolder made;
+    {
+        // Written in no key order, as the game writes them: a cell's place on the page then
+        // says nothing of its key's place in the table.
+        std::vector<std::string> keys;
+        for (const auto& [k, v] : rows) keys.push_back(k);
+        std::shuffle(keys.begin(), keys.end(), std::mt19937(25));
+        auto store = MustOpen(made / "prefs.db");
+        for (const std::string& k : keys) store->SetString(k, rows[k]);
+    }
+    const std::string original = test::ReadBytes(made / "prefs.db");
+    ASSERT_EQ(OnePage(made / "prefs.db", "SELECT count(*) FROM dbstat WHERE name = 'prefs'"), 1);
+    const int page =
+        OnePage(made / "prefs.db", "SELECT rootpage FROM sqlite_schema WHERE name = 'prefs'");
+    const size_t pageStart = size_t(page - 1) * 4096;
+
+    for (size_t sector = 0; sector < 8; ++sector) {
+        SCOPED_TRACE("sector " + std::to_string(sector));
+        TempFolder folder;
+        std::string bytes = original;
+        const size_t from = pageStart + sector * 512, to = from + 512;
+        std::fill_n(bytes.begin() + long(from), 512, '\xAB');
+        test::WriteBytes(folder / "prefs.db", bytes);
+        LogCapture log;
+        const auto back = MustOpen(folder / "prefs.db")->All();
+        for (const auto& [key, value] : rows) {
+            // The cell: a few bytes of lengths, the key, the value.
+            const size_t at = original.find(key + value, pageStart);
+            ASSERT_NE(at, std::string::npos) << key;
+            const bool hit = at - 5 < to && at + key.size() + value.size() > from;
+            const auto it = back.find(key);
+            if (it != back.end()) {
+                EXPECT_EQ(it->second.s, value) << key << " comes back as it was";
+            } else {
+                EXPECT_TRUE(hit) << key << " was not in the damaged sector but did not come back";
+            }
+        }
+    }
+}
 
 TEST(SqlitePreferenceStore, ASecondDamageInTheSameSecondGetsItsOwnName) {
     TempFolder folder;
