@@ -187,5 +187,19 @@ TEST(PowerCut, ARescueKilledOrCutAnywhereLeavesTheRowsForTheNextLaunch) {
     }
 }
 
+TEST(PowerCut, LeavingSyncsTheSixteenRemindersOnce) {
+    test::TempFolder folder;
+    fs::create_directories(folder / "data");
+    fs::permissions(folder / "data", fs::perms::owner_all);
+    ASSERT_EQ(Record("leave", folder / "data", folder / "log"), 0);
+    bool inside = false;
+    int syncs = 0;
+    for (const test::DiskRecord& r : test::ReadDiskLog(folder / "log")) {
+        if (r.op == test::DiskOp::Mark) inside = r.data == "leave";
+        syncs += inside && r.op == test::DiskOp::Sync;
+    }
+    EXPECT_EQ(syncs, 1);
+}
+
 }  // namespace
 }  // namespace vt

@@ -3,6 +3,8 @@
 //                               jump's coins every 4th and a purchase (one batch) every 15th,
 //                               a scene load's checkpoint every 50th, then the quit
 //   powercut_session open DIR   opens the store once (a damaged one is rescued) and quits
+//   powercut_session leave DIR  sends the sixteen reminders of a focus loss in one batch,
+//                               between the marks "leave" and "left"
 // After each set or batch returns it marks "state <digest>" (" purchase" for a purchase); each
 // frame ends with "frame" once the store's thread has caught up, as it does long before the
 // next frame on a working disk.
@@ -14,6 +16,7 @@
 
 #include "StoreDigest.h"
 #include "platform/core/Log.h"
+#include "platform/device/LocalNotificationScheduler.h"
 #include "platform/device/SqlitePreferenceStore.h"
 
 namespace {
@@ -35,6 +38,19 @@ int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: powercut_session play|open DIR\n");
         return 2;
+    }
+    if (std::strcmp(argv[1], "leave") == 0) {
+        vt::LocalNotificationScheduler reminders(argv[2]);
+        const auto now = std::chrono::system_clock::now();
+        Mark("leave");
+        {
+            vt::NotificationBatch batch(reminders);
+            for (int h = 0; h < 16; ++h)
+                reminders.Send("Vantoola_channel_24", "Play time!", "Come back",
+                               now + std::chrono::hours(24 * (h + 1)));
+        }
+        Mark("left");
+        return reminders.Pending().size() == 16 ? 0 : 4;
     }
     auto opened = vt::OpenPreferenceStore(argv[2]);
     auto* store = dynamic_cast<vt::SqlitePreferenceStore*>(opened.get());
