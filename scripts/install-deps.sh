@@ -22,12 +22,12 @@ for option in "$@"; do
     --package)
       packages+=("${package_tools[@]}") ;;
     --test)
-      # Tests, benchmarks, window tests under Xvfb, the fuzzers (clang), glxgears (the drawing
-      # reference of scripts/perf), the package checks.
+      # Tests, benchmarks, window tests under Xvfb, the fuzzers (clang), the format check,
+      # glxgears (the drawing reference of scripts/perf), the package checks.
       packages+=(
         libgtest-dev libgmock-dev libbenchmark-dev
         xvfb xauth openbox x11-utils xdotool
-        clang libclang-rt-14-dev
+        clang libclang-rt-14-dev clang-format
         mesa-utils
         "${package_tools[@]}"
       ) ;;
