@@ -216,9 +216,9 @@ TEST(HeldStoreLock, AtQuitWhatIsStillLockedOutIsNamedInOneLine) {
         store->SetString(std::string(kind) + "LVL", "3");
     }
     const std::string line = store->UnsavedReport();
-    for (const char* part : {"could not save 11 changes", "prefs.db", "locked", "Sound = 0",
-                             "coin = \"99999", "(300 characters)", "bisonBought = 1",
-                             "giraffeLVL = \"3\"", "zebraValue = \"40\""})
+    for (const char* part :
+         {"could not save 11 changes", "prefs.db", "locked", "Sound = 0", "coin = \"99999",
+          "(300 characters)", "bisonBought = 1", "giraffeLVL = \"3\"", "zebraValue = \"40\""})
         EXPECT_NE(line.find(part), std::string::npos) << part << " in: " << line;
     EXPECT_EQ(line.find(" more"), std::string::npos) << line;
     EXPECT_EQ(line.find('\n'), std::string::npos);
