@@ -134,6 +134,17 @@ INSTANTIATE_TEST_SUITE_P(
                   1.5, "MainMenu", "Shop"},
         PanelCase{"StartLeavesTheShop", Script().Click(0.5, "ShopButton").KeyDown(1.0, "pad_start"),
                   1.5, "MainMenu", "Shop"},
+        // The pad's east button goes back on a panel, and leaves a run alone.
+        PanelCase{"PadEastLeavesTheShop",
+                  Script().Click(0.5, "ShopButton").KeyDown(1.0, "pad_east"), 1.5, "MainMenu",
+                  "Shop"},
+        PanelCase{
+            "PadEastResumes",
+            Script().Click(kStart, "StartButton").KeyDown(2.0, "escape").KeyDown(2.5, "pad_east"),
+            3.0, "InGameMenu", "PauseMenu"},
+        PanelCase{"PadEastInARunDoesNotPause",
+                  Script().Click(kStart, "StartButton").KeyDown(2.0, "pad_east"), 2.5, "InGameMenu",
+                  "PauseMenu"},
         PanelCase{"EscapePauses", Script().Click(kStart, "StartButton").KeyDown(2.0, "escape"), 2.5,
                   "PauseMenu", "InGameMenu"},
         PanelCase{"PPausesAndResumes",
