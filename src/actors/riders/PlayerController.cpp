@@ -275,6 +275,14 @@ Routine PlayerController::movePlayerToAnimal() {
         distance = glm::length(local);
         co_await NextFrame{};
     }
+    if (!GameManager::IsStart) {
+        // The run ended under the slide (the animal crashed, say): nothing was mounted, so
+        // nothing is taken over or counted, and a thrown-off rider is not pulled to the origin.
+        matSets();
+        Pace::Normal();
+        animalInCatchZonebool = false;
+        co_return;
+    }
 
     animalCatchCounter += 1;
     matSets();
