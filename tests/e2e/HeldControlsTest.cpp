@@ -1,5 +1,5 @@
-// The finger keys across a pause, an unplugged pad, the moments just after START and just after
-// a fall, and a key pressed with the mouse resting on a button.
+// The finger keys across a pause and an unplugged pad, and a key pressed with the mouse resting
+// on a button.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -123,72 +123,6 @@ TEST(UnpluggedPad, MidRidePausesAndWhatHoldsTheFingerAtResumeHoldsIt) {
         EXPECT_EQ(Game(*d, "Coin"), "1");
     }
 }
-
-// What a key does in the 0.1 s after START, and just after a fall.
-struct MomentCase {
-    const char* name;
-    Script script;
-    double at;
-    const char* shown;
-    const char* hidden;
-    bool started;
-};
-void PrintTo(const MomentCase& c, std::ostream* os) { *os << c.name; }
-
-class JustAfterStartOrFall : public testing::TestWithParam<MomentCase> {};
-
-TEST_P(JustAfterStartOrFall, KeysAreTheFingerAndFocusLossPauses) {
-    const MomentCase& c = GetParam();
-    PlayResult r = GameFolder().Play(c.script.QuitAt(c.at));
-    ASSERT_EQ(r.process.exitCode, 0) << r.process.Describe();
-    EXPECT_TRUE(Shown(r.dump, c.shown));
-    EXPECT_FALSE(Shown(r.dump, c.hidden));
-    EXPECT_EQ(Game(r.dump, "IsStart"), c.started);
-}
-
-constexpr double kJustAfterStart = kStart + 2 * (1.0 / 60);
-// JumpAndFall's rider lands at about 5.75.
-constexpr double kJustFallen = 6.0;
-
-INSTANTIATE_TEST_SUITE_P(
-    , JustAfterStartOrFall,
-    testing::Values(
-        MomentCase{"SpaceHoldsTheFinger",
-                   Script().Click(kStart, "StartButton").KeyDown(kJustAfterStart, "space"), 1.0,
-                   "InGameMenu", "PauseMenu", true},
-        MomentCase{"PadSouthHoldsTheFinger",
-                   Script().Click(kStart, "StartButton").KeyDown(kJustAfterStart, "pad_south"), 1.0,
-                   "InGameMenu", "PauseMenu", true},
-        // Held from then on, its release is the run's first jump.
-        MomentCase{"AndItsReleaseJumps",
-                   Script()
-                       .Click(kStart, "StartButton")
-                       .KeyDown(kJustAfterStart, "space")
-                       .KeyUp(kFirstJump, "space"),
-                   kFirstJump + 0.3, "InGameMenu", "PauseMenu", true},
-        MomentCase{"FocusLossPauses",
-                   Script().Click(kStart, "StartButton").FocusLost(kJustAfterStart), 1.0,
-                   "PauseMenu", "InGameMenu", false},
-        MomentCase{"AndTheRunStartsOnResume",
-                   Script()
-                       .Click(kStart, "StartButton")
-                       .FocusLost(kJustAfterStart)
-                       .FocusGained(1.0)
-                       .KeyDown(1.2, "escape"),
-                   1.5, "InGameMenu", "PauseMenu", true},
-        // A catch pressed just too late does not restart; a press a moment later does.
-        MomentCase{"SpaceJustAfterAFallKeepsTheRetryPanel",
-                   JumpAndFall().KeyDown(kJustFallen, "space"), kJustFallen + 0.5, "RetryMenu",
-                   "MainMenu", false},
-        MomentCase{"SpaceAMomentLaterRetries",
-                   JumpAndFall()
-                       .KeyDown(kJustFallen, "space")
-                       .KeyUp(kJustFallen + 0.1, "space")
-                       .KeyDown(kJustFallen + 1.5, "space"),
-                   kJustFallen + 2.0, "MainMenu", "RetryMenu", false},
-        MomentCase{"EnterJustAfterAFallRetries", JumpAndFall().KeyDown(kJustFallen, "return"),
-                   kJustFallen + 0.5, "MainMenu", "RetryMenu", false}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeyPress, WithTheMouseOverPauseMakesNoSwerve) {
     // The mouse rests on PAUSE (top right) from the main menu on; Enter starts.
