@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
+#include <functional>
 
+#include "platform/physics/Physics.h"
 #include "progression/BigIntegerFormatter.h"
 #include "progression/ModelRecords.h"
 #include "scene/Level.h"
-#include "session/presentation/CameraFollow.h"
 #include "support/RideFixture.h"
 
 using namespace vt;
@@ -129,50 +129,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, RiderDepth,
                          ::testing::Values(DepthCase{-8, true}, DepthCase{-39, true},
                                            DepthCase{-41, false}, DepthCase{-5000, false}));
 
-// Every prop of the level with a top to stand on, built as the level builds it, and the
-// point above its top where the rider is let go.
-struct PropTopCase {
-    const char* kind;
-    nlohmann::json piece;
-    Vector3 above;
-};
-void PrintTo(const PropTopCase& c, std::ostream* os) { *os << c.kind; }
-
-class PropTop : public ::testing::TestWithParam<PropTopCase> {};
+// Every kind of prop in the level with a top to stand on, found in the level as it is built:
+// the rider is let go just above the top of the first one (for coin boxes, the highest box).
+class PropTop : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PropTop, ARiderDroppedOnItEndsTheRunAsAFallDoes) {
-    const PropTopCase& c = GetParam();
+    const std::string kind = GetParam();
     RideFixture f;
     f.Managers(true, true);
-    nlohmann::json level = {{"blocks", nlohmann::json::array()}};
-    nlohmann::json ground = {{"kind", "ground"}, {"z0", -100}, {"z1", 200}, {"half", 29}};
-    level["blocks"].push_back({{"pieces", {ground, c.piece}}});
-    for (int b = 0; b < 3; ++b) level["blocks"].push_back({{"pieces", nlohmann::json::array()}});
-    f.world.Build([&] { scene::BuildLevel(&level); });
-    PlayerController& rider = f.Rider(c.above);
+    scene::LevelBlocks level;
+    f.world.Build([&] { level = scene::BuildLevel(); });
+    f.Frames(1);
+    Transform* prop = nullptr;
+    std::function<void(Transform&)> visit = [&](Transform& t) {
+        if (t.gameObject().name == kind && (!prop || t.position().y > prop->position().y))
+            prop = &t;
+        for (Transform* c : t.children()) visit(*c);
+    };
+    for (GameObject* block : level.blocks) visit(block->transform());
+    ASSERT_TRUE(prop) << "no " << kind << " in the level";
+    const Vector3 at = prop->position();
+    RaycastHit top;
+    ASSERT_TRUE(Physics::Raycast(at + Vector3(0, 20, 0), -math::Up(), top));
+    ASSERT_EQ(&top.collider->transform(), prop) << "the ray meets the prop's own top";
+
+    PlayerController& rider = f.Rider(top.point + Vector3(0, 1.5f, 0));
     rider.PlayerOnAir = rider.isFirstJumped = true;
     rider.gameObject().GetComponent<Rigidbody>()->SetKinematic(false);
     f.StartRun();
-    CameraFollow::LookAt = false;
-
     ASSERT_TRUE(f.StepUntil([] { return !GameManager::IsStart; }, 180)) << "the run went on";
-    EXPECT_GT(rider.transform().position().y, 0.8f) << "it ended on the top, not the ground";
+    EXPECT_GT(rider.transform().position().y, top.point.y) << "it ended on the top";
     EXPECT_FALSE(rider.PlayerOnAir);
     EXPECT_TRUE(rider.IsInvoking(&PlayerController::doDelayEnd));
     EXPECT_EQ(RideFixture::Vibrations(), std::vector<int>{80});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Props, PropTop,
-    ::testing::Values(
-        PropTopCase{"rock", {{"kind", "rock"}, {"x", 0}, {"z", 50}, {"size", 2}}, {0, 3.5f, 50}},
-        PropTopCase{"tree", {{"kind", "tree"}, {"x", 0}, {"z", 50}, {"size", 2}}, {0, 7.5f, 50}},
-        PropTopCase{"log",
-                    {{"kind", "log"}, {"x", 0}, {"z", 50}, {"length", 8}, {"yaw", 90}},
-                    {0, 2.5f, 50}},
-        PropTopCase{"wall", {{"kind", "wall"}, {"x", 0}, {"z", 50}, {"length", 10}}, {0, 4, 50}},
-        // Three rows of boxes, 3.3 high; the top box sits a little left of the stack's x.
-        PropTopCase{"coinBoxes",
-                    {{"kind", "coinBoxes"}, {"x", 0}, {"z", 50}, {"rows", 3}},
-                    {-0.58f, 4.8f, 50}}),
-    [](const auto& info) { return std::string(info.param.kind); });
+INSTANTIATE_TEST_SUITE_P(Props, PropTop,
+                         ::testing::Values("rock", "tree", "log", "wall", "CoinBox"),
+                         [](const auto& info) { return std::string(info.param); });
