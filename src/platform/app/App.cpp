@@ -277,6 +277,8 @@ int Session::Start() {
         Input::SetKeyTap([named](std::string_view key, bool down, float x) {
             if (key == "stick")
                 named("", InputEvent::Type::Stick, x);
+            else if (key == "padremoved")
+                named("", InputEvent::Type::PadRemoved, 0);
             else
                 named(std::string(key).c_str(),
                       down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, 0);
