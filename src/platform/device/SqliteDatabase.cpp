@@ -325,15 +325,17 @@ bool PageTableOf(sqlite3* db, const SqliteDatabase::Table& table, PageTable* out
     struct Column {
         std::string name, type;
         int pk;
+        bool notNull;
     };
     std::vector<Column> columns;
-    ok = sqlite3_prepare_v2(db, "SELECT name, upper(type), pk FROM pragma_table_info(?1)", -1, &q,
-                            nullptr) == SQLITE_OK;
+    ok = sqlite3_prepare_v2(db,
+                            "SELECT name, upper(type), pk, \"notnull\" FROM pragma_table_info(?1)",
+                            -1, &q, nullptr) == SQLITE_OK;
     if (ok) sqlite3_bind_text(q, 1, table.name.c_str(), -1, SQLITE_TRANSIENT);
     while (ok && sqlite3_step(q) == SQLITE_ROW) {
         columns.push_back({reinterpret_cast<const char*>(sqlite3_column_text(q, 0)),
                            reinterpret_cast<const char*>(sqlite3_column_text(q, 1)),
-                           sqlite3_column_int(q, 2)});
+                           sqlite3_column_int(q, 2), sqlite3_column_int(q, 3) != 0});
     }
     sqlite3_finalize(q);
     // A table without rowid keeps its key columns first; a rowid table keeps an INTEGER
@@ -361,6 +363,14 @@ bool PageTableOf(sqlite3* db, const SqliteDatabase::Table& table, PageTable* out
         }
         if (at == -2) return false;
         out->recordColumn.push_back(at);
+        for (const Column& c : columns) {
+            if (c.name != wanted) continue;
+            // SQLite's affinity rule: a declared type naming text keeps numbers as text.
+            out->text.push_back(c.type.find("CHAR") != std::string::npos ||
+                                c.type.find("CLOB") != std::string::npos ||
+                                c.type.find("TEXT") != std::string::npos);
+            out->notNull.push_back(c.notNull || c.pk > 0);
+        }
     }
     return ok;
 }

@@ -1,5 +1,6 @@
 #include "platform/device/SqlitePages.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -211,20 +212,25 @@ struct Reader {
         return true;
     }
 
-    bool TakeRow(const std::string& payload, uint64_t rowid) {
+    // The wanted columns of a record; false when it could not have been stored in this table
+    // (a number in a TEXT column, which SQLite would have stored as text; NULL in NOT NULL).
+    bool MakeRow(const std::string& payload, uint64_t rowid, StoredRow* row) const {
         std::vector<StoredCell> values;
         if (!ParseRecord(payload, &values)) return false;
-        StoredRow row;
-        for (const int col : table.recordColumn) {
+        row->clear();
+        for (size_t k = 0; k < table.recordColumn.size(); ++k) {
+            const int col = table.recordColumn[k];
+            StoredCell c;
             if (col < 0) {
-                row.push_back({.type = kInteger, .i = int64_t(rowid), .d = 0, .bytes = {}});
+                c = {.type = kInteger, .i = int64_t(rowid), .d = 0, .bytes = {}};
             } else if (size_t(col) < values.size()) {
-                row.push_back(values[size_t(col)]);
-            } else {
-                row.push_back({});  // added to the table after the row was written
-            }
+                c = values[size_t(col)];
+            }  // else added to the table after the row was written: NULL
+            if (k < table.text.size() && table.text[k] && (c.type == kInteger || c.type == kFloat))
+                return false;
+            if (k < table.notNull.size() && table.notNull[k] && c.type == kNull) return false;
+            row->push_back(std::move(c));
         }
-        rows.push_back(std::move(row));
         return true;
     }
 
@@ -236,57 +242,72 @@ struct Reader {
         const uint8_t type = uint8_t(page[head]);
         const uint8_t leaf = table.withoutRowid ? kLeafIndex : kLeafTable;
         const uint8_t interior = table.withoutRowid ? kInteriorIndex : kInteriorTable;
-        if (type != leaf && type != interior) return Search(page, head, leaf);
+        if (type != leaf && type != interior) return Leaf(page, head, {});
         const size_t pointers = head + (type == leaf ? 8 : 12);
         const uint32_t count = Be16(page, head + 3);
-        std::set<size_t> taken;
+        std::set<size_t> pointed;
         for (uint32_t k = 0; k < count && pointers + 2 * k + 2 <= page.size(); ++k) {
             size_t at = Be16(page, pointers + 2 * k);
             if (at < pointers || at >= pages.usable()) continue;
-            if (type == interior) {
-                if (at + 4 > page.size()) continue;
-                Walk(Be32(page, at));
-                if (type == kInteriorTable) continue;
-                at += 4;  // an index's interior cell holds a row as well
-            }
-            uint64_t rowid = 0;
-            std::string payload;
-            size_t end;
-            if (Cell(page, at, type == interior ? leaf : type, &rowid, &payload, &end) &&
-                TakeRow(payload, rowid))
-                taken.insert(at);
-        }
-        if (type == interior) Walk(Be32(page, head + 8));
-        // A cell whose pointer was damaged is still where it was.
-        if (type == leaf && taken.size() < count) Search(page, pointers + 2 * count, leaf, taken);
-    }
-
-    // Whole cells anywhere in the page's content area, past the bytes already read.
-    void Search(const std::string& page, size_t from, uint8_t leaf,
-                const std::set<size_t>& taken = {}) {
-        std::vector<std::pair<size_t, size_t>> used;
-        for (const size_t at : taken) {
-            uint64_t rowid = 0;
-            std::string payload;
-            size_t end;
-            if (Cell(page, at, leaf, &rowid, &payload, &end)) used.push_back({at, end});
-        }
-        for (size_t at = from; at < pages.usable(); ++at) {
-            bool inside = false;
-            for (const auto& [b, e] : used) inside = inside || (at >= b && at < e);
-            if (inside) continue;
-            uint64_t rowid = 0;
-            std::string payload;
-            size_t end;
-            if (!Cell(page, at, leaf, &rowid, &payload, &end) || payload.empty()) continue;
-            const size_t before = rows.size();
-            if (!TakeRow(payload, rowid)) continue;
-            if (rows.back().empty() || rows.back()[0].type == kNull) {
-                rows.resize(before);
+            if (type == leaf) {
+                pointed.insert(at);
                 continue;
             }
-            used.push_back({at, end});
-            at = end - 1;
+            if (at + 4 > page.size()) continue;
+            Walk(Be32(page, at));
+            if (type == kInteriorTable) continue;
+            // An index's interior cell holds a row as well.
+            uint64_t rowid = 0;
+            std::string payload;
+            size_t end;
+            StoredRow row;
+            if (Cell(page, at + 4, leaf, &rowid, &payload, &end) && MakeRow(payload, rowid, &row))
+                rows.push_back(std::move(row));
+        }
+        if (type == interior) return Walk(Be32(page, head + 8));
+        Leaf(page, pointers + 2 * count, pointed);
+    }
+
+    // A leaf's rows: every whole cell in its content area. A cell found where no pointer says
+    // one starts (the pointers or the header were damaged) is taken only where it fits between
+    // others: SQLite packs cells end to end, and the space it frees is zeros. Where two overlap,
+    // the one a pointer names, then the one that fits, wins.
+    void Leaf(const std::string& page, size_t from, const std::set<size_t>& pointed) {
+        struct Found {
+            size_t start, end;
+            StoredRow row;
+            int score = 0;
+        };
+        const uint8_t leaf = table.withoutRowid ? kLeafIndex : kLeafTable;
+        const size_t usable = pages.usable();
+        std::vector<Found> found;
+        std::set<size_t> starts, ends;
+        for (size_t at = from; at < usable; ++at) {
+            uint64_t rowid = 0;
+            std::string payload;
+            size_t end;
+            StoredRow row;
+            if (!Cell(page, at, leaf, &rowid, &payload, &end) || !MakeRow(payload, rowid, &row))
+                continue;
+            found.push_back({at, end, std::move(row)});
+            starts.insert(at);
+            ends.insert(end);
+        }
+        for (Found& f : found) {
+            const bool before = ends.count(f.start) > 0;
+            const bool after = f.end >= usable || starts.count(f.end) > 0 || page[f.end] == 0;
+            f.score = (pointed.count(f.start) ? 4 : 0) + (before ? 1 : 0) + (after ? 1 : 0);
+        }
+        std::stable_sort(found.begin(), found.end(),
+                         [](const Found& a, const Found& b) { return a.score > b.score; });
+        std::vector<std::pair<size_t, size_t>> taken;
+        for (Found& f : found) {
+            if (f.score == 0) break;
+            bool overlaps = false;
+            for (const auto& [b, e] : taken) overlaps = overlaps || (f.start < e && b < f.end);
+            if (overlaps) continue;
+            taken.push_back({f.start, f.end});
+            rows.push_back(std::move(f.row));
         }
     }
 };

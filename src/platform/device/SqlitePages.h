@@ -25,6 +25,8 @@ struct PageTable {
     // For each column wanted, its place in a stored record; -1 for the rowid itself (an
     // INTEGER PRIMARY KEY).
     std::vector<int> recordColumn;
+    // For each column wanted: declared TEXT (a number there is damage), NOT NULL.
+    std::vector<bool> text, notNull;
 };
 
 // Every row of the table whose cell is whole, from the main file with the WAL's committed

@@ -371,25 +371,39 @@ TEST(SqlitePreferenceStore, ADamagedSectorOnTheOnePageLosesOnlyTheRowsItHeld) {
         OnePage(made / "prefs.db", "SELECT rootpage FROM sqlite_schema WHERE name = 'prefs'");
     const size_t pageStart = size_t(page - 1) * 4096;
 
-    for (size_t sector = 0; sector < 8; ++sector) {
-        SCOPED_TRACE("sector " + std::to_string(sector));
+    // Each sector once overwritten with one byte, once with noise.
+    std::mt19937 noise(7);
+    for (size_t damage = 0; damage < 16; ++damage) {
+        const size_t sector = damage % 8;
+        SCOPED_TRACE("sector " + std::to_string(sector) + (damage < 8 ? ", one byte" : ", noise"));
         TempFolder folder;
         std::string bytes = original;
         const size_t from = pageStart + sector * 512, to = from + 512;
-        std::fill_n(bytes.begin() + long(from), 512, '\xAB');
+        for (size_t k = from; k < to; ++k) bytes[k] = damage < 8 ? '\xAB' : char(noise());
         test::WriteBytes(folder / "prefs.db", bytes);
         LogCapture log;
         const auto back = MustOpen(folder / "prefs.db")->All();
+        // Noise can look like a cell to SQLite as well; a byte repeated cannot.
+        if (damage < 8) {
+            for (const auto& [key, value] : back)
+                EXPECT_TRUE(rows.count(key)) << "a row never stored came back: " << key;
+        }
         for (const auto& [key, value] : rows) {
             // The cell: a few bytes of lengths, the key, the value.
             const size_t at = original.find(key + value, pageStart);
             ASSERT_NE(at, std::string::npos) << key;
             const bool hit = at - 5 < to && at + key.size() + value.size() > from;
             const auto it = back.find(key);
-            if (it != back.end()) {
+            // A cell the damage left whole comes back as it was; one it hit may come back with
+            // what the damage wrote, as SQLite itself would read it.
+            if (!hit) {
+                if (it == back.end()) {
+                    ADD_FAILURE() << key << " was not in the damaged sector but did not come back";
+                    continue;
+                }
                 EXPECT_EQ(it->second.s, value) << key << " comes back as it was";
-            } else {
-                EXPECT_TRUE(hit) << key << " was not in the damaged sector but did not come back";
+            } else if (damage < 8 && it != back.end()) {
+                EXPECT_EQ(it->second.s, value) << key;
             }
         }
     }
