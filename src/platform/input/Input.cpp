@@ -47,7 +47,10 @@ struct Event {
     Vector2 at{0, 0};
     int finger = 0;
     TouchPhase phase = TouchPhase::Began;
+    bool synthetic = false;  // made from keys, not by a pointer
 };
+
+bool IsPadKey(int key) { return std::string_view(kKeys[key].name).starts_with("pad_"); }
 
 struct State {
     bool down = false, up = false, held = false;
@@ -58,6 +61,7 @@ struct State {
     std::array<bool, kKeyCount> keys{};
     std::array<bool, kControls> controlHeld{}, pressed{}, released{};
     float stick = 0;
+    InputDevice device = InputDevice::Touch;
 };
 
 std::function<void(std::string_view, bool, float)>& KeyTapFn() {
@@ -127,9 +131,16 @@ void Input::QueueStick(float x) {
     S().queue.push_back({Event::Stick, {x, 0}});
 }
 
-void Input::QueueSyntheticPress(Vector2 at) { S().queue.push_back({Event::Press, at}); }
-void Input::QueueSyntheticRelease(Vector2 at) { S().queue.push_back({Event::Release, at}); }
-void Input::QueueDrag(float dx) { S().queue.push_back({Event::Drag, {dx, 0}}); }
+void Input::QueueSyntheticPress(Vector2 at) {
+    S().queue.push_back({Event::Press, at, 0, TouchPhase::Began, true});
+}
+void Input::QueueSyntheticRelease(Vector2 at) {
+    S().queue.push_back({Event::Release, at, 0, TouchPhase::Began, true});
+}
+void Input::QueueDrag(float dx) {
+    S().queue.push_back({Event::Drag, {dx, 0}, 0, TouchPhase::Began, true});
+}
+InputDevice Input::lastDevice() { return S().device; }
 
 void Input::SetKeyTap(std::function<void(std::string_view, bool, float)> tap) {
     KeyTapFn() = std::move(tap);
@@ -177,6 +188,12 @@ void Input::BeginFrame() {
         t.deltaPosition = {0, 0};
     }
     for (const Event& e : s.queue) {
+        if (e.kind == Event::Key)
+            s.device = IsPadKey(e.finger) ? InputDevice::Gamepad : InputDevice::Keyboard;
+        else if (e.kind == Event::Stick)
+            s.device = e.at.x != 0 ? InputDevice::Gamepad : s.device;
+        else if (!e.synthetic)
+            s.device = InputDevice::Touch;
         switch (e.kind) {
             case Event::Press:
                 s.delta += e.at - s.position;

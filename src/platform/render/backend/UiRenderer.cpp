@@ -264,7 +264,7 @@ struct UiRenderer::Impl {
             const Vector2 scale(std::abs(ls.x), std::abs(ls.y));
             const float k = Canvas::Scale();
             const Vector2 centre = Canvas::ReferenceToScreen(rect->ReferenceCentre());
-            const Vector2 half = rect->size * 0.5f * scale * k;
+            const Vector2 half = rect->ReferenceSize() * 0.5f * scale * k;
             if (auto* image = go.GetComponent<Image>(); image && image->enabled) {
                 Vector4 c = image->color;
                 auto* b = go.GetComponent<Button>();

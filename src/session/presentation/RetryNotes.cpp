@@ -1,0 +1,42 @@
+#include "session/presentation/RetryNotes.h"
+
+#include "kinds/StoredKeys.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/device/Device.h"
+#include "platform/input/Input.h"
+#include "platform/render/Animator.h"
+#include "session/game/GameManager.h"
+#include "session/presentation/AudioManager.h"
+#include "session/presentation/ControlHints.h"
+#include "session/presentation/UIManager.h"
+
+namespace vt {
+
+void RetryNotes::Update() {
+    // The best as it stood when the run began: the retry panel saves the new one first.
+    if (GameManager::IsStart && !running_) {
+        const Loaded<int32_t> best = Load(Device::Prefs(), StoredKeys::bestDistanse, false);
+        bestBefore_ = best.ok() ? best.value : 0;
+        tutorialRun_ = GameManager::GameRunCounter <= 5;
+    }
+    running_ = GameManager::IsStart;
+    const bool shown = RetryMenu && RetryMenu->activeInHierarchy();
+    if (shown && !retryShown_) OnRetryShown();
+    retryShown_ = shown;
+}
+
+void RetryNotes::OnRetryShown() {
+    if (UIManager::Distance > bestBefore_ && NewBest) {
+        NewBest->SetActive(true);
+        if (auto* animator = NewBest->GetComponent<Animator>()) animator->SetTrigger("run");
+        if (GameManager::Sounds)
+            if (auto* audio = FindObjectOfType<AudioManager>()) audio->Play("NewBest");
+    }
+    if (!RetryReason || !tutorialRun_) return;
+    const bool flying = Player && !Player->transform().parent();
+    RetryReason->text = flying ? ControlHints::CatchAdvice(Input::lastDevice())
+                               : "RIDE CLEAR OF ROCKS, WATER AND THE VALLEY'S EDGES";
+}
+
+}  // namespace vt
