@@ -5,6 +5,7 @@
 #include <string>
 
 #include "scene/UiParts.h"
+#include "scene/art/Sprites.h"
 #include "session/presentation/ControlHints.h"
 #include "session/presentation/MenuActions.h"
 #include "session/presentation/UIManager.h"
@@ -15,12 +16,14 @@ namespace vt::scene {
 
 namespace {
 
-const Vector4 kScreenShade{0.06f, 0.08f, 0.12f, 0.97f};
+const Vector4 kScreenShade{0.06f, 0.08f, 0.12f, 1};
 
 GameObject& Screen(const std::string& name, GameObject& canvas, const std::string& title,
                    MenuActions& actions) {
     GameObject& s = Panel(name, canvas, false, kScreenShade);
-    // The shade takes the presses meant for whatever lies under the screen.
+    // Square and opaque to the screen's edges, so nothing of the menu under it shows; it
+    // takes the presses meant for that menu.
+    s.GetComponent<Image>()->sprite = art::GetSprite("White");
     s.GetComponent<Image>()->raycastTarget = true;
     Label(name + "Title", s, {0, -760}, {900, 140}, 110, title, kGold);
     MakeButton(

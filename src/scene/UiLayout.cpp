@@ -215,10 +215,11 @@ GameObject& BuildUi(UIManager& ui, GameManager& game) {
     auto& notes = canvas.AddComponent<RetryNotes>();
     notes.RetryMenu = &retry;
     notes.Player = ui.Player;
-    notes.RetryReason = &Label("RetryReason", retry, {0, 220}, {1000, 80}, 40, "", kWhite);
-    GameObject& best = Element("NewBest", retry, {250, -250}, {380, 150});
-    Picture("NewBestStar", best, {-130, 0}, {110, 110}, "Star");
-    Label("NewBestText", best, {50, 0}, {260, 100}, 60, "NEW BEST!", kGold);
+    notes.RetryReason = &Label("RetryReason", retry, {0, 170}, {1000, 70}, 46, "", kGold);
+    notes.RetryReasonMore = &Label("RetryReasonMore", retry, {0, 240}, {1000, 70}, 46, "");
+    GameObject& best = Element("NewBest", retry, {0, -10}, {420, 130});
+    Picture("NewBestStar", best, {-150, 0}, {110, 110}, "Star");
+    Label("NewBestText", best, {50, 0}, {290, 100}, 66, "NEW BEST!", kGold);
     UiAnimator(best, art::StampPose());
     best.SetActive(false);
     notes.NewBest = &best;

@@ -32,7 +32,7 @@ ControlHints::Words ControlHints::WordsFor(int index, InputDevice device) {
 
 std::string ControlHints::CatchAdvice(InputDevice device) {
     const char* press[3] = {"PRESS", "PRESS SPACE", "PRESS A"};
-    return std::string(press[int(device)]) + " WHEN AN ANIMAL GLOWS UNDER YOU TO CATCH IT";
+    return std::string(press[int(device)]) + " THEN TO CATCH IT";
 }
 
 void ControlHints::Start() { Show(Input::lastDevice()); }

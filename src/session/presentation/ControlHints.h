@@ -32,7 +32,8 @@ public:
         const char* key;
     };
     static Words WordsFor(int index, InputDevice device);
-    // How to catch, for the retry panel's note after a tutorial fall in flight.
+    // How to catch, for the retry panel's note after a tutorial fall in flight (its second
+    // line; the first says what the glow means).
     static std::string CatchAdvice(InputDevice device);
 
     void Start() override;

@@ -33,10 +33,14 @@ void RetryNotes::OnRetryShown() {
         if (GameManager::Sounds)
             if (auto* audio = FindObjectOfType<AudioManager>()) audio->Play("NewBest");
     }
-    if (!RetryReason || !tutorialRun_) return;
-    const bool flying = Player && !Player->transform().parent();
-    RetryReason->text = flying ? ControlHints::CatchAdvice(Input::lastDevice())
-                               : "RIDE CLEAR OF ROCKS, WATER AND THE VALLEY'S EDGES";
+    if (!RetryReason || !RetryReasonMore || !tutorialRun_) return;
+    if (Player && !Player->transform().parent()) {  // fell in flight: nothing was caught
+        RetryReason->text = "AN ANIMAL GLOWS WHEN IN REACH";
+        RetryReasonMore->text = ControlHints::CatchAdvice(Input::lastDevice());
+    } else {
+        RetryReason->text = "YOUR ANIMAL CRASHED OR FELL";
+        RetryReasonMore->text = "STEER CLEAR OF ROCKS AND EDGES";
+    }
 }
 
 }  // namespace vt
