@@ -62,9 +62,9 @@ void DesktopControls::Back() {
 // The open panel always has a focused button, its main one until the arrows move it.
 void DesktopControls::Panels() {
     if (!EventSystem::focused()) {
-        for (const char* name : {"QuitNoButton", "CreditsBackButton", "HelpBackButton",
-                                 "SettingsBackButton", "ResumeButton", "RetryButton",
-                                 "ShopCloseButton", "StartButton"})
+        for (const char* name :
+             {"QuitNoButton", "CreditsBackButton", "HelpBackButton", "SettingsBackButton",
+              "ResumeButton", "RetryButton", "ShopCloseButton", "StartButton"})
             if (Button* b = ButtonNamed(name); b && EventSystem::IsReachable(*b)) {
                 EventSystem::SetFocus(b);
                 break;

@@ -27,8 +27,8 @@ GameObject& Screen(const std::string& name, GameObject& canvas, const std::strin
     s.GetComponent<Image>()->raycastTarget = true;
     Label(name + "Title", s, {0, -760}, {900, 140}, 110, title, kGold);
     MakeButton(
-        name + "BackButton", s, {0, 800}, {420, 130}, "ButtonGreen",
-        [&actions] { actions.Back(); }, "BACK", 64);
+        name + "BackButton", s, {0, 800}, {420, 130}, "ButtonGreen", [&actions] { actions.Back(); },
+        "BACK", 64);
     return s;
 }
 
@@ -40,11 +40,11 @@ Text& RowLabel(const std::string& name, GameObject& parent, float y, const std::
 void VolumeRow(const std::string& name, GameObject& s, float y, const std::string& caption,
                Ref<Text>& value, std::function<void(int)> step) {
     RowLabel(name, s, y, caption);
-    MakeButton(name + "DownButton", s, {110, y}, {120, 120}, "RoundBlue", [step] { step(-1); },
-               "-", 72);
+    MakeButton(
+        name + "DownButton", s, {110, y}, {120, 120}, "RoundBlue", [step] { step(-1); }, "-", 72);
     value = &Label(name + "Value", s, {265, y}, {170, 90}, 56, "100%");
-    MakeButton(name + "UpButton", s, {420, y}, {120, 120}, "RoundBlue", [step] { step(1); }, "+",
-               72);
+    MakeButton(
+        name + "UpButton", s, {420, y}, {120, 120}, "RoundBlue", [step] { step(1); }, "+", 72);
 }
 
 void BuildSettings(GameObject& canvas, MenuActions& actions, UIManager& ui) {
@@ -54,11 +54,11 @@ void BuildSettings(GameObject& canvas, MenuActions& actions, UIManager& ui) {
               [&actions](int d) { actions.MusicVolume(d); });
     VolumeRow("EffectsVolume", s, -270, "EFFECTS", actions.EffectsVolumeText,
               [&actions](int d) { actions.EffectsVolume(d); });
-    Label("SettingsSoundNote", s, {0, -150}, {1000, 60}, 38,
-          "THE SPEAKER BUTTON ON THE MENUS MUTES BOTH", {0.8f, 0.85f, 0.9f, 1});
+    Label("SettingsSoundNote", s, {0, -150}, {1000, 60}, 40, "THE SPEAKER BUTTON MUTES BOTH",
+          {0.8f, 0.85f, 0.9f, 1});
     RowLabel("Vibration", s, -20, "VIBRATION");
-    GameObject& vibrate = MakeButton(
-        "VibrationButton", s, {265, -20}, {320, 120}, "ButtonBlue", [&ui] { ui.VibrateSwitch(); });
+    GameObject& vibrate = MakeButton("VibrationButton", s, {265, -20}, {320, 120}, "ButtonBlue",
+                                     [&ui] { ui.VibrateSwitch(); });
     actions.VibrationText = &Label("VibrationValue", vibrate, {0, -4}, {280, 90}, 56, "ON");
     GameObject& row = Element("FullscreenRow", s, {0, 160}, {1080, 140});
     RowLabel("Fullscreen", row, 0, "FULLSCREEN");
@@ -110,10 +110,10 @@ void BuildCredits(GameObject& canvas, MenuActions& actions) {
     Label("CreditsBuiltWith", s, {0, -560}, {1000, 60}, 40, "BUILT WITH", kGold);
     const float top = -480, step = std::min(72.0f, 1150.0f / float(kCreditRowCount));
     for (int i = 0; i < kCreditRowCount; ++i) {
-        Text& row = Label("Credit" + std::to_string(i), s, {0, top + step * float(i)},
-                          {1000, step - 4}, 38,
-                          std::string(kCreditRows[i].name) + ": " + kCreditRows[i].licence,
-                          {0.85f, 0.9f, 0.95f, 1});
+        Text& row =
+            Label("Credit" + std::to_string(i), s, {0, top + step * float(i)}, {1000, step - 4}, 38,
+                  std::string(kCreditRows[i].name) + ": " + kCreditRows[i].licence,
+                  {0.85f, 0.9f, 0.95f, 1});
         row.bold = false;
     }
 }

@@ -22,7 +22,6 @@ extern const int kCreditRowCount;
 
 // Builds the four screens under `canvas` (after everything else, so they are drawn on top)
 // and fills the fields of `actions` and the help line of `hints`.
-void BuildMenuScreens(GameObject& canvas, MenuActions& actions, UIManager& ui,
-                      ControlHints& hints);
+void BuildMenuScreens(GameObject& canvas, MenuActions& actions, UIManager& ui, ControlHints& hints);
 
 }  // namespace vt::scene

@@ -7,10 +7,10 @@
 #include "platform/core/World.h"
 #include "platform/render/Animator.h"
 #include "platform/ui/Ui.h"
-#include "scene/art/Sprites.h"
-#include "scene/art/UiPoses.h"
 #include "scene/MenuScreens.h"
 #include "scene/UiParts.h"
+#include "scene/art/Sprites.h"
+#include "scene/art/UiPoses.h"
 #include "session/game/GameManager.h"
 #include "session/presentation/ControlHints.h"
 #include "session/presentation/MenuActions.h"
@@ -136,7 +136,7 @@ GameObject& BuildUi(UIManager& ui, GameManager& game) {
     // In-game HUD.
     GameObject& hud = Panel("InGameMenu", canvas, false, {0, 0, 0, 0});
     ui.InGameMenu = &hud;
-    CoinLine("InGameMenuCoin", hud, {-300, -860}, ui.InGameMenuCoin, kTopLeft);
+    CoinLine("InGameMenuCoin", hud, {-340, -860}, ui.InGameMenuCoin, kTopLeft);
     ui.InGameMenuDistance = &Label("InGameMenuDistance", hud, {0, -740}, {600, 120}, 110, "0m");
     Anchor(*ui.InGameMenuDistance, kTop);
     Anchor(MakeButton("PauseButton", hud, {440, -860}, {130, 130}, "RoundBlue",
@@ -164,7 +164,8 @@ GameObject& BuildUi(UIManager& ui, GameManager& game) {
         ControlHints::Hint& h = hints.hints[size_t(hintIndex++)];
         h.hand = &g;
         h.caption = &Label(std::string(name) + "Caption", g, {0, 260}, {900, 80}, 56, caption);
-        GameObject& cap = Picture(std::string(name) + "KeyCap", g, {0, 40}, {360, 150}, "ButtonGrey");
+        GameObject& cap =
+            Picture(std::string(name) + "KeyCap", g, {0, 40}, {360, 150}, "ButtonGrey");
         h.keyCap = &cap;
         h.keyCapText = &Label(std::string(name) + "KeyCapText", cap, {0, -6}, {320, 110}, 72, "");
         cap.SetActive(false);

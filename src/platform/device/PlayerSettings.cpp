@@ -30,7 +30,8 @@ PlayerSettings& PlayerSettings::Current() {
 
 void PlayerSettings::UseFolder(const std::filesystem::path& folder) {
     Folder() = folder;
-    Current() = folder.empty() ? PlayerSettings{} : LoadPlayerSettings(folder).value_or(PlayerSettings{});
+    Current() =
+        folder.empty() ? PlayerSettings{} : LoadPlayerSettings(folder).value_or(PlayerSettings{});
 }
 
 void PlayerSettings::Save() {
@@ -50,7 +51,7 @@ std::optional<PlayerSettings> LoadPlayerSettings(const std::filesystem::path& fo
                      "); the settings are the defaults");
         return std::nullopt;
     }
-    struct stat st{};
+    struct stat st {};
     std::string text;
     bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxBytes;
     if (plain) {
@@ -58,8 +59,7 @@ std::optional<PlayerSettings> LoadPlayerSettings(const std::filesystem::path& fo
         plain = ::read(fd, text.data(), text.size()) == ssize_t(text.size());
     }
     ::close(fd);
-    const nlohmann::json j =
-        plain ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
+    const nlohmann::json j = plain ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
     auto volume = [&](const char* key) {
         return j.contains(key) && j[key].is_number_integer() && j[key].get<int64_t>() >= 0 &&
                j[key].get<int64_t>() <= PlayerSettings::kMaxVolume;

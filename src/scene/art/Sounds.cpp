@@ -581,8 +581,8 @@ std::shared_ptr<const AudioClip> Make(std::string_view name) {
 }  // namespace
 
 const std::vector<std::string_view>& ClipNames() {
-    static const std::vector<std::string_view> names = {"Main",  "jungle",  "Run",     "Coin",
-                                                        "jump",  "catch",   "Alert",   "Cow",
+    static const std::vector<std::string_view> names = {"Main",  "jungle",  "Run",      "Coin",
+                                                        "jump",  "catch",   "Alert",    "Cow",
                                                         "Zebra", "Giraffe", "Elephant", "NewBest"};
     return names;
 }

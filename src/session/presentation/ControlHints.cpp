@@ -7,7 +7,8 @@ namespace {
 constexpr ControlHints::Words kWords[ControlHints::kHints][3] = {
     {{"PRESS AND HOLD", ""}, {"HOLD SPACE", "SPACE"}, {"HOLD A", "A"}},
     {{"RELEASE TO JUMP", ""}, {"LET GO OF SPACE TO JUMP", "SPACE"}, {"LET GO OF A TO JUMP", "A"}},
-    {{"SWIPE TO STEER", ""}, {"STEER WITH \xE2\x86\x90 \xE2\x86\x92", "\xE2\x86\x90 \xE2\x86\x92"},
+    {{"SWIPE TO STEER", ""},
+     {"STEER WITH \xE2\x86\x90 \xE2\x86\x92", "\xE2\x86\x90 \xE2\x86\x92"},
      {"STEER WITH THE STICK", "STICK"}},
     {{"PRESS TO CATCH, THEN HOLD", ""},
      {"PRESS SPACE TO CATCH, THEN HOLD", "SPACE"},
@@ -28,6 +29,10 @@ const char* kHelp[3][4] = {
 
 ControlHints::Words ControlHints::WordsFor(int index, InputDevice device) {
     return kWords[index][int(device)];
+}
+
+const char* ControlHints::HelpLine(int line, InputDevice device) {
+    return kHelp[int(device)][line];
 }
 
 std::string ControlHints::CatchAdvice(InputDevice device) {

@@ -23,7 +23,7 @@ public:
         Ref<GameObject> keyCap;  // shown for keys and pads, in place of the hand
         Ref<Text> keyCapText;
     };
-    std::array<Hint, kHints> hints;  // scene data
+    std::array<Hint, kHints> hints;         // scene data
     std::array<Ref<Text>, 4> HelpControls;  // the help screen's lines for the device in use
 
     // The words of hint `index` for `device`: its caption, and the key cap ("" for touch).
@@ -32,6 +32,8 @@ public:
         const char* key;
     };
     static Words WordsFor(int index, InputDevice device);
+    // Line `line` (0 to 3) of the help screen's controls for `device`.
+    static const char* HelpLine(int line, InputDevice device);
     // How to catch, for the retry panel's note after a tutorial fall in flight (its second
     // line; the first says what the glow means).
     static std::string CatchAdvice(InputDevice device);

@@ -14,9 +14,9 @@ class RetryNotes : public Behaviour {
 public:
     // Scene data.
     Ref<GameObject> RetryMenu;
-    Ref<GameObject> Player;      // the rider: in flight it has no parent
-    Ref<GameObject> NewBest;     // carries an Animator; shown when the run set a record
-    Ref<Text> RetryReason;       // two lines, "" unless a tutorial run fell
+    Ref<GameObject> Player;   // the rider: in flight it has no parent
+    Ref<GameObject> NewBest;  // carries an Animator; shown when the run set a record
+    Ref<Text> RetryReason;    // two lines, "" unless a tutorial run fell
     Ref<Text> RetryReasonMore;
 
     void Update() override;

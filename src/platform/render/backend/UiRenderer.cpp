@@ -233,15 +233,10 @@ struct UiRenderer::Impl {
     }
 
     void DrawText(const Text& t, Vector2 centre, Vector2 half, Vector2 scale) {
-        const float canvas = Canvas::Scale();
-        int px = std::clamp(int(std::lround(t.fontSize * canvas)), 1, 512);
-        if (t.resizeTextForBestFit) {
-            const int minPx = std::clamp(int(std::lround(t.resizeTextMinSize * canvas)), 1, px);
-            // The box in the text's own pixels: a scaled element scales the drawn text too.
-            const Vector2 box(scale.x > 0 ? 2 * half.x / scale.x : 0,
-                              scale.y > 0 ? 2 * half.y / scale.y : 0);
-            px = fonts.FitPixels(t.text, px, minPx, t.bold, box);
-        }
+        // The box in the text's own pixels: a scaled element scales the drawn text too.
+        const Vector2 box(scale.x > 0 ? 2 * half.x / scale.x : 0,
+                          scale.y > 0 ? 2 * half.y / scale.y : 0);
+        const int px = DrawnTextPixels(fonts, t, box);
         const Texture* tex = TextTexture(t.text, px, t.bold);
         if (!tex) return;
         const Vector2 size = Vector2(tex->width, tex->height) * scale;
