@@ -2,8 +2,9 @@
 // Keys and the gamepad played as the finger is: in a run the finger control holds, releases
 // and presses as a touch would and the steering drags steadily; on a panel the arrows move the
 // focus between its buttons and Enter, Space or the pad's south button click the focused one;
-// Escape, P and Start pause, resume and leave the shop. Leaving the window mid-run pauses it
-// as the pause button does.
+// Escape, P and Start pause, resume, close the screen on top (settings, help, credits, the
+// shop) and on the main menu ask whether to quit. Leaving the window mid-run pauses it as the
+// pause button does.
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
 
