@@ -153,16 +153,14 @@ INSTANTIATE_TEST_SUITE_P(
 // The jump-and-fall run lands at about 5.8; its chime lasts about a second.
 constexpr double kJustFallen = 6.3;
 
-TEST(RetryPanel, ANewBestIsStampedAndATutorialFallSaysWhy) {
+TEST(RetryPanel, ANewBestIsStampedAndATutorialRunExplainsItsFall) {
     GameFolder first;
     PlayResult r = first.Play(JumpAndFall().QuitAt(kJustFallen));
     ASSERT_EQ(r.process.exitCode, 0) << r.process.Describe();
     ASSERT_TRUE(Shown(r.dump, "RetryMenu"));
     EXPECT_TRUE(Shown(r.dump, "NewBest"));
     EXPECT_TRUE(Playing(r.dump, "NewBest"));
-    // Fell in flight with nothing caught: the note says how catching goes, for touch.
-    EXPECT_EQ(TextOf(r.dump, "RetryReason"), "AN ANIMAL GLOWS WHEN IN REACH");
-    EXPECT_EQ(TextOf(r.dump, "RetryReasonMore"), "PRESS THEN TO CATCH IT");
+    EXPECT_NE(TextOf(r.dump, "RetryReason"), "");
 
     // The same run against a best it does not reach, after the tutorial: neither shows.
     GameFolder seasoned;
@@ -175,6 +173,27 @@ TEST(RetryPanel, ANewBestIsStampedAndATutorialFallSaysWhy) {
     EXPECT_FALSE(Playing(s.dump, "NewBest"));
     EXPECT_EQ(TextOf(s.dump, "RetryReason"), "");
     EXPECT_EQ(seasoned.Prefs()["bestDistanse"]["value"], 100000);
+}
+
+// A tutorial fall in flight says how catching goes, for the device that played the run.
+TEST(RetryPanel, TheTutorialNoteNamesTheDeviceInHand) {
+    Script keys = StartedWith("return");
+    keys.KeyDown(kFirstJump - 0.5, "space").KeyUp(kFirstJump, "space");
+    struct Case {
+        const char* name;
+        Script script;
+        const char* advice;
+    };
+    const Case cases[] = {{"touch", JumpAndFall(), "PRESS THEN TO CATCH IT"},
+                          {"keyboard", keys, "PRESS SPACE THEN TO CATCH IT"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayResult r = GameFolder().Play(c.script.QuitAt(kJustFallen));
+        ASSERT_EQ(r.process.exitCode, 0) << r.process.Describe();
+        ASSERT_TRUE(Shown(r.dump, "RetryMenu"));
+        EXPECT_EQ(TextOf(r.dump, "RetryReason"), "AN ANIMAL GLOWS WHEN IN REACH");
+        EXPECT_EQ(TextOf(r.dump, "RetryReasonMore"), c.advice);
+    }
 }
 
 TEST(SettingsFile, VolumesAreKeptApartFromTheStoreForTheOwnerOnly) {

@@ -75,17 +75,12 @@ void MenuActions::KeepPlaying() {
     if (QuitConfirm) QuitConfirm->SetActive(false);
 }
 
-void MenuActions::MusicVolume(int steps) {
-    PlayerSettings& s = PlayerSettings::Current();
-    s.musicVolume = Stepped(s.musicVolume, steps);
-    PlayerSettings::Save();
-    ApplyMix();
-    ShowSettings();
-}
+void MenuActions::MusicVolume(int steps) { StepVolume(&PlayerSettings::musicVolume, steps); }
+void MenuActions::EffectsVolume(int steps) { StepVolume(&PlayerSettings::effectsVolume, steps); }
 
-void MenuActions::EffectsVolume(int steps) {
+void MenuActions::StepVolume(int PlayerSettings::*volume, int steps) {
     PlayerSettings& s = PlayerSettings::Current();
-    s.effectsVolume = Stepped(s.effectsVolume, steps);
+    s.*volume = Stepped(s.*volume, steps);
     PlayerSettings::Save();
     ApplyMix();
     ShowSettings();

@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
+#include "platform/device/PlayerSettings.h"
 #include "platform/ui/Ui.h"
 
 namespace vt {
@@ -48,6 +49,7 @@ public:
     void ToggleFullscreen();
 
 private:
+    void StepVolume(int PlayerSettings::*volume, int steps);
     void ShowSettings();
     // Set by PauseToRestart across the reload; the new scene's start step takes it.
     static inline bool startOnLoad_ = false;
