@@ -112,11 +112,14 @@ TEST_F(LoopbackFixture, MusicAndEffectsVolumesScaleTheirOwnSounds) {
         bool loop;
         float music, effects, heard;
     };
-    const Case cases[] = {{true, 0.5f, 1, 0.5f}, {true, 1, 0, 1}, {true, 0, 1, 0},
-                          {false, 1, 0.25f, 0.25f}, {false, 0.1f, 1, 1}};
+    const Case cases[] = {{true, 0.5f, 1, 0.5f},
+                          {true, 1, 0, 1},
+                          {true, 0, 1, 0},
+                          {false, 1, 0.25f, 0.25f},
+                          {false, 0.1f, 1, 1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "loop " << c.loop << " music " << c.music
-                                        << " effects " << c.effects);
+        SCOPED_TRACE(testing::Message()
+                     << "loop " << c.loop << " music " << c.music << " effects " << c.effects);
         source->loop = c.loop;
         AudioSystem::SetMix(c.music, c.effects);
         EXPECT_NEAR(Listen().rms / full, c.heard, 0.03f);
