@@ -175,23 +175,32 @@ TEST(RetryPanel, ANewBestIsStampedAndATutorialRunExplainsItsFall) {
     EXPECT_EQ(seasoned.Prefs()["bestDistanse"]["value"], 100000);
 }
 
-// A tutorial fall in flight says how catching goes, for the device that played the run.
-TEST(RetryPanel, TheTutorialNoteNamesTheDeviceInHand) {
+// A tutorial fall says why: in flight, how catching goes for the device that played the run;
+// riding, that the animal crashed.
+TEST(RetryPanel, TheTutorialNoteSaysWhyForTheDeviceInHand) {
     Script keys = StartedWith("return");
     keys.KeyDown(kFirstJump - 0.5, "space").KeyUp(kFirstJump, "space");
+    // Held on the starting buffalo until it goes wild and the ride ends (about t = 8.5).
+    Script held;
+    held.Click(kStart, "StartButton").Press(1.0);
     struct Case {
         const char* name;
         Script script;
+        double fallen;
+        const char* why;
         const char* advice;
     };
-    const Case cases[] = {{"touch", JumpAndFall(), "PRESS THEN TO CATCH IT"},
-                          {"keyboard", keys, "PRESS SPACE THEN TO CATCH IT"}};
+    const char* glow = "AN ANIMAL GLOWS WHEN IN REACH";
+    const Case cases[] = {
+        {"touch, in flight", JumpAndFall(), kJustFallen, glow, "PRESS THEN TO CATCH IT"},
+        {"keyboard, in flight", keys, kJustFallen, glow, "PRESS SPACE THEN TO CATCH IT"},
+        {"riding", held, 10, "YOUR ANIMAL CRASHED OR FELL", "STEER CLEAR, JUMP OFF IN TIME"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlayResult r = GameFolder().Play(c.script.QuitAt(kJustFallen));
+        PlayResult r = GameFolder().Play(c.script.QuitAt(c.fallen));
         ASSERT_EQ(r.process.exitCode, 0) << r.process.Describe();
         ASSERT_TRUE(Shown(r.dump, "RetryMenu"));
-        EXPECT_EQ(TextOf(r.dump, "RetryReason"), "AN ANIMAL GLOWS WHEN IN REACH");
+        EXPECT_EQ(TextOf(r.dump, "RetryReason"), c.why);
         EXPECT_EQ(TextOf(r.dump, "RetryReasonMore"), c.advice);
     }
 }

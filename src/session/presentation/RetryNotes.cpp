@@ -21,6 +21,8 @@ void RetryNotes::Update() {
         tutorialRun_ = GameManager::GameRunCounter <= 5;
     }
     running_ = GameManager::IsStart;
+    // Where the rider was in the run's last frame: the fall itself may throw it off.
+    if (running_) ridingAtTheEnd_ = Player && Player->transform().parent();
     const bool shown = RetryMenu && RetryMenu->activeInHierarchy();
     if (shown && !retryShown_) OnRetryShown();
     retryShown_ = shown;
@@ -34,12 +36,12 @@ void RetryNotes::OnRetryShown() {
             if (auto* audio = FindObjectOfType<AudioManager>()) audio->Play("NewBest");
     }
     if (!RetryReason || !RetryReasonMore || !tutorialRun_) return;
-    if (Player && !Player->transform().parent()) {  // fell in flight: nothing was caught
+    if (!ridingAtTheEnd_) {  // fell in flight: nothing was caught
         RetryReason->text = "AN ANIMAL GLOWS WHEN IN REACH";
         RetryReasonMore->text = ControlHints::CatchAdvice(Input::lastDevice());
     } else {
         RetryReason->text = "YOUR ANIMAL CRASHED OR FELL";
-        RetryReasonMore->text = "STEER CLEAR OF ROCKS AND EDGES";
+        RetryReasonMore->text = "STEER CLEAR, JUMP OFF IN TIME";
     }
 }
 

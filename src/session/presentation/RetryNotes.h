@@ -23,7 +23,7 @@ public:
 
 private:
     void OnRetryShown();
-    bool running_ = false, retryShown_ = false, tutorialRun_ = false;
+    bool running_ = false, retryShown_ = false, tutorialRun_ = false, ridingAtTheEnd_ = false;
     int32_t bestBefore_ = 0;
 };
 
