@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -150,29 +151,39 @@ INSTANTIATE_TEST_SUITE_P(
                     DeviceCase{"KeysThenMouse", KeysThenMouse(), "PRESS AND HOLD", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The jump-and-fall run lands at about 5.8; its chime lasts about a second.
-constexpr double kJustFallen = 6.3;
+// The jump-and-fall run lands at about 5.8 (about 4.9 after the tutorial, with no tutorial
+// buffalo to slow the flight); the chime lasts about a second.
+constexpr double kJustFallen = 6.3, kJustFallenAfterTheTutorial = 5.3;
 
-TEST(RetryPanel, ANewBestIsStampedAndATutorialRunExplainsItsFall) {
-    GameFolder first;
-    PlayResult r = first.Play(JumpAndFall().QuitAt(kJustFallen));
-    ASSERT_EQ(r.process.exitCode, 0) << r.process.Describe();
-    ASSERT_TRUE(Shown(r.dump, "RetryMenu"));
-    EXPECT_TRUE(Shown(r.dump, "NewBest"));
-    EXPECT_TRUE(Playing(r.dump, "NewBest"));
-    EXPECT_NE(TextOf(r.dump, "RetryReason"), "");
+// Only a run that beats the stored best is stamped (with its chime); one that equals it is
+// not. After the tutorial no note is added.
+TEST(RetryPanel, ANewBestIsStampedOnlyWhenTheRunBeatsTheStoredOne) {
+    PlayResult first = GameFolder().Play(JumpAndFall().QuitAt(kJustFallen));
+    ASSERT_EQ(first.process.exitCode, 0) << first.process.Describe();
+    ASSERT_TRUE(Shown(first.dump, "RetryMenu"));
+    EXPECT_TRUE(Shown(first.dump, "NewBest"));
+    EXPECT_TRUE(Playing(first.dump, "NewBest"));
+    const int metres = DistanceOf(first.dump);
+    ASSERT_GT(metres, 1);
 
-    // The same run against a best it does not reach, after the tutorial: neither shows.
-    GameFolder seasoned;
-    seasoned.SetPref("bestDistanse", 100000);
-    seasoned.SetPref("gameRunCounter", 6);
-    PlayResult s = seasoned.Play(JumpAndFall().QuitAt(kJustFallen));
-    ASSERT_EQ(s.process.exitCode, 0) << s.process.Describe();
-    ASSERT_TRUE(Shown(s.dump, "RetryMenu"));
-    EXPECT_FALSE(Shown(s.dump, "NewBest"));
-    EXPECT_FALSE(Playing(s.dump, "NewBest"));
-    EXPECT_EQ(TextOf(s.dump, "RetryReason"), "");
-    EXPECT_EQ(seasoned.Prefs()["bestDistanse"]["value"], 100000);
+    struct Case {
+        int best;
+        bool stamped;
+    };
+    for (const Case& c : {Case{metres - 1, true}, Case{metres, false}, Case{100000, false}}) {
+        SCOPED_TRACE("stored best " + std::to_string(c.best));
+        GameFolder seasoned;
+        seasoned.SetPref("bestDistanse", c.best);
+        seasoned.SetPref("gameRunCounter", 6);
+        PlayResult r = seasoned.Play(JumpAndFall().QuitAt(kJustFallenAfterTheTutorial));
+        ASSERT_EQ(r.process.exitCode, 0) << r.process.Describe();
+        ASSERT_TRUE(Shown(r.dump, "RetryMenu"));
+        ASSERT_EQ(DistanceOf(r.dump), metres);  // the same ride without the tutorial buffalo
+        EXPECT_EQ(Shown(r.dump, "NewBest"), c.stamped);
+        EXPECT_EQ(Playing(r.dump, "NewBest"), c.stamped);
+        EXPECT_EQ(TextOf(r.dump, "RetryReason"), "");
+        EXPECT_EQ(seasoned.Prefs()["bestDistanse"]["value"], std::max(c.best, metres));
+    }
 }
 
 // A tutorial fall says why: in flight, how catching goes for the device that played the run;
