@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -52,6 +53,9 @@ TEST(WriteFileAtomically, FailsInOneLineAndLeavesNothingBehind) {
     Folder f;
     fs::create_directory(f.path / "dir");
     mkfifo((f.path / "pipe").c_str(), 0600);
+    // A device node like /dev/null; only root may make one (and only root could rename over
+    // the real one).
+    const bool device = mknod((f.path / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
     struct Case {
         fs::path target;
         const char* why;
@@ -59,6 +63,9 @@ TEST(WriteFileAtomically, FailsInOneLineAndLeavesNothingBehind) {
         {f.path / "missing" / "out", "No such file"},
         {f.path / "dir", "folder"},
         {f.path / "dir" / "", "folder"},
+        // Never opened (an open would block) and never replaced by a plain file.
+        {f.path / "pipe", "not a regular file"},
+        {device ? f.path / "null" : f.path / "pipe", "not a regular file"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -68,11 +75,9 @@ TEST(WriteFileAtomically, FailsInOneLineAndLeavesNothingBehind) {
         EXPECT_EQ(error.find('\n'), std::string::npos);
     }
     EXPECT_TRUE(fs::is_directory(f.path / "dir"));
-    EXPECT_EQ(f.Entries(), 2u);
-    // A FIFO at the target is replaced without ever being opened (an open would block).
-    std::string error;
-    ASSERT_TRUE(WriteFileAtomically(f.path / "pipe", "bytes", &error)) << error;
-    EXPECT_TRUE(fs::is_regular_file(f.path / "pipe"));
+    EXPECT_TRUE(fs::is_fifo(f.path / "pipe"));
+    EXPECT_TRUE(!device || fs::is_character_file(f.path / "null"));
+    EXPECT_EQ(f.Entries(), device ? 3u : 2u);
 }
 
 }  // namespace
