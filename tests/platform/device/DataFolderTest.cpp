@@ -174,6 +174,22 @@ TEST(PrepareDataFolder, AFolderOpenToOthersIsClosedOnceWithOneWarning) {
     ASSERT_TRUE(PrepareDataFolder(shared, &error)) << error;
     EXPECT_EQ(ModeOf(shared), 01777u);
     EXPECT_EQ(log.Lines(LogLevel::Warning).size(), 1u);
+
+    // Someone else's folder that others may write in is refused: any of them could put a store
+    // of their own there. Only root can give a folder away to make one.
+    if (geteuid() != 0) return;
+    const fs::path theirs = parent / "theirs";
+    fs::create_directory(theirs);
+    ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+    for (const unsigned mode : {0777u, 0775u}) {
+        chmod(theirs.c_str(), mode);
+        EXPECT_FALSE(PrepareDataFolder(theirs, &error)) << std::oct << mode;
+        EXPECT_NE(error.find(theirs.string() + " belongs to another user"), std::string::npos)
+            << error;
+        EXPECT_EQ(ModeOf(theirs), mode) << "not ours to change";
+    }
+    chmod(theirs.c_str(), 0755);  // only its owner (and root) may write in it
+    EXPECT_TRUE(PrepareDataFolder(theirs, &error)) << error;
 }
 
 TEST(DataFolderFiles, AreCreatedForThePlayerOnlyAndOldOnesAreClosed) {
