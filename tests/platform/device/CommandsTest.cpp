@@ -145,6 +145,9 @@ TEST(PrefsCommand, FailuresAreReportedAsFailures) {
 }
 
 TEST(PrefsCommand, SetIsRefusedWhileAGameHoldsTheFolder) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "flock does nothing under node";
+#endif
     test::TempFolder folder;
     ASSERT_EQ(Prefs({"set", "coin", "--string", "5"}, folder.path()).code, 0);
     {
