@@ -9,6 +9,7 @@
 
 #include "platform/core/FileWrite.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -63,11 +64,13 @@ int InputScript::LastFrame() const {
 
 std::optional<InputScript> InputScript::Parse(const std::string& text, const std::string& source,
                                               std::string& error) {
-    Json doc = Json::parse(text, nullptr, false);
     auto fail = [&](const std::string& what) {
         error = "input script " + source + ": " + what;
         return std::nullopt;
     };
+    if (!JsonDepthAtMost(text))
+        return fail("arrays and objects nest more than " + std::to_string(kMaxJsonDepth) + " deep");
+    Json doc = Json::parse(text, nullptr, false);
     if (doc.is_discarded()) return fail("not valid JSON");
     if (!doc.is_object()) return fail("the top level must be an object");
     InputScript s;

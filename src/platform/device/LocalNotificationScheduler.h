@@ -76,6 +76,7 @@ private:
     int batchDepth_ = 0;
     bool inTransaction_ = false;
     std::vector<Write> batch_;  // applied inside the open transaction, kept until it commits
+    bool warnedBeyondClock_ = false;  // a tampered fire time is named once a session
 };
 
 std::filesystem::path NotificationFile(const std::filesystem::path& dataFolder);

@@ -17,6 +17,10 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 // panel as Back does, and does nothing in a run.
 enum class Control { Finger, Activate, Back, Cancel, Left, Right, Up, Down, Count };
 
+// The kind of device the player used last: the hints show its controls. The mouse plays as a
+// finger, so it counts as touch.
+enum class InputDevice { Touch, Keyboard, Gamepad };
+
 struct Touch {
     int fingerId = 0;
     Vector2 position{0, 0};
@@ -64,6 +68,9 @@ public:
     static void QueueSyntheticPress(Vector2 at);
     static void QueueSyntheticRelease(Vector2 at);
     static void QueueDrag(float dx);
+    // The device of the last press, release, movement, key or stick the player made (keys
+    // made into pointer events do not count); touch until the first.
+    static InputDevice lastDevice();
     // Called by the world at step 1 of every frame.
     static void BeginFrame();
     // Sees every queued press (kind 0), release (1) and move (2, with its horizontal delta),
