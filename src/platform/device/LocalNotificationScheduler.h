@@ -75,7 +75,7 @@ private:
     bool failing_ = false;
     int batchDepth_ = 0;
     bool inTransaction_ = false;
-    std::vector<Write> batch_;  // applied inside the open transaction, kept until it commits
+    std::vector<Write> batch_;        // applied inside the open transaction, kept until it commits
     bool warnedBeyondClock_ = false;  // a tampered fire time is named once a session
 };
 
