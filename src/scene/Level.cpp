@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <sstream>
 #include <string>
 
@@ -186,8 +185,13 @@ bool Valid(const Json& level) {
     return true;
 }
 
-// Null after one warning when the file cannot be read or parsed.
-std::optional<Json> LoadLevelFile() {
+}  // namespace
+
+struct LevelFile::Data {
+    Json json;
+};
+
+std::optional<LevelFile> LoadLevelFile() {
     std::vector<fs::path> candidates;
     if (const char* env = std::getenv("VANTOOLA_ASSETS"))
         candidates.push_back(fs::path(env) / "level.json");
@@ -207,17 +211,15 @@ std::optional<Json> LoadLevelFile() {
             Log::Warning("level file " + path.string() + " is damaged; using a plain track");
             return std::nullopt;
         }
-        return level;
+        return LevelFile(
+            std::make_shared<const LevelFile::Data>(LevelFile::Data{std::move(level)}));
     }
     Log::Warning("level file level.json not found; using a plain track");
     return std::nullopt;
 }
 
-}  // namespace
-
-LevelBlocks BuildLevel() {
-    static const std::optional<Json> file = LoadLevelFile();
-    const Json* level = file ? &*file : nullptr;
+LevelBlocks BuildLevel(const LevelFile* file) {
+    const Json* level = file ? &file->data().json : nullptr;
     Json fallback;
     if (!level || !Valid(*level)) {
         fallback = StraightTrack();
