@@ -14,7 +14,7 @@
 #include "bot/PlayTrace.h"
 #include "bot/TrackView.h"
 #include "platform/app/App.h"
-#include "platform/device/BigInteger.h"
+#include "platform/math/BigInteger.h"
 
 namespace vt::bot {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/device/BigInteger.h"
+#include "platform/math/BigInteger.h"
 
 namespace vt {
 
