@@ -9,19 +9,19 @@ struct DiagnosticsCase {
     std::vector<std::string> args;
     bool ok;
     int verbose;
-    bool logCoinWrites;
 };
 
 TEST(AppOptions, DiagnosticsAreCommandLineSwitches) {
     const DiagnosticsCase cases[] = {
-        {{"--headless"}, true, 0, false},
-        {{"--headless", "--verbose"}, true, 1, false},
-        {{"--verbose=3", "--headless"}, true, 3, false},
-        {{"--verbose=0"}, true, 0, false},
-        {{"--log-coin-writes", "--autoplay"}, true, 0, true},
-        {{"--verbose=two"}, false, 0, false},
-        {{"--verbose=-1"}, false, 0, false},
-        {{"--verbose", "2"}, false, 0, false},  // the level is part of the switch
+        {{"--headless"}, true, 0},
+        {{"--headless", "--verbose"}, true, 1},
+        {{"--verbose=3", "--headless"}, true, 3},
+        {{"--verbose=0"}, true, 0},
+        {{"--verbose=two"}, false, 0},
+        {{"--verbose=-1"}, false, 0},
+        {{"--verbose", "2"}, false, 0},  // the level is part of the switch
+        // The autopilot's options are its own: without its claim they are unknown here.
+        {{"--log-coin-writes", "--autoplay"}, false, 0},
     };
     for (const DiagnosticsCase& c : cases) {
         std::string error;
@@ -33,7 +33,6 @@ TEST(AppOptions, DiagnosticsAreCommandLineSwitches) {
             continue;
         }
         EXPECT_EQ(o->verbose, c.verbose);
-        EXPECT_EQ(o->logCoinWrites, c.logCoinWrites);
     }
     std::string error;
     EXPECT_EQ(ParseAppOptions({"--camera-trace", "trace.txt"}, error)->cameraTrace, "trace.txt");

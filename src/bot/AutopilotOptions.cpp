@@ -1,0 +1,27 @@
+#include "bot/AutopilotOptions.h"
+
+#include "platform/core/NumberText.h"
+
+namespace vt::bot {
+
+int AutopilotOptions::Claim(const std::vector<std::string>& args, size_t i, std::string& error) {
+    const std::string& a = args[i];
+    if (a == "--log-coin-writes") {
+        logCoinWrites = true;
+        return 1;
+    }
+    if (a != "--runs") return 0;
+    if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return -1;
+    }
+    int n = 0;
+    if (!ParseWhole(args[i + 1], n) || n < 0) {
+        error = "--runs needs a whole number >= 0";
+        return -1;
+    }
+    runs = n;
+    return 2;
+}
+
+}  // namespace vt::bot
