@@ -5,8 +5,8 @@
 
 #include "bot/AutoPlayer.h"
 #include "platform/app/App.h"
+#include "platform/app/Commands.h"
 #include "platform/core/Log.h"
-#include "platform/device/Commands.h"
 #include "platform/device/DataFolder.h"
 #include "platform/input/ControlList.h"
 #include "scene/GameScene.h"
