@@ -21,6 +21,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/FileWrite.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -214,11 +215,8 @@ int Session::Start() {
                     : (script_ && script_->seed) ? *script_->seed
                     : o_.headless                ? 1
                                                  : std::random_device{}();
+    ResetProcessState();
     Random::InitState(seed);
-    Time::Reset();
-    Input::Reset();
-    SdlInput::Reset();
-    EventSystem::Reset();
     folder_ = ResolveDataFolder(o_.dataDir);
     if (!InstallDevice(folder_, o_, &instanceLock_)) return 1;
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/ProcessState.h"
+
 namespace vt {
 namespace {
 
@@ -69,6 +71,7 @@ State& S() {
     static State s;
     return s;
 }
+[[maybe_unused]] const bool kReset = AddProcessReset(&Input::Reset);
 
 std::function<void(int, Vector2, float)>& TapFn() {
     static std::function<void(int, Vector2, float)> tap;

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "platform/core/ProcessState.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 
@@ -87,6 +88,7 @@ State& S() {
     static State s;
     return s;
 }
+[[maybe_unused]] const bool kReset = AddProcessReset(&SdlInput::Reset);
 
 Vector2 FingerToScreen(const SDL_TouchFingerEvent& f) {
     return {f.x * float(Screen::width), f.y * float(Screen::height)};
