@@ -251,42 +251,11 @@ int Session::Start() {
         recorder_.emplace(frameTime_);
         recorder_->script().seed = seed;
         recorder_->script().screen = std::make_pair(Screen::width, Screen::height);
-        Input::SetTap([this](int kind, Vector2 at, float dx) {
-            InputEvent e{};
-            e.t = frame_ * frameTime_;
-            if (kind == 2) {
-                if (dx == 0) return;
-                e.type = InputEvent::Type::Move;
-                e.dx = dx;
-            } else {
-                e.type = kind == 0 ? InputEvent::Type::Press : InputEvent::Type::Release;
-                e.at = at;
-            }
-            recorder_->Add(e);
-        });
-        auto named = [this](const char* name, InputEvent::Type type, float x) {
-            InputEvent e{};
-            e.t = frame_ * frameTime_;
-            e.type = type;
-            e.target = name;
-            e.x = x;
-            recorder_->Add(e);
-        };
-        Input::SetKeyTap([named](std::string_view key, bool down, float x) {
-            if (key == "stick")
-                named("", InputEvent::Type::Stick, x);
-            else
-                named(std::string(key).c_str(),
-                      down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, 0);
-        });
-        SdlInput::SetWindowTap([named](const char* type) {
-            const std::string t = type;
-            named("",
-                  t == "focuslost"     ? InputEvent::Type::FocusLost
-                  : t == "focusgained" ? InputEvent::Type::FocusGained
-                  : t == "minimise"    ? InputEvent::Type::Minimise
-                                       : InputEvent::Type::Restore,
-                  0);
+        Input::SetRecorder([this](const InputEvent& e) {
+            if (e.type == InputEvent::Type::Move && e.dx == 0) return;
+            InputEvent timed = e;
+            timed.t = frame_ * frameTime_;
+            recorder_->Add(std::move(timed));
         });
     }
 
@@ -457,9 +426,7 @@ int Session::Finish() {
     if (!o_.dumpState.empty() && !WriteDump(o_.dumpState, world, frame_, hooks_, bot_.get()))
         exitCode_ = 1;
     world_.reset();
-    Input::SetTap(nullptr);
-    Input::SetKeyTap(nullptr);
-    SdlInput::SetWindowTap(nullptr);
+    Input::SetRecorder(nullptr);
     if (recorder_) {
         InputEvent quit{};
         quit.type = InputEvent::Type::Quit;

@@ -62,9 +62,9 @@ struct State {
     float stick = 0;
 };
 
-std::function<void(std::string_view, bool, float)>& KeyTapFn() {
-    static std::function<void(std::string_view, bool, float)> tap;
-    return tap;
+std::function<void(const InputEvent&)>& RecorderFn() {
+    static std::function<void(const InputEvent&)> recorder;
+    return recorder;
 }
 
 State& S() {
@@ -72,11 +72,6 @@ State& S() {
     return s;
 }
 [[maybe_unused]] const bool kReset = AddProcessReset(&Input::Reset);
-
-std::function<void(int, Vector2, float)>& TapFn() {
-    static std::function<void(int, Vector2, float)> tap;
-    return tap;
-}
 
 // Where the pointer will be once the queue so far is applied.
 Vector2 QueuedPosition() {
@@ -115,7 +110,8 @@ bool Input::IsKeyName(std::string_view name) { return KeyIndex(name) >= 0; }
 bool Input::QueueKey(std::string_view name, bool down) {
     const int i = KeyIndex(name);
     if (i < 0) return false;
-    if (KeyTapFn()) KeyTapFn()(kKeys[i].name, down, 0);
+    RecordEvent({.type = down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp,
+                 .target = kKeys[i].name});
     Event e{Event::Key};
     e.finger = i;
     e.phase = down ? TouchPhase::Began : TouchPhase::Ended;
@@ -126,7 +122,7 @@ bool Input::QueueKey(std::string_view name, bool down) {
 void Input::QueueStick(float x) {
     if (!std::isfinite(x)) return;
     x = std::clamp(x, -1.0f, 1.0f);
-    if (KeyTapFn()) KeyTapFn()("stick", false, x);
+    RecordEvent({.type = InputEvent::Type::Stick, .x = x});
     S().queue.push_back({Event::Stick, {x, 0}});
 }
 
@@ -134,8 +130,11 @@ void Input::QueueSyntheticPress(Vector2 at) { S().queue.push_back({Event::Press,
 void Input::QueueSyntheticRelease(Vector2 at) { S().queue.push_back({Event::Release, at}); }
 void Input::QueueDrag(float dx) { S().queue.push_back({Event::Drag, {dx, 0}}); }
 
-void Input::SetKeyTap(std::function<void(std::string_view, bool, float)> tap) {
-    KeyTapFn() = std::move(tap);
+void Input::SetRecorder(std::function<void(const InputEvent&)> recorder) {
+    RecorderFn() = std::move(recorder);
+}
+void Input::RecordEvent(const InputEvent& event) {
+    if (RecorderFn()) RecorderFn()(event);
 }
 
 float Input::GetAxis(std::string_view name) {
@@ -145,22 +144,21 @@ float Input::GetAxis(std::string_view name) {
 }
 
 void Input::QueuePress(Vector2 at) {
-    if (TapFn()) TapFn()(0, at, 0);
+    RecordEvent({.type = InputEvent::Type::Press, .at = at});
     S().queue.push_back({Event::Press, at});
 }
 void Input::QueueRelease(Vector2 at) {
-    if (TapFn()) TapFn()(1, at, 0);
+    RecordEvent({.type = InputEvent::Type::Release, .at = at});
     S().queue.push_back({Event::Release, at});
 }
 void Input::QueueMoveTo(Vector2 at) {
-    if (TapFn()) TapFn()(2, at, at.x - QueuedPosition().x);
+    RecordEvent({.type = InputEvent::Type::Move, .dx = at.x - QueuedPosition().x});
     S().queue.push_back({Event::MoveTo, at});
 }
 void Input::QueueMoveBy(float dx, float dy) {
-    if (TapFn()) TapFn()(2, QueuedPosition() + Vector2(dx, dy), dx);
+    RecordEvent({.type = InputEvent::Type::Move, .dx = dx});
     S().queue.push_back({Event::MoveBy, {dx, dy}});
 }
-void Input::SetTap(std::function<void(int, Vector2, float)> tap) { TapFn() = std::move(tap); }
 void Input::QueueTouch(int fingerId, TouchPhase phase, Vector2 at) {
     S().queue.push_back({Event::TouchEvent, at, fingerId, phase});
 }

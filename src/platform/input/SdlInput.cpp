@@ -135,21 +135,18 @@ void SdlInput::ClosePads() {
     S().padInUse = -1;
 }
 
-std::function<void(const char*)>& WindowTap() {
-    static std::function<void(const char*)> tap;
-    return tap;
-}
-
-void SdlInput::SetWindowTap(std::function<void(const char*)> tap) { WindowTap() = std::move(tap); }
-
 void SdlInput::SetFocused(World& world, bool focused) {
-    if (focused != S().focused && WindowTap()) WindowTap()(focused ? "focusgained" : "focuslost");
+    if (focused != S().focused)
+        Input::RecordEvent(
+            {.type = focused ? InputEvent::Type::FocusGained : InputEvent::Type::FocusLost});
     S().focused = focused;
     UpdatePause(world);
 }
 
 void SdlInput::SetMinimised(World& world, bool minimised) {
-    if (minimised != S().minimised && WindowTap()) WindowTap()(minimised ? "minimise" : "restore");
+    if (minimised != S().minimised)
+        Input::RecordEvent(
+            {.type = minimised ? InputEvent::Type::Minimise : InputEvent::Type::Restore});
     S().minimised = minimised;
     UpdatePause(world);
 }
