@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -232,6 +233,11 @@ LevelBlocks BuildLevel(const LevelFile* file) {
         out.blocks[b] = &block;
     }
     return out;
+}
+
+LevelBlocks BuildLevel() {
+    static const std::optional<LevelFile> file = LoadLevelFile();
+    return BuildLevel(file ? &*file : nullptr);
 }
 
 }  // namespace vt::scene

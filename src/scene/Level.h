@@ -33,5 +33,8 @@ private:
 std::optional<LevelFile> LoadLevelFile();
 // Builds the blocks from level data; a damaged file gives a plain straight track.
 LevelBlocks BuildLevel(const LevelFile* level);
+// The same from the level file, read once per process (a restart rebuilds the scene from the
+// parsed data).
+LevelBlocks BuildLevel();
 
 }  // namespace vt::scene

@@ -91,6 +91,9 @@ void CoinLine(const std::string& name, GameObject& parent, Vector2 pos, Ref<Text
 // kind not owned shows padlocked.
 void BuildShop(GameObject& shop, UIManager& ui, GameManager& game) {
     const float cw = 250, ch = 280;
+    // The card art's light inside and its title bar are about 218 wide (the rim and the
+    // rounded corners take the rest): texts kept to 200 never reach the rim.
+    const float textWidth = 200;
     int index = 0;
 #define VT_CARD(Name, lower, Family, Voice, Own)                                                   \
     {                                                                                              \
@@ -99,7 +102,7 @@ void BuildShop(GameObject& shop, UIManager& ui, GameManager& game) {
         Vector2 at{(col - 1.5f) * 262, -525 + row * 285.0f};                                       \
         GameObject& card = Picture(#Name "Card", shop, at, {cw, ch}, "Card");                      \
         Picture(#Name "Portrait", card, {0, -25}, {112, 84}, "Portrait" #Name);                    \
-        ui.Name##LVL = &Label(#Name "LVL", card, {0, 38}, {cw - 16, 32}, 23, "LVL 1", kInk);       \
+        ui.Name##LVL = &Label(#Name "LVL", card, {0, 38}, {textWidth, 32}, 23, "LVL 1", kInk);     \
         GameObject& tag = Picture(#Name "CostImage", card, {0, 94}, {226, 72}, "UpgradeDeactive"); \
         ui.Name##CostImage = &tag;                                                                 \
         /* between the coin on the tag's left and the arrow on its right */                        \
@@ -108,7 +111,7 @@ void BuildShop(GameObject& shop, UIManager& ui, GameManager& game) {
                                       [&game] { game.Buy##Name(); });                              \
         ui.Name##Button->GetComponent<Image>()->color = {1, 1, 1, 0}; /* the tag shows through */  \
         ui.Name##MaskImage = &Picture(#Name "MaskImage", card, {0, -25}, {cw, 90}, "Mask");        \
-        Label(#Name "Name", card, {0, -100}, {cw - 16, 48}, 32, #Name, kWhite);                    \
+        Label(#Name "Name", card, {0, -100}, {textWidth, 48}, 32, #Name, kWhite);                  \
         GameObject& burst = Picture(#Name "LVLUPImage", card, {0, 0}, {cw, ch}, "LevelUp");        \
         UiAnimator(burst, art::LevelUpPose());                                                     \
         ui.Name##LVLUPImage = &burst;                                                              \

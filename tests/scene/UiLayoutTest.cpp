@@ -142,6 +142,40 @@ std::vector<Amount> LongestAmounts() {
     return out;
 }
 
+// A card's level line lies on its light inside and its name on its title bar: the corners of
+// each text's box, looked up in the card's own picture, are neither the white rim nor the
+// outside, nor (for the level line) the title bar.
+TEST_F(GameUi, CardTextsLieOnThePanelTheyAreDrawnOn) {
+    for (int k = 0; k < kAnimalKindCount; ++k) {
+        const std::string name(InfoOf(static_cast<AnimalKind>(k)).name);
+        GameObject& card = Object(name + "Card");
+        const Vector2 cardSize = card.GetComponent<UIRect>()->size;
+        Sprite& art = *card.GetComponent<Image>()->sprite;
+        const std::vector<unsigned char>& px = art.Pixels();
+        ASSERT_EQ(px.size(), size_t(art.width) * art.height * 4);
+        auto at = [&](Vector2 local) {
+            const int x = int((local.x / cardSize.x + 0.5f) * float(art.width));
+            const int y = int((local.y / cardSize.y + 0.5f) * float(art.height));
+            const unsigned char* p = &px[(size_t(y) * art.width + x) * 4];
+            return glm::ivec4(p[0], p[1], p[2], p[3]);
+        };
+        auto inside = [](glm::ivec4 c) { return c.a == 255 && c.r + c.g + c.b < 3 * 255; };
+        auto bar = [](glm::ivec4 c) { return c.a == 255 && c.b > c.g + 60; };
+        for (const auto& [text, onBar] : {std::pair{name + "LVL", false}, {name + "Name", true}}) {
+            const UIRect& box = *Object(text).GetComponent<UIRect>();
+            for (float sx : {-0.5f, 0.5f})
+                for (float sy : {-0.5f, 0.5f}) {
+                    const Vector2 corner = box.position + box.size * Vector2(sx, sy);
+                    const glm::ivec4 c = at(corner);
+                    SCOPED_TRACE(text + " corner at " + std::to_string(corner.x) + ", " +
+                                 std::to_string(corner.y));
+                    EXPECT_TRUE(inside(c)) << c.r << " " << c.g << " " << c.b << " " << c.a;
+                    EXPECT_EQ(bar(c), onBar) << c.r << " " << c.g << " " << c.b;
+                }
+        }
+    }
+}
+
 TEST_F(GameUi, CardAndCoinTextsFitTheirBoxesAtTheLongestForms) {
     gl::FontBook fonts;
     ASSERT_GT(fonts.Measure("0", 20, true).x, 0) << "no font to measure with";
@@ -162,6 +196,8 @@ TEST_F(GameUi, CardAndCoinTextsFitTheirBoxesAtTheLongestForms) {
             cases.push_back({coin, a.text, a.legible});
         cases.push_back({"CatchCoinAnimText", "+" + a.text, a.legible});
     }
+    // A name longer than any kind's shrinks onto its title bar.
+    cases.push_back({"AmablelephName", "Amablelephant", true});
     ASSERT_EQ(LongestAmounts()[3].text, "999.9a");
     ASSERT_EQ(LongestAmounts()[8].text, "999.9zzz");
     for (const Case& c : cases) {

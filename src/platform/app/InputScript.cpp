@@ -21,13 +21,21 @@ namespace {
 using Json = nlohmann::json;
 
 const std::pair<const char*, InputEvent::Type> kTypes[] = {
-    {"press", InputEvent::Type::Press},         {"release", InputEvent::Type::Release},
-    {"move", InputEvent::Type::Move},           {"click", InputEvent::Type::Click},
-    {"pause", InputEvent::Type::Pause},         {"resume", InputEvent::Type::Resume},
-    {"quit", InputEvent::Type::Quit},           {"keydown", InputEvent::Type::KeyDown},
-    {"keyup", InputEvent::Type::KeyUp},         {"stick", InputEvent::Type::Stick},
-    {"focuslost", InputEvent::Type::FocusLost}, {"focusgained", InputEvent::Type::FocusGained},
-    {"minimise", InputEvent::Type::Minimise},   {"restore", InputEvent::Type::Restore},
+    {"press", InputEvent::Type::Press},
+    {"release", InputEvent::Type::Release},
+    {"move", InputEvent::Type::Move},
+    {"click", InputEvent::Type::Click},
+    {"pause", InputEvent::Type::Pause},
+    {"resume", InputEvent::Type::Resume},
+    {"quit", InputEvent::Type::Quit},
+    {"keydown", InputEvent::Type::KeyDown},
+    {"keyup", InputEvent::Type::KeyUp},
+    {"stick", InputEvent::Type::Stick},
+    {"focuslost", InputEvent::Type::FocusLost},
+    {"focusgained", InputEvent::Type::FocusGained},
+    {"minimise", InputEvent::Type::Minimise},
+    {"restore", InputEvent::Type::Restore},
+    {"padremoved", InputEvent::Type::PadRemoved},
 };
 
 const char* TypeName(InputEvent::Type t) {
@@ -262,6 +270,9 @@ void InputScriptPlayer::BeforeFrame(World& world, int frame) {
                 break;
             case InputEvent::Type::Restore:
                 SdlInput::SetMinimised(world, false);
+                break;
+            case InputEvent::Type::PadRemoved:
+                Input::QueuePadLost();
                 break;
         }
     }

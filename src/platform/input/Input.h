@@ -14,8 +14,9 @@ namespace vt {
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 // What a keyboard key or a gamepad button means to the game: several keys share one control
-// (Space, the pad's south button and its triggers are all the finger).
-enum class Control { Finger, Activate, Back, Left, Right, Up, Down, Count };
+// (Space, the pad's south button and its triggers are all the finger). Cancel goes back on a
+// panel as Back does, and does nothing in a run.
+enum class Control { Finger, Activate, Back, Cancel, Left, Right, Up, Down, Count };
 
 struct Touch {
     int fingerId = 0;
@@ -39,6 +40,8 @@ public:
     static bool GetControl(Control c);
     static bool GetControlDown(Control c);
     static bool GetControlUp(Control c);
+    // Let go this frame because the pad holding it went away, not by the player.
+    static bool GetControlLost(Control c);
     // The steering held on keys and the pad's left stick, in [-1, 1] (right is positive).
     static float steer();
 
@@ -52,10 +55,13 @@ public:
     // that means nothing to the game. The stick's horizontal position in [-1, 1].
     static bool QueueKey(std::string_view name, bool down);
     static void QueueStick(float x);
+    // The pad went away: its buttons and triggers stop being held without a release, and
+    // its stick rests.
+    static void QueuePadLost();
     static bool IsKeyName(std::string_view name);
     // What the keys make of the pointer, never written down (the keys are): a press or
-    // release where the pointer is, and horizontal movement of this frame that leaves the
-    // pointer where it is, as a drag's does.
+    // release at a point, which moves no pointer (no "Mouse X"), and horizontal movement of
+    // this frame that leaves the pointer where it is, as a drag's does.
     static void QueueSyntheticPress(Vector2 at);
     static void QueueSyntheticRelease(Vector2 at);
     static void QueueDrag(float dx);

@@ -1,6 +1,6 @@
 #pragma once
-// One thing the player (or the window) did, as an input script holds it and a recording
-// writes it: the one form input takes between the backends, the recorder and the scripts.
+// One thing the player (or the window, or a pad going away) did, as an input script holds it and a
+// recording writes it: the one form input takes between the backends, the recorder and the scripts.
 #include <optional>
 #include <string>
 
@@ -23,7 +23,8 @@ struct InputEvent {
         FocusLost,
         FocusGained,
         Minimise,
-        Restore
+        Restore,
+        PadRemoved
     } type;
     double t = 0;
     std::optional<Vector2> at{};  // press, release
