@@ -6,6 +6,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Ui.h"
 #include "session/game/GameManager.h"
+#include "session/presentation/MenuActions.h"
 #include "session/presentation/UIManager.h"
 
 namespace vt {
@@ -51,6 +52,8 @@ void DesktopControls::Back(bool pauses) {
     UIManager* ui = Ui();
     auto* game = FindObjectOfType<GameManager>();
     if (!ui || !game) return;
+    auto* actions = FindObjectOfType<MenuActions>();
+    if (actions && actions->Back()) return;  // a screen over the menus closes first
     if (Shown(ui->PauseMenu)) {
         game->UnPause();
     } else if (InRun()) {
@@ -58,13 +61,17 @@ void DesktopControls::Back(bool pauses) {
     } else if (Button* close = ButtonNamed("ShopCloseButton");
                close && EventSystem::IsReachable(*close)) {
         if (close->onClick) close->onClick();
+    } else if (Shown(ui->MainMenu) && actions) {
+        actions->AskToQuit();  // nothing where the game cannot quit (a page)
     }
 }
 
 // The open panel always has a focused button, its main one until the arrows move it.
 void DesktopControls::Panels() {
     if (!EventSystem::focused()) {
-        for (const char* name : {"ResumeButton", "RetryButton", "ShopCloseButton", "StartButton"})
+        for (const char* name :
+             {"QuitNoButton", "CreditsBackButton", "HelpBackButton", "SettingsBackButton",
+              "ResumeButton", "RetryButton", "ShopCloseButton", "StartButton"})
             if (Button* b = ButtonNamed(name); b && EventSystem::IsReachable(*b)) {
                 EventSystem::SetFocus(b);
                 break;

@@ -2,9 +2,10 @@
 // Keys and the gamepad played as the finger is: from START until the fall the finger control
 // holds, releases and presses as a touch would and the steering drags steadily; on a panel the
 // arrows move the focus between its buttons and Enter, Space or the pad's south button click
-// the focused one; Escape, P and Start pause, resume and leave the shop, and the pad's east
-// button goes back the same way on a panel. Leaving the window, or unplugging the pad that
-// holds the finger, pauses the run as the pause button does.
+// the focused one; Escape, P and Start pause, resume, close the screen on top (settings, help,
+// credits, the shop) and on the main menu ask whether to quit, and the pad's east button goes
+// back the same way on a panel. Leaving the window, or unplugging the pad that holds the
+// finger, pauses the run as the pause button does.
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
 

@@ -19,6 +19,7 @@
 #include "platform/app/StateDump.h"
 #include "platform/app/WindowPlacement.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Application.h"
 #include "platform/core/FileWrite.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
@@ -30,6 +31,7 @@
 #include "platform/device/InstanceLock.h"
 #include "platform/device/LocalAnalytics.h"
 #include "platform/device/LocalNotificationScheduler.h"
+#include "platform/device/PlayerSettings.h"
 #include "platform/device/SdlVibrator.h"
 #include "platform/device/SqlitePreferenceStore.h"
 #include "platform/input/Input.h"
@@ -106,6 +108,7 @@ bool InstallDevice(const std::filesystem::path& folder, const AppOptions& o,
     }
     // Falls back to memory, with one error line, when the folder cannot be written.
     Device::SetPrefs(OpenPreferenceStore(folder));
+    PlayerSettings::UseFolder(folder);
     Device::SetAnalytics(std::make_unique<LocalAnalytics>(folder));
     Device::SetNotifications(std::make_unique<LocalNotificationScheduler>(folder));
     if (o.headless)
@@ -246,6 +249,14 @@ int Session::Start() {
             return 1;
         }
     }
+#ifdef __EMSCRIPTEN__
+    Application::canQuit = false;
+#else
+    if (window_ && windowed_) {
+        Application::toggleFullscreen = [w = window_.get()] { w->ToggleFullscreen(); };
+        Application::fullscreen = [w = window_.get()] { return w->fullscreen(); };
+    }
+#endif
 
     if (!o_.record.empty()) {
         recorder_.emplace(frameTime_);
@@ -426,6 +437,8 @@ int Session::Finish() {
     if (!o_.dumpState.empty() && !WriteDump(o_.dumpState, world, frame_, hooks_, bot_.get()))
         exitCode_ = 1;
     world_.reset();
+    Application::toggleFullscreen = nullptr;
+    Application::fullscreen = nullptr;
     Input::SetRecorder(nullptr);
     if (recorder_) {
         InputEvent quit{};

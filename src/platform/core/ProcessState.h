@@ -11,6 +11,7 @@
 //   Log's lines and echo switches Log::Write from any thread; SetEcho and SetDebugEcho
 //   Statics' fields (the game's)  the game scripts; registered once, at static initialisation
 //   gHandler (Assert.cpp)         SetAssertHandler
+//   Application's fields          the app: its start (a page cannot quit) and its window
 //   Screen::width and height      the app's start and the window's size changes
 //   Input's state                 the backends' Queue* calls, then the frame's input step
 //   Input's taps, the window tap  the recorder, at the start of a recorded run

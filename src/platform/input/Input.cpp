@@ -64,6 +64,8 @@ struct Event {
     TouchPhase phase = TouchPhase::Began;
 };
 
+bool IsPadKey(int key) { return std::string_view(kKeys[key].name).starts_with("pad_"); }
+
 struct State {
     bool down = false, up = false, held = false;
     Vector2 position{540, 960};
@@ -76,6 +78,7 @@ struct State {
     std::array<bool, kKeyCount> keys{};
     std::array<bool, kControls> controlHeld{}, pressed{}, released{}, lost{};
     float stick = 0;
+    InputDevice device = InputDevice::Touch;
 };
 
 std::function<void(const InputEvent&)>& RecorderFn() {
@@ -161,6 +164,7 @@ void Input::QueuePadLost() {
 void Input::QueueSyntheticPress(Vector2 at) { S().queue.push_back({Event::KeyPress, at}); }
 void Input::QueueSyntheticRelease(Vector2 at) { S().queue.push_back({Event::KeyRelease, at}); }
 void Input::QueueDrag(float dx) { S().queue.push_back({Event::Drag, {dx, 0}}); }
+InputDevice Input::lastDevice() { return S().device; }
 
 void Input::SetRecorder(std::function<void(const InputEvent&)> recorder) {
     RecorderFn() = std::move(recorder);
@@ -211,6 +215,13 @@ void Input::BeginFrame() {
         t.deltaPosition = {0, 0};
     }
     for (const Event& e : s.queue) {
+        if (e.kind == Event::Key)
+            s.device = IsPadKey(e.finger) ? InputDevice::Gamepad : InputDevice::Keyboard;
+        else if (e.kind == Event::Stick)
+            s.device = e.at.x != 0 ? InputDevice::Gamepad : s.device;
+        else if (e.kind == Event::Press || e.kind == Event::Release || e.kind == Event::MoveTo ||
+                 e.kind == Event::MoveBy || e.kind == Event::TouchEvent)
+            s.device = InputDevice::Touch;
         switch (e.kind) {
             case Event::Press:
             case Event::Release:
@@ -240,7 +251,7 @@ void Input::BeginFrame() {
             case Event::PadLost:
                 s.stick = 0;
                 for (size_t k = 0; k < kKeyCount; ++k)
-                    if (s.keys[k] && std::string_view(kKeys[k].name).starts_with("pad_")) {
+                    if (s.keys[k] && IsPadKey(int(k))) {
                         s.keys[k] = false;
                         UpdateControl(s, kKeys[k].control, s.lost);
                     }

@@ -18,6 +18,10 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 // panel as Back does, and does nothing in a run.
 enum class Control { Finger, Activate, Back, Cancel, Left, Right, Up, Down, Count };
 
+// The kind of device the player used last: the hints show its controls. The mouse plays as a
+// finger, so it counts as touch.
+enum class InputDevice { Touch, Keyboard, Gamepad };
+
 struct Touch {
     int fingerId = 0;
     Vector2 position{0, 0};
@@ -65,6 +69,9 @@ public:
     static void QueueSyntheticPress(Vector2 at);
     static void QueueSyntheticRelease(Vector2 at);
     static void QueueDrag(float dx);
+    // The device of the last press, release, movement, key or stick the player made (keys
+    // made into pointer events do not count); touch until the first.
+    static InputDevice lastDevice();
     // Called by the world at step 1 of every frame.
     static void BeginFrame();
     // Sees what the player did as it is queued (presses and releases with their place, moves
