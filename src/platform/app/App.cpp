@@ -24,6 +24,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/FileWrite.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -228,11 +229,8 @@ int Session::Start() {
                     : (script_ && script_->seed) ? *script_->seed
                     : o_.headless                ? 1
                                                  : std::random_device{}();
+    ResetProcessState();
     Random::InitState(seed);
-    Time::Reset();
-    Input::Reset();
-    SdlInput::Reset();
-    EventSystem::Reset();
     if (std::string error; auto folder = ResolveDataFolder(o_.dataDir, &error)) {
         folder_ = *folder;
     } else {
@@ -280,44 +278,11 @@ int Session::Start() {
         recorder_.emplace(frameTime_);
         recorder_->script().seed = seed;
         recorder_->script().screen = std::make_pair(Screen::width, Screen::height);
-        Input::SetTap([this](int kind, Vector2 at, float dx) {
-            InputEvent e{};
-            e.t = frame_ * frameTime_;
-            if (kind == 2) {
-                if (dx == 0) return;
-                e.type = InputEvent::Type::Move;
-                e.dx = dx;
-            } else {
-                e.type = kind == 0 ? InputEvent::Type::Press : InputEvent::Type::Release;
-                e.at = at;
-            }
-            recorder_->Add(e);
-        });
-        auto named = [this](const char* name, InputEvent::Type type, float x) {
-            InputEvent e{};
-            e.t = frame_ * frameTime_;
-            e.type = type;
-            e.target = name;
-            e.x = x;
-            recorder_->Add(e);
-        };
-        Input::SetKeyTap([named](std::string_view key, bool down, float x) {
-            if (key == "stick")
-                named("", InputEvent::Type::Stick, x);
-            else if (key == "padremoved")
-                named("", InputEvent::Type::PadRemoved, 0);
-            else
-                named(std::string(key).c_str(),
-                      down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, 0);
-        });
-        SdlInput::SetWindowTap([named](const char* type) {
-            const std::string t = type;
-            named("",
-                  t == "focuslost"     ? InputEvent::Type::FocusLost
-                  : t == "focusgained" ? InputEvent::Type::FocusGained
-                  : t == "minimise"    ? InputEvent::Type::Minimise
-                                       : InputEvent::Type::Restore,
-                  0);
+        Input::SetRecorder([this](const InputEvent& e) {
+            if (e.type == InputEvent::Type::Move && e.dx == 0) return;
+            InputEvent timed = e;
+            timed.t = frame_ * frameTime_;
+            recorder_->Add(std::move(timed));
         });
     }
 
@@ -511,9 +476,7 @@ int Session::Finish() {
     world_.reset();
     Application::toggleFullscreen = nullptr;
     Application::fullscreen = nullptr;
-    Input::SetTap(nullptr);
-    Input::SetKeyTap(nullptr);
-    SdlInput::SetWindowTap(nullptr);
+    Input::SetRecorder(nullptr);
     if (recorder_) {
         InputEvent quit{};
         quit.type = InputEvent::Type::Quit;

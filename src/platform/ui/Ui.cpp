@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 
@@ -51,6 +52,7 @@ namespace {
 
 Ref<Button> gPressed;
 Ref<Button> gFocused;
+[[maybe_unused]] const bool kReset = AddProcessReset(&EventSystem::Reset);
 
 Vector2 CanvasOffset() {
     float s = Canvas::Scale();
