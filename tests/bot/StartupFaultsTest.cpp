@@ -366,6 +366,26 @@ TEST(NoSoundDevice, TheWindowedGamePlaysSilentAfterOneLine) {
     EXPECT_EQ(Text(g.Prefs()["coin"]), "55");
 }
 
+TEST(NoDisplay, AWindowedLaunchSaysSoInOneLineAndHoldsNothing) {
+    GameFolder g;
+    FirstLaunch(g);
+    g.SetPref("coin", std::string("55"));
+    // --frames ends it should it open an invisible game instead.
+    ProcessResult r = e2e::RunProcess(
+        {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
+         VANTOOLA_BINARY, "--frames", "30", "--data-dir", g.dataDir()},
+        g.Scratch(""));
+    EXPECT_EQ(r.exitCode, 1) << r.Describe();
+    auto lines = GameLines(r);
+    ASSERT_EQ(lines.size(), 1u) << r.Describe();
+    EXPECT_NE(lines[0].find("no display"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("--headless"), std::string::npos) << lines[0];
+    // Nothing of the player's was touched, and nothing keeps the next launch out.
+    ProcessResult next = Start(g);
+    EXPECT_EQ(next.exitCode, 0) << next.Describe();
+    EXPECT_EQ(Text(g.Prefs()["coin"]), "55");
+}
+
 TEST(NoNotificationService, DeliveryFailsInOneLineAndKeepsTheReminders) {
     GameFolder g;
     FirstLaunch(g);  // leaving the game schedules the reminders

@@ -17,6 +17,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/app/FramePacing.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/StateDump.h"
 #include "platform/app/WindowPlacement.h"
@@ -174,7 +175,7 @@ public:
 
 private:
     void Screenshot();
-    void PlaceWindow(WindowOptions& wo) const;
+    bool PlaceWindow(WindowOptions& wo, std::string* noDisplay) const;
     void CameraTraceFailed(int err);
     void CloseCameraTrace();
 
@@ -187,7 +188,7 @@ private:
     double frameTime_ = 1.0 / 60;
     std::unique_ptr<Window> window_;
     std::optional<InputRecorder> recorder_;
-    std::chrono::steady_clock::time_point paced_{};  // when a recorded frame is due to end
+    FrameClock::time_point paced_{};  // when the next frame may start
     std::unique_ptr<World> world_;
     std::optional<InputScriptPlayer> player_;
     std::unique_ptr<FrameDriver> bot_;
@@ -237,8 +238,6 @@ int Session::Start() {
         Log::Error(error);
         return o_.dataDir ? 2 : 1;
     }
-    if (!InstallDevice(folder_, o_, &instanceLock_)) return 1;
-
     windowed_ = !o_.headless;
     Screen::width = 1080;
     Screen::height = 1920;
@@ -246,23 +245,35 @@ int Session::Start() {
         Screen::width = script_->screen->first;
         Screen::height = script_->screen->second;
     }
+    WindowOptions wo;
+    wo.width = windowed_ ? o_.width : Screen::width;
+    wo.height = windowed_ ? o_.height : Screen::height;
+    wo.fullscreen = o_.fullscreen;
+    wo.offscreen = !windowed_;
+#ifndef __EMSCRIPTEN__
+    // A page's canvas has the size the page gives it. Before the data folder is taken: a game
+    // nobody can see would hold it from the next launch.
+    if (std::string noDisplay; windowed_ && !PlaceWindow(wo, &noDisplay)) {
+        Log::Error(noDisplay);
+        return 1;
+    }
+#endif
+    if (!InstallDevice(folder_, o_, &instanceLock_)) return 1;
 
     if (windowed_ || !o_.screenshot.empty()) {
-        WindowOptions wo;
-        wo.width = windowed_ ? o_.width : Screen::width;
-        wo.height = windowed_ ? o_.height : Screen::height;
-        wo.fullscreen = o_.fullscreen;
-        wo.offscreen = !windowed_;
-#ifndef __EMSCRIPTEN__
-        // A page's canvas has the size the page gives it.
-        if (windowed_) PlaceWindow(wo);
-#endif
         window_ = Window::Open(wo);
         if (!window_) {
             Log::Error(windowed_ ? "no window could be opened (try --headless)"
                                  : "no offscreen surface for --screenshot");
             Device::Shutdown();
             return 1;
+        }
+        if (windowed_) {
+            const auto period = FramePeriod(false, 0, true, false, window_->refreshRate());
+            char line[64];
+            std::snprintf(line, sizeof line, "no vsync: frames kept to %.0f Hz",
+                          1 / std::chrono::duration<double>(period).count());
+            Log::Debug(window_->vsync() ? "frames wait for the display's vsync" : line);
         }
     }
 #ifdef __EMSCRIPTEN__
@@ -318,30 +329,27 @@ int Session::Start() {
     return -1;
 }
 
-// As the player left it if that still fits a display, else fitted to the first display;
-// --size and --fullscreen have the last word.
-void Session::PlaceWindow(WindowOptions& wo) const {
+// As the player left it, moved onto a display if it no longer fits one, else fitted to the
+// first display; --size and --fullscreen have the last word. False when there is no display.
+bool Session::PlaceWindow(WindowOptions& wo, std::string* noDisplay) const {
     if (hooks_.windowIcon) {
         wo.iconSize = 64;
         wo.iconRgba = hooks_.windowIcon(wo.iconSize);
     }
     std::vector<ScreenRect> areas;
-    for (const WindowRect& r : Window::UsableDisplayAreas()) areas.push_back({r.x, r.y, r.w, r.h});
+    for (const WindowRect& r : Window::UsableDisplayAreas(noDisplay))
+        areas.push_back({r.x, r.y, r.w, r.h});
+    if (!noDisplay->empty()) return false;
     const std::optional<WindowPlacement> kept = LoadWindowPlacement(folder_);
-    ScreenRect rect;
-    if (kept && FitsADisplay(kept->rect, areas)) {
-        rect = kept->rect;
-        wo.fullscreen = wo.fullscreen || kept->fullscreen;
-    } else if (!areas.empty()) {
-        rect = FirstWindow(areas.front());
-    } else {
-        return;
-    }
-    if (o_.sizeGiven) return;
+    // Left fullscreen, it comes back fullscreen, wherever its place went.
+    if (kept && kept->fullscreen) wo.fullscreen = true;
+    if (o_.sizeGiven || areas.empty()) return true;
+    const ScreenRect rect = kept ? PlaceOnDisplay(kept->rect, areas) : FirstWindow(areas.front());
     wo.x = rect.x;
     wo.y = rect.y;
     wo.width = rect.w;
     wo.height = rect.h;
+    return true;
 }
 
 void Session::CameraTraceFailed(int err) {
@@ -432,15 +440,15 @@ bool Session::Frame() {
         Device::Notifications().SavePending();
     }
 #ifndef __EMSCRIPTEN__
-    // A recording steps a fixed time a frame: without vsync (a virtual display) frames come
-    // faster than that, and the recorded game would run ahead of the person playing it.
-    if (windowed_ && recorder_ && !player_ && !bot_) {
-        const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(frameTime_));
-        const auto now = std::chrono::steady_clock::now();
-        // Far behind (the first frame, a stall): count from now again.
-        paced_ = now - paced_ > 4 * step ? now + step : paced_ + step;
-        std::this_thread::sleep_until(paced_);
+    // A recording steps a fixed time a frame: frames that came faster than that would run the
+    // recorded game ahead of the person playing it. A scripted replay runs as fast as it can.
+    if (windowed_ && !player_) {
+        const auto period = FramePeriod(recorder_ && !bot_, frameTime_, !recorder_,
+                                        window_->vsync(), window_->refreshRate());
+        if (period > FrameClock::duration::zero()) {
+            paced_ = NextFrameSlot(paced_, FrameClock::now(), period);
+            std::this_thread::sleep_until(paced_);
+        }
     }
 #endif
     ++frame_;
