@@ -188,7 +188,7 @@ private:
     double frameTime_ = 1.0 / 60;
     std::unique_ptr<Window> window_;
     std::optional<InputRecorder> recorder_;
-    FrameClock::time_point paced_{};  // when the next frame may start
+    FrameClock::time_point paced_{};  // when the next frame may start (long past: at once)
     std::unique_ptr<World> world_;
     std::optional<InputScriptPlayer> player_;
     std::unique_ptr<FrameDriver> bot_;
@@ -378,6 +378,10 @@ void Session::Screenshot() {
 bool Session::Frame() {
     if (frame_ >= maxFrames_ || gStop || exitCode_ != 0) return false;
     World& world = *world_;
+#ifndef __EMSCRIPTEN__
+    // The slot the last frame set, if it is paced; a run's last frame is not waited after.
+    std::this_thread::sleep_until(paced_);
+#endif
     if (window_ && windowed_ && !window_->PumpEvents(world)) return false;
 #ifndef __EMSCRIPTEN__
     // Minimised, nothing is drawn and the game waits paused: sleep instead of spinning, and
@@ -445,10 +449,8 @@ bool Session::Frame() {
     if (windowed_ && !player_) {
         const auto period = FramePeriod(recorder_ && !bot_, frameTime_, !recorder_,
                                         window_->vsync(), window_->refreshRate());
-        if (period > FrameClock::duration::zero()) {
+        if (period > FrameClock::duration::zero())
             paced_ = NextFrameSlot(paced_, FrameClock::now(), period);
-            std::this_thread::sleep_until(paced_);
-        }
     }
 #endif
     ++frame_;
