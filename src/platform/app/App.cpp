@@ -268,6 +268,8 @@ int Session::Start() {
             Device::Shutdown();
             return 1;
         }
+#ifndef __EMSCRIPTEN__
+        // (A page's frames come when the browser asks for them.)
         if (windowed_) {
             const auto period = FramePeriod(false, 0, true, false, window_->refreshRate());
             char line[64];
@@ -275,6 +277,7 @@ int Session::Start() {
                           1 / std::chrono::duration<double>(period).count());
             Log::Debug(window_->vsync() ? "frames wait for the display's vsync" : line);
         }
+#endif
     }
 #ifdef __EMSCRIPTEN__
     Application::canQuit = false;
@@ -444,8 +447,9 @@ bool Session::Frame() {
         Device::Notifications().SavePending();
     }
 #ifndef __EMSCRIPTEN__
-    // A recording steps a fixed time a frame: frames that came faster than that would run the
-    // recorded game ahead of the person playing it. A scripted replay runs as fast as it can.
+    // Without vsync nothing holds frames back: a game stepping real time keeps to the display's
+    // rate, and a recording to its fixed step (faster, the recorded game would run ahead of the
+    // person playing it). A scripted replay runs as fast as it can.
     if (windowed_ && !player_) {
         const auto period = FramePeriod(recorder_ && !bot_, frameTime_, !recorder_,
                                         window_->vsync(), window_->refreshRate());

@@ -185,9 +185,11 @@ std::vector<WindowRect> Window::UsableDisplayAreas(std::string* noDisplay) {
     if ((driver == "offscreen" || driver == "dummy") &&
         !(asked && std::string(asked).find(driver) != std::string::npos)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        *noDisplay =
-            "no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-            "--headless runs the game without one";
+        const char* x = SDL_getenv("DISPLAY");
+        *noDisplay = std::string("no display to show the window on (") +
+                     (x && *x ? "DISPLAY=" + std::string(x) + " cannot be reached"
+                              : std::string("neither DISPLAY nor WAYLAND_DISPLAY is set")) +
+                     "); --headless runs the game without one";
         return out;
     }
     for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
