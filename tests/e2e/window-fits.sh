@@ -37,7 +37,8 @@ openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
 
-# The game runs until the test has looked at its window and ends it as a player would.
+# The game runs until the test has looked at its window and ends it with SIGTERM, a quit as
+# closing the window is.
 launch() {
     ALSOFT_DRIVERS=null "$game" --data-dir "$work/data" >"$work/out" 2>&1 &
     game_pid=$!
@@ -56,6 +57,7 @@ launch() {
 quit() {
     kill -TERM "$game_pid"
     wait "$game_pid" || fail "the game failed: $(cat "$work/out")"
+    game_pid=""
 }
 kept() {
     python3 -c 'import json, sys; p = json.load(open(sys.argv[1])); print(p[sys.argv[2]])' \
@@ -100,7 +102,14 @@ quit
 # Left fullscreen, it comes back fullscreen, wherever its place went.
 echo '{"x": 1250, "y": 500, "width": 300, "height": 534, "fullscreen": true}' >"$work/data/window.json"
 launch "kept fullscreen"
+for _ in $(seq 50); do
+    xprop -id "$id" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN && break
+    sleep 0.1
+done
 xprop -id "$id" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN || fail "not fullscreen"
+info=$(xwininfo -id "$id")
+w=$(awk '/Width:/ {print $2}' <<<"$info")
+h=$(awk '/Height:/ {print $2}' <<<"$info")
 quit
 (( w == 1366 && h == 768 )) || fail "fullscreen is ${w}x${h}"
 [[ $(kept fullscreen) == True ]] || fail "fullscreen was not kept: $(cat "$work/data/window.json")"
