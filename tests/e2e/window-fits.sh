@@ -17,25 +17,34 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "window-fits: $*" >&2; exit 1; }
-# The game's window once the window manager has framed it (empty when none came).
+# The game's window once the window manager has framed it (empty when none came). The waits
+# are long: on two busy cores a start can take many seconds.
 framed_window() {
-    local id=""
-    for _ in $(seq 300); do
+    for _ in $(seq 600); do
+        local id
         id=$(xwininfo -root -tree 2>/dev/null | awk '/"Vantoola"/ {print $1}' | head -1 || true)
-        [[ -n $id ]] && xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q = && break
+        [[ -n $id ]] && xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q = &&
+            echo "$id" && return
         sleep 0.1
     done
-    echo "$id"
 }
 
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+source "$(dirname "$0")/own-display.sh"
+start_own_display 1366x768 || fail "no Xvfb of our own"
+openbox --sm-disable >"$work/openbox" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || fail "no Xvfb"
-export DISPLAY=:$(cat "$work/display")
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+# Up once it has said so a few times in a row: starting, it sets its mark more than once.
+up=0
+for _ in $(seq 600); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window; then
+        up=$((up + 1))
+        ((up < 3)) || break
+    else
+        up=0
+    fi
+    sleep 0.1
+done
+((up == 3)) || fail "no window manager came up: $(cat "$work/openbox")"
 
 # The game runs until the test has looked at its window and ends it with SIGTERM, a quit as
 # closing the window is.
@@ -43,7 +52,7 @@ launch() {
     ALSOFT_DRIVERS=null "$game" --data-dir "$work/data" >"$work/out" 2>&1 &
     game_pid=$!
     id=$(framed_window)
-    [[ -n $id ]] || fail "no window appeared ($1)"
+    [[ -n $id ]] || fail "no framed window appeared ($1): $(cat "$work/out")"
     sleep 0.5  # let the window manager finish placing it
     info=$(xwininfo -id "$id")
     x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
