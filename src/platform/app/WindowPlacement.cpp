@@ -5,6 +5,7 @@
 
 #include "platform/core/FileRead.h"
 #include "platform/core/FileWrite.h"
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 
 namespace vt {
@@ -78,7 +79,9 @@ std::optional<WindowPlacement> LoadWindowPlacement(const std::filesystem::path& 
         case FileRead::Done:
             break;
     }
-    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json j = JsonDepthAtMost(text)
+                                 ? nlohmann::json::parse(text, nullptr, false)
+                                 : nlohmann::json(nlohmann::json::value_t::discarded);
     auto side = [&](const char* key, int lo) {
         return j.contains(key) && j[key].is_number_integer() && j[key].get<int64_t>() >= lo &&
                j[key].get<int64_t>() <= kMaxSide;

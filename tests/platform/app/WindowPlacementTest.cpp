@@ -127,6 +127,8 @@ TEST(WindowPlacementFile, ADamagedFileIsOneWarningAndTheDefaults) {
         "{\"x\": \"left\", \"y\": 2, \"width\": 300, \"height\": 500, \"fullscreen\": false}",
         "{\"x\": 1, \"y\": 2, \"width\": 300.5, \"height\": 500, \"fullscreen\": false}",
         "{\"x\": 1, \"y\": 2, \"width\": 300, \"height\": 500, \"fullscreen\": 1}",
+        "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+        "[[[[[[",
     };
     for (const char* text : damaged) {
         Folder f;
