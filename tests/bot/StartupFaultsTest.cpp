@@ -352,9 +352,10 @@ TEST(NoSoundDevice, TheWindowedGamePlaysSilentAfterOneLine) {
     GameFolder g;
     FirstLaunch(g);
     g.SetPref("coin", std::string("55"));
-    std::vector<std::string> argv = {"/usr/bin/env", "ALSOFT_DRIVERS=no-such-driver"};
-    // Without an X server the window is an offscreen surface.
-    if (!std::getenv("DISPLAY")) argv.push_back("SDL_VIDEODRIVER=offscreen");
+    // An offscreen surface: a window on the shared X display could take the focus from the
+    // window tests', and a focus loss pauses their runs.
+    std::vector<std::string> argv = {"/usr/bin/env", "ALSOFT_DRIVERS=no-such-driver",
+                                     "SDL_VIDEODRIVER=offscreen"};
     for (std::string a : {std::string(VANTOOLA_BINARY), std::string("--frames"), std::string("30"),
                           std::string("--data-dir"), g.dataDir()})
         argv.push_back(a);
