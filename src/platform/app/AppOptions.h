@@ -25,6 +25,7 @@ struct AppOptions {
     int verbose = 0;
     bool logCoinWrites = false;  // --log-coin-writes: each write of the balance, for the kill test
     std::string cameraTrace;     // --camera-trace FILE: drawn and simulated camera each frame
+    std::string frameTimes;      // --frame-times FILE: each drawn frame's step-to-present ms
 };
 
 // nullopt with a one-line `error` on bad usage.
