@@ -5,8 +5,8 @@
 
 #include "bot/AutoPlayer.h"
 #include "platform/app/App.h"
+#include "platform/app/Commands.h"
 #include "platform/core/Log.h"
-#include "platform/device/Commands.h"
 #include "platform/device/DataFolder.h"
 #include "platform/input/ControlList.h"
 #include "scene/GameScene.h"
@@ -39,10 +39,15 @@ int RunCommand(const std::string& name, std::vector<std::string> args) {
             std::cerr << "vantoola: --data-dir needs a folder\n";
             return 2;
         }
-    auto folder = vt::ResolveDataFolder(dataDir);
-    if (name == "prefs") return vt::RunPrefsCommand(args, folder, std::cout, std::cerr);
-    if (name == "analytics") return vt::RunAnalyticsCommand(args, folder, std::cout, std::cerr);
-    return vt::RunNotificationsCommand(args, folder, std::cout, std::cerr);
+    std::string error;
+    const auto folder = vt::ResolveDataFolder(dataDir, &error);
+    if (!folder) {
+        std::cerr << "vantoola: " << vt::EscapeControl(error) << "\n";
+        return dataDir ? 2 : 1;  // a bad option is a usage error; a bad HOME is not
+    }
+    if (name == "prefs") return vt::RunPrefsCommand(args, *folder, std::cout, std::cerr);
+    if (name == "analytics") return vt::RunAnalyticsCommand(args, *folder, std::cout, std::cerr);
+    return vt::RunNotificationsCommand(args, *folder, std::cout, std::cerr);
 }
 
 }  // namespace
@@ -62,7 +67,10 @@ int main(int argc, char** argv) {
         return RunCommand(args[0], {args.begin() + 1, args.end()});
 
     std::string error;
-    auto options = vt::ParseAppOptions(args, error);
+    // The autopilot's own options; kept for the whole run (the page's loop outlives main).
+    static vt::bot::AutopilotOptions pilot;
+    auto options = vt::ParseAppOptions(
+        args, error, [](const auto& a, size_t i, std::string& e) { return pilot.Claim(a, i, e); });
     if (!options) {
         std::cerr << "vantoola: " << vt::EscapeControl(error) << "\n" << Usage();
         return 2;
@@ -75,7 +83,9 @@ int main(int argc, char** argv) {
     hooks.dumpExtras = [](vt::World& world, vt::DumpValue& dump) {
         vt::scene::AddGameState(world, dump);
     };
-    hooks.makeAutopilot = [](const vt::AppOptions& o) { return vt::bot::AutoPlayer::Make(o); };
+    hooks.makeAutopilot = [](const vt::AppOptions& o) {
+        return vt::bot::AutoPlayer::Make(o, pilot);
+    };
     // Where no worker threads paint the pictures the first screens do not show, a few
     // milliseconds a frame do (a frame at 60 Hz has 16.7).
     hooks.afterDrawnFrame = [] { vt::art::PaintBetweenFrames(3.0); };

@@ -5,11 +5,13 @@
 #include <emscripten.h>
 #endif
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <random>
@@ -19,8 +21,10 @@
 #include "platform/app/StateDump.h"
 #include "platform/app/WindowPlacement.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Application.h"
 #include "platform/core/FileWrite.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -29,6 +33,7 @@
 #include "platform/device/InstanceLock.h"
 #include "platform/device/LocalAnalytics.h"
 #include "platform/device/LocalNotificationScheduler.h"
+#include "platform/device/PlayerSettings.h"
 #include "platform/device/SdlVibrator.h"
 #include "platform/device/SqlitePreferenceStore.h"
 #include "platform/input/Input.h"
@@ -68,7 +73,6 @@ void OnSignal(int) { gStop = 1; }
 constexpr int kSavePendingFrames = 60;
 constexpr int kCheckpointDelayFrames = 3;
 
-// False, with one error line, when another game holds the data folder.
 void PersistDataFolder() {
 #ifdef __EMSCRIPTEN__
     // The page copies the data folder to IndexedDB: a checkpoint is a save.
@@ -95,16 +99,25 @@ void ShowFirstFrame(bool report) {
 #endif
 }
 
+// False, with one error line, when the data folder can be written but not locked: another
+// game holds it, or something at the lock file's name keeps the lock from being taken.
 bool InstallDevice(const std::filesystem::path& folder, const AppOptions& o,
                    std::unique_ptr<InstanceLock>* lock) {
     std::string error;
-    if (PrepareDataFolder(folder, &error) &&
-        InstanceLock::Take(folder, lock, &error) == InstanceLock::Outcome::HeldElsewhere) {
-        Log::Error(error);
-        return false;
+    if (PrepareDataFolder(folder, &error)) {
+        const InstanceLock::Outcome taken = InstanceLock::Take(folder, lock, &error);
+        if (taken == InstanceLock::Outcome::Unavailable)
+            error +=
+                "; the game does not start without it, since two games on one data folder "
+                "would overwrite each other's saves";
+        if (taken != InstanceLock::Outcome::Held) {
+            Log::Error(error);
+            return false;
+        }
     }
     // Falls back to memory, with one error line, when the folder cannot be written.
     Device::SetPrefs(OpenPreferenceStore(folder));
+    PlayerSettings::UseFolder(folder);
     Device::SetAnalytics(std::make_unique<LocalAnalytics>(folder));
     Device::SetNotifications(std::make_unique<LocalNotificationScheduler>(folder));
     if (o.headless)
@@ -162,6 +175,8 @@ public:
 private:
     void Screenshot();
     void PlaceWindow(WindowOptions& wo) const;
+    void CameraTraceFailed(int err);
+    void CloseCameraTrace();
 
     std::filesystem::path folder_;
     const AppOptions& o_;
@@ -215,12 +230,14 @@ int Session::Start() {
                     : (script_ && script_->seed) ? *script_->seed
                     : o_.headless                ? 1
                                                  : std::random_device{}();
+    ResetProcessState();
     Random::InitState(seed);
-    Time::Reset();
-    Input::Reset();
-    SdlInput::Reset();
-    EventSystem::Reset();
-    folder_ = ResolveDataFolder(o_.dataDir);
+    if (std::string error; auto folder = ResolveDataFolder(o_.dataDir, &error)) {
+        folder_ = *folder;
+    } else {
+        Log::Error(error);
+        return o_.dataDir ? 2 : 1;
+    }
     if (!InstallDevice(folder_, o_, &instanceLock_)) return 1;
 
     windowed_ = !o_.headless;
@@ -249,47 +266,24 @@ int Session::Start() {
             return 1;
         }
     }
+#ifdef __EMSCRIPTEN__
+    Application::canQuit = false;
+#else
+    if (window_ && windowed_) {
+        Application::toggleFullscreen = [w = window_.get()] { w->ToggleFullscreen(); };
+        Application::fullscreen = [w = window_.get()] { return w->fullscreen(); };
+    }
+#endif
 
     if (!o_.record.empty()) {
         recorder_.emplace(frameTime_);
         recorder_->script().seed = seed;
         recorder_->script().screen = std::make_pair(Screen::width, Screen::height);
-        Input::SetTap([this](int kind, Vector2 at, float dx) {
-            InputEvent e{};
-            e.t = frame_ * frameTime_;
-            if (kind == 2) {
-                if (dx == 0) return;
-                e.type = InputEvent::Type::Move;
-                e.dx = dx;
-            } else {
-                e.type = kind == 0 ? InputEvent::Type::Press : InputEvent::Type::Release;
-                e.at = at;
-            }
-            recorder_->Add(e);
-        });
-        auto named = [this](const char* name, InputEvent::Type type, float x) {
-            InputEvent e{};
-            e.t = frame_ * frameTime_;
-            e.type = type;
-            e.target = name;
-            e.x = x;
-            recorder_->Add(e);
-        };
-        Input::SetKeyTap([named](std::string_view key, bool down, float x) {
-            if (key == "stick")
-                named("", InputEvent::Type::Stick, x);
-            else
-                named(std::string(key).c_str(),
-                      down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, 0);
-        });
-        SdlInput::SetWindowTap([named](const char* type) {
-            const std::string t = type;
-            named("",
-                  t == "focuslost"     ? InputEvent::Type::FocusLost
-                  : t == "focusgained" ? InputEvent::Type::FocusGained
-                  : t == "minimise"    ? InputEvent::Type::Minimise
-                                       : InputEvent::Type::Restore,
-                  0);
+        Input::SetRecorder([this](const InputEvent& e) {
+            if (e.type == InputEvent::Type::Move && e.dx == 0) return;
+            InputEvent timed = e;
+            timed.t = frame_ * frameTime_;
+            recorder_->Add(std::move(timed));
         });
     }
 
@@ -314,10 +308,18 @@ int Session::Start() {
                               : int(std::llround(10.0 / frameTime_));
     // Restart timing for the benchmark scripts; off by default so dumps stay reproducible.
     timeLoads_ = o_.verbose >= 1;
-    if (!o_.cameraTrace.empty()) cameraTrace_.reset(std::fopen(o_.cameraTrace.c_str(), "w"));
+    if (!o_.cameraTrace.empty()) {
+        cameraTrace_.reset(std::fopen(o_.cameraTrace.c_str(), "w"));
+        // A run whose trace has nowhere to go is over before its first frame.
+        if (!cameraTrace_) CameraTraceFailed(errno);
+    }
     if (!o_.frameTimes.empty()) {
         frameTimes_.reset(std::fopen(o_.frameTimes.c_str(), "w"));
-        if (!frameTimes_) Log::Warning("--frame-times: cannot write " + o_.frameTimes);
+        if (!frameTimes_) {
+            Log::Error("cannot write the frame times " + o_.frameTimes + ": " +
+                       std::strerror(errno));
+            exitCode_ = 1;
+        }
     }
     screenshotFrame_ = o_.screenshot.empty() ? -1 : std::max(0, maxFrames_ - 1);
     loads_ = world.sceneLoads();
@@ -349,6 +351,22 @@ void Session::PlaceWindow(WindowOptions& wo) const {
     wo.y = rect.y;
     wo.width = rect.w;
     wo.height = rect.h;
+}
+
+void Session::CameraTraceFailed(int err) {
+    Log::Error("cannot write the camera trace " + o_.cameraTrace + ": " + std::strerror(err));
+    exitCode_ = 1;
+}
+
+// A trace cut short by a full disk is removed, as the other outputs leave no part file.
+void Session::CloseCameraTrace() {
+    if (!cameraTrace_) return;
+    const bool failed = std::ferror(cameraTrace_.get()) != 0;
+    errno = 0;
+    const int closed = std::fclose(cameraTrace_.release());
+    if (!failed && closed == 0) return;
+    CameraTraceFailed(errno ? errno : EIO);
+    std::remove(o_.cameraTrace.c_str());
 }
 
 void Session::Screenshot() {
@@ -466,12 +484,13 @@ int Session::Finish() {
     for (const std::string& unsaved :
          {Device::Prefs().UnsavedReport(), Device::Notifications().UnsavedReport()})
         if (!unsaved.empty()) Log::Error(unsaved);
+    CloseCameraTrace();
     if (!o_.dumpState.empty() && !WriteDump(o_.dumpState, world, frame_, hooks_, bot_.get()))
         exitCode_ = 1;
     world_.reset();
-    Input::SetTap(nullptr);
-    Input::SetKeyTap(nullptr);
-    SdlInput::SetWindowTap(nullptr);
+    Application::toggleFullscreen = nullptr;
+    Application::fullscreen = nullptr;
+    Input::SetRecorder(nullptr);
     if (recorder_) {
         InputEvent quit{};
         quit.type = InputEvent::Type::Quit;

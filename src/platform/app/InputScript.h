@@ -1,41 +1,18 @@
 #pragma once
 // Timed player input for headless runs: presses, releases, horizontal moves, clicks on UI
-// objects by name, keys and pad buttons, the pad's stick, the window's focus and minimising,
-// and the application's pause, resume and quit. JSON, described in
+// objects by name, keys and pad buttons, the pad's stick, the pad unplugged, the window's focus
+// and minimising, and the application's pause, resume and quit. JSON, described in
 // docs/SCRIPTING.md; a run replays the same every time.
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/input/InputEvent.h"
 #include "platform/math/Math.h"
 
 namespace vt {
 
 class World;
-
-struct InputEvent {
-    enum class Type {
-        Press,
-        Release,
-        Move,
-        Click,
-        Pause,
-        Resume,
-        Quit,
-        KeyDown,
-        KeyUp,
-        Stick,
-        FocusLost,
-        FocusGained,
-        Minimise,
-        Restore
-    } type;
-    double t = 0;
-    std::optional<Vector2> at;  // press, release
-    float dx = 0;               // move
-    std::string target;         // click; the key's name for key events
-    float x = 0;                // stick
-};
 
 struct InputScript {
     double frameTime = 1.0 / 60;

@@ -72,6 +72,10 @@ TEST(InputScript, RejectsDamagedScriptsWithOneClearLine) {
         EXPECT_EQ(error.find('\n'), std::string::npos);
     }
     std::string error;
+    const std::string deep =
+        R"({"events": [)" + std::string(100000, '[') + std::string(100000, ']') + "]}";
+    EXPECT_FALSE(InputScript::Parse(deep, "deep.json", error));
+    EXPECT_NE(error.find("nest more than"), std::string::npos) << error;
     EXPECT_FALSE(InputScript::Load("/nonexistent/script.json", error));
     EXPECT_NE(error.find("cannot be read"), std::string::npos);
 }
@@ -136,17 +140,10 @@ TEST(InputRecorder, WritesWhatThePlayerDidAsAScriptThatReplays) {
     Input::Reset();
     InputRecorder recorder(1.0 / 60);
     int frame = 0;
-    Input::SetTap([&](int kind, Vector2 at, float dx) {
-        InputEvent e{};
-        e.t = frame / 60.0;
-        e.type = kind == 0   ? InputEvent::Type::Press
-                 : kind == 1 ? InputEvent::Type::Release
-                             : InputEvent::Type::Move;
-        if (kind == 2)
-            e.dx = dx;
-        else
-            e.at = at;
-        recorder.Add(e);
+    Input::SetRecorder([&](const InputEvent& e) {
+        InputEvent timed = e;
+        timed.t = frame / 60.0;
+        recorder.Add(timed);
     });
     frame = 6;
     Input::QueuePress({100, 200});
@@ -157,7 +154,7 @@ TEST(InputRecorder, WritesWhatThePlayerDidAsAScriptThatReplays) {
     frame = 12;
     Input::QueueRelease({160, 200});
     Input::BeginFrame();
-    Input::SetTap(nullptr);
+    Input::SetRecorder(nullptr);
 
     std::string path = testing::TempDir() + "/recorded.json", error;
     ASSERT_TRUE(recorder.Save(path, error)) << error;
@@ -218,4 +215,39 @@ TEST(InputScriptPlayer, KeysStickAndTheWindowsFocusReplayAndRoundTrip) {
     EXPECT_EQ(held.back(), 11);
     // Unfocused and minimised is one pause; both over is one resume.
     EXPECT_EQ(log->calls, (std::vector<bool>{true, false}));
+}
+
+TEST(InputRecorder, KeysTheStickAndTheWindowReachTheOneRecorderAsTheScriptWritesThem) {
+    World world;
+    Input::Reset();
+    SdlInput::Reset();
+    UseStandardInput(world);
+    std::vector<InputEvent> seen;
+    Input::SetRecorder([&](const InputEvent& e) { seen.push_back(e); });
+    Input::QueueKey("space", true);
+    Input::QueueKey("not_a_key", true);  // means nothing to the game: not queued, not recorded
+    Input::QueueStick(-0.25f);
+    SdlInput::SetFocused(world, false);
+    SdlInput::SetFocused(world, false);  // no change, nothing to record
+    SdlInput::SetMinimised(world, true);
+    SdlInput::SetMinimised(world, false);
+    SdlInput::SetFocused(world, true);
+    Input::QueueKey("space", false);
+    Input::SetRecorder(nullptr);
+    Input::QueueKey("escape", true);  // after the recorder stopped
+
+    InputRecorder recorder(1.0 / 60);
+    for (const InputEvent& e : seen) recorder.Add(e);
+    std::string error;
+    auto written = InputScript::Parse(recorder.script().ToJson(), "recorded", error);
+    ASSERT_TRUE(written) << error;
+    ASSERT_EQ(written->events.size(), 7u);
+    using T = InputEvent::Type;
+    const std::vector<T> expected{T::KeyDown, T::Stick,       T::FocusLost, T::Minimise,
+                                  T::Restore, T::FocusGained, T::KeyUp};
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(written->events[i].type, expected[i]) << i;
+    EXPECT_EQ(written->events[0].target, "space");
+    EXPECT_EQ(written->events[1].x, -0.25f);
+    EXPECT_EQ(written->events[6].target, "space");
 }

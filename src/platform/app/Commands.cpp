@@ -1,11 +1,11 @@
-#include "platform/device/Commands.h"
+#include "platform/app/Commands.h"
 
 #include <charconv>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
 #include "platform/device/DataFolder.h"
-#include "platform/device/LibnotifyNotifier.h"
+#include "platform/device/InstanceLock.h"
 #include "platform/device/LocalAnalytics.h"
 #include "platform/device/LocalNotificationScheduler.h"
 #include "platform/device/SqlitePreferenceStore.h"
@@ -46,6 +46,12 @@ int PrefsSet(const std::vector<std::string>& args, const fs::path& dataFolder, s
     std::string error;
     if (!PrepareDataFolder(dataFolder, &error)) {
         err << "vantoola: " << EscapeControl(error) << "\n";
+        return 1;
+    }
+    // A running game would write its own values over this one when it quits.
+    std::unique_ptr<InstanceLock> lock;
+    if (InstanceLock::Take(dataFolder, &lock, &error) != InstanceLock::Outcome::Held) {
+        err << "vantoola: " << EscapeControl(error) << "; nothing was set\n";
         return 1;
     }
     auto store = SqlitePreferenceStore::Open(PreferenceFile(dataFolder), &error);
@@ -157,8 +163,8 @@ int RunNotificationsCommand(const std::vector<std::string>& args, const fs::path
                             std::ostream& out, std::ostream& err) {
     // Listing needs no desktop: the session bus is touched only to deliver.
     if (args.empty()) return ListPending(dataFolder, out, err);
-    LibnotifyNotifier notifier;
-    return RunNotificationsCommand(args, dataFolder, notifier, std::chrono::system_clock::now(),
+    std::unique_ptr<DesktopNotifier> notifier = OpenDesktopNotifier();
+    return RunNotificationsCommand(args, dataFolder, *notifier, std::chrono::system_clock::now(),
                                    out, err);
 }
 
