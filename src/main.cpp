@@ -19,6 +19,7 @@ namespace {
 
 const char* kUsage =
     "usage: vantoola [--data-dir DIR] [--seed N] [--fullscreen] [--size WxH] [--record FILE]\n"
+    "                [--frame-times FILE]\n"
     "       vantoola --headless [--frames N | --seconds S] [--input FILE] [--dump-state OUT]\n"
     "                [--screenshot PNG] [--autoplay [--runs N]] [--data-dir DIR] [--seed N]\n"
     "                [--verbose[=N]] [--log-coin-writes] [--camera-trace FILE]\n"

@@ -201,6 +201,7 @@ private:
     // Per frame, where the camera is drawn and where it is simulated, and the step and the
     // time scale (scripts/judder).
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> cameraTrace_{nullptr, std::fclose};
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> frameTimes_{nullptr, std::fclose};
     // Every ending, a failed output included, goes through the quit step of Finish.
     int exitCode_ = 0;
     std::chrono::steady_clock::time_point last_;
@@ -326,6 +327,14 @@ int Session::Start() {
         // A run whose trace has nowhere to go is over before its first frame.
         if (!cameraTrace_) CameraTraceFailed(errno);
     }
+    if (!o_.frameTimes.empty()) {
+        frameTimes_.reset(std::fopen(o_.frameTimes.c_str(), "w"));
+        if (!frameTimes_) {
+            Log::Error("cannot write the frame times " + o_.frameTimes + ": " +
+                       std::strerror(errno));
+            exitCode_ = 1;
+        }
+    }
     screenshotFrame_ = o_.screenshot.empty() ? -1 : std::max(0, maxFrames_ - 1);
     loads_ = world.sceneLoads();
     last_ = std::chrono::steady_clock::now();
@@ -432,6 +441,11 @@ bool Session::Frame() {
         window_->Draw(world);
         if (frame_ == screenshotFrame_) Screenshot();
         window_->Present();
+        if (frameTimes_)
+            std::fprintf(frameTimes_.get(), "%d %.3f\n", frame_,
+                         std::chrono::duration<double, std::milli>(
+                             std::chrono::steady_clock::now() - stepStart)
+                             .count());
         if (frame_ == 0) ShowFirstFrame(timeLoads_);
         if (hooks_.afterDrawnFrame) hooks_.afterDrawnFrame();
     }

@@ -56,6 +56,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             o.verbose = n;
         } else if (a == "--camera-trace") {
             if (!value(o.cameraTrace)) return std::nullopt;
+        } else if (a == "--frame-times") {
+            if (!value(o.frameTimes)) return std::nullopt;
         } else if (a == "--frames") {
             int n;
             if (!value(v)) return std::nullopt;

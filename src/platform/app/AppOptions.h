@@ -25,6 +25,7 @@ struct AppOptions {
     // run, --verbose=2 also each jump, catch and fall, --verbose=3 each frame in the air.
     int verbose = 0;
     std::string cameraTrace;  // --camera-trace FILE: drawn and simulated camera each frame
+    std::string frameTimes;   // --frame-times FILE: each drawn frame's step-to-present ms
 };
 
 // Takes an option the engine does not know (the autopilot's own) at args[i]: how many

@@ -218,10 +218,14 @@ void Window::Draw(World& world) {
     Impl& d = *impl_;
     SDL_GL_MakeCurrent(d.window, d.context);
     d.UpdateSize();
-    d.scene->Draw(world, d.width, d.height);
-    d.ui->Draw(world, d.width, d.height);
+    // The UI first decides which rows it leaves to the scene, then is drawn over it.
+    d.ui->Collect(world, d.width, d.height);
+    const gl::UiRenderer::Rows rows = d.ui->SceneRows();
+    d.scene->Draw(world, d.width, d.height, rows.first, rows.end);
+    d.ui->Draw();
     const gl::FrameStats& s = d.scene->stats();
-    d.stats = {s.drawCalls + d.ui->drawCalls(), s.instances, s.particles};
+    d.stats = {s.drawCalls + d.ui->drawCalls(), s.instances, s.particles, rows.end - rows.first,
+               d.ui->quads()};
 }
 
 void Window::Present() {

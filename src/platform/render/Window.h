@@ -38,6 +38,8 @@ struct DrawStats {
     int drawCalls = 0;  // 3D and UI together
     int instances = 0;  // mesh instances drawn
     int particles = 0;
+    int sceneRows = 0;  // rows of the 3D scene drawn: opaque full-width UI covers the rest
+    int uiQuads = 0;    // UI quads drawn: one wholly under an opaque quad is left out
 };
 
 class Window {

@@ -37,6 +37,8 @@ TEST(AppOptions, DiagnosticsAreCommandLineSwitches) {
     std::string error;
     EXPECT_EQ(ParseAppOptions({"--camera-trace", "trace.txt"}, error)->cameraTrace, "trace.txt");
     EXPECT_FALSE(ParseAppOptions({"--headless", "--camera-trace"}, error));
+    EXPECT_EQ(ParseAppOptions({"--frame-times", "t.txt"}, error)->frameTimes, "t.txt");
+    EXPECT_FALSE(ParseAppOptions({"--frame-times"}, error));
 }
 
 TEST(AppOptions, AnEmptyValueIsRefusedNotTakenAsNoOption) {
