@@ -27,7 +27,8 @@ for option in "$@"; do
         dpkg-dev file desktop-file-utils appstream lintian
       ) ;;
     --web)
-      packages+=(emscripten chromium python3-websocket fonttools dpkg-dev gzip) ;;
+      packages+=(emscripten chromium python3-websocket fonttools dpkg-dev gzip brotli
+                firefox-esr webkit2gtk-driver xvfb xauth) ;;
     *)
       echo "install-deps.sh: unknown option $option (--test, --web)" >&2
       exit 2 ;;

@@ -207,6 +207,7 @@ bool SqlitePreferenceStore::SaveUnsaved() {
     }
     unsaved_.clear();
     waiting_ = false;
+    DataFolderChanged();
     return true;
 }
 

@@ -2,9 +2,12 @@
 // version and served from the cache first; a new build replaces the old cache.
 const VERSION = '@VANTOOLA_BUILD_ID@';
 const FILES = ['./', 'index.html', 'vantoola.js', 'vantoola.wasm', 'vantoola.data',
-               'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+               'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png'];
 self.addEventListener('install', (e) => {
-  e.waitUntil(caches.open(VERSION).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));
+  // Past the HTTP cache: a server that lets the browser keep files (no Cache-Control, an old
+  // Last-Modified) would otherwise fill the new build's cache with the old build's files.
+  const fresh = FILES.map((f) => new Request(f, {cache: 'reload'}));
+  e.waitUntil(caches.open(VERSION).then((c) => c.addAll(fresh)).then(() => self.skipWaiting()));
 });
 self.addEventListener('activate', (e) => {
   e.waitUntil(caches.keys()
