@@ -104,7 +104,10 @@ class WebKit:
     def __init__(self, profile, width=360, height=640):
         del profile  # an automated MiniBrowser keeps its data for the session only
         self.port = free_port()
-        self.proc = subprocess.Popen(["WebKitWebDriver", f"--port={self.port}"],
+        # Under Xvfb (no DRM device) the DMA-BUF renderer's web process dies at the shop's
+        # first purchase; the shared-memory path draws the same frames.
+        env = dict(os.environ, WEBKIT_DISABLE_DMABUF_RENDERER="1")
+        self.proc = subprocess.Popen(["WebKitWebDriver", f"--port={self.port}"], env=env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.base = f"http://127.0.0.1:{self.port}"
         for _ in range(300):

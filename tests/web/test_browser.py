@@ -133,7 +133,7 @@ class Page:
         self.b.eval(f"""(() => {{ for (const f of ['prefs.db-wal', 'prefs.db-shm'])
                        try {{ FS.unlink('/data/' + f); }} catch (e) {{}}
                    FS.writeFile('/data/prefs.db', new Uint8Array({list(data)}));
-                   return new Promise((ok) => Module.vantoolaSave(() => ok(true))); }})()""")
+                   return new Promise((ok) => FS.syncfs(false, () => ok(true))); }})()""")
 
     def quit(self):
         """QUIT, as closing the window would be: the page says when IndexedDB has the store."""
@@ -391,8 +391,9 @@ class MainPathInEveryEngine(unittest.TestCase):
     def test_main_path(self):
         found, missing = engines.available()
         found = {"chromium": Browser, **found}
-        for name, why in missing.items():
-            print(f"\n  {name}: not run ({why})", file=sys.stderr, flush=True)
+        print(f"\n  engines: {', '.join(found)}" +
+              "".join(f"; {name} not run ({why})" for name, why in missing.items()),
+              file=sys.stderr, flush=True)
         for name, engine in found.items():
             with self.subTest(name), tempfile.TemporaryDirectory() as profile:
                 server = serve(SITE)
