@@ -2,10 +2,22 @@
 # a desktop entry, the icon at the hicolor sizes, AppStream metainfo, a man page and the
 # licences. The game finds its level at ../share/vantoola beside bin/, so the prefix is free.
 include(GNUInstallDirs)
-set(VANTOOLA_APP_ID org.vantoola.Vantoola)
-set(VANTOOLA_HOMEPAGE "https://vantoola.example" CACHE STRING "The project's web address (metainfo, package)")
-set(VANTOOLA_SCREENSHOTS "${VANTOOLA_HOMEPAGE}/docs" CACHE STRING "Where docs/*.png are published (metainfo)")
-set(VANTOOLA_MAINTAINER "The Vantoola developers <maintainers@vantoola.example>" CACHE STRING "The package's maintainer")
+set(VANTOOLA_APP_ID org.vantoola.vantoola)
+# The project has no web address of its own yet: without one the metainfo and the package name
+# none, and the metainfo lists no screenshots (it takes only web addresses for them; the
+# package ships them in its doc folder either way).
+set(VANTOOLA_HOMEPAGE "" CACHE STRING "The project's web address, if any (metainfo, package)")
+set(VANTOOLA_SCREENSHOTS "" CACHE STRING "A web address where docs/*.png are published, if any (metainfo)")
+# Debian's own way to name a packager; a build without it names the git identity it runs as.
+set(maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+if("$ENV{DEBEMAIL}" STREQUAL "")
+  execute_process(COMMAND git config user.name WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    OUTPUT_VARIABLE name OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  execute_process(COMMAND git config user.email WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    OUTPUT_VARIABLE email OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  set(maintainer "${name} <${email}>")
+endif()
+set(VANTOOLA_MAINTAINER "${maintainer}" CACHE STRING "The package's maintainer (name <address>)")
 set(pkg ${PROJECT_SOURCE_DIR}/packaging)
 set(out ${PROJECT_BINARY_DIR}/packaging)
 set(docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/vantoola)  # Debian names it after the package
@@ -13,12 +25,38 @@ set(docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/vantoola)  # Debian names it after t
 install(TARGETS vantoola RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/assets/level.json DESTINATION ${CMAKE_INSTALL_DATADIR}/vantoola)
 install(FILES ${pkg}/${VANTOOLA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The screenshots: docs/ file, caption, width, height; the first is the default.
+set(screenshots
+  "run.png|A ride through the herd|720|1280"
+  "slow-motion.png|Slow motion with a golden animal in the catch zone|720|1280"
+  "main-menu-shop.png|The shop|720|1280"
+  "animals.png|The twenty animal kinds|1280|720")
+set(VANTOOLA_WEB_XML "")
+if(VANTOOLA_HOMEPAGE)
+  string(APPEND VANTOOLA_WEB_XML "  <url type=\"homepage\">${VANTOOLA_HOMEPAGE}</url>\n")
+endif()
+if(VANTOOLA_SCREENSHOTS)
+  string(APPEND VANTOOLA_WEB_XML "  <screenshots>\n")
+  set(type " type=\"default\"")
+  foreach(shot ${screenshots})
+    string(REPLACE "|" ";" shot "${shot}")
+    list(GET shot 0 file)
+    list(GET shot 1 caption)
+    list(GET shot 2 width)
+    list(GET shot 3 height)
+    string(APPEND VANTOOLA_WEB_XML "    <screenshot${type}>\n      <caption>${caption}</caption>\n"
+      "      <image type=\"source\" width=\"${width}\" height=\"${height}\">${VANTOOLA_SCREENSHOTS}/${file}</image>\n"
+      "    </screenshot>\n")
+    set(type "")
+  endforeach()
+  string(APPEND VANTOOLA_WEB_XML "  </screenshots>\n")
+endif()
 configure_file(${pkg}/${VANTOOLA_APP_ID}.metainfo.xml.in ${out}/${VANTOOLA_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${out}/${VANTOOLA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # Compressed without a timestamp, so that the same sources give the same package.
 configure_file(${pkg}/vantoola.6 ${out}/vantoola.6 @ONLY)
-configure_file(${pkg}/changelog ${out}/changelog COPYONLY)
+configure_file(${pkg}/changelog ${out}/changelog @ONLY)
 set(gzipped)
 foreach(f vantoola.6 changelog)
   add_custom_command(OUTPUT ${out}/${f}.gz COMMAND gzip -9nkf ${out}/${f} DEPENDS ${out}/${f} VERBATIM)
@@ -26,6 +64,10 @@ foreach(f vantoola.6 changelog)
 endforeach()
 install(FILES ${out}/vantoola.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${pkg}/copyright ${out}/changelog.gz DESTINATION ${docdir})
+foreach(shot ${screenshots})
+  string(REGEX REPLACE "\\|.*" "" file "${shot}")
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/${file} DESTINATION ${docdir}/screenshots)
+endforeach()
 
 # The icon, painted by the game's own painter at each size the icon theme looks in.
 set(icons)
@@ -56,7 +98,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VANTOOLA_HOMEPAGE}")
+if(VANTOOLA_HOMEPAGE)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VANTOOLA_HOMEPAGE}")
+endif()
 # The libraries the binary links, as dpkg-shlibdeps finds them; the fonts it looks up; a GL
 # driver for the window.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

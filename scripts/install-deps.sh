@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Vantoola needs. The only place that lists them. Safe to run again.
 #   scripts/install-deps.sh           what building and running the game needs
+#   scripts/install-deps.sh --package and what building and checking a Debian package needs
 #   scripts/install-deps.sh --test    and what the tests, benchmarks, fuzzers and package checks need
 #   scripts/install-deps.sh --web     and what the web build and its browser tests need
 # The options combine.
@@ -14,23 +15,27 @@ packages=(
   libopenal-dev libgmp-dev libsqlite3-dev libnotify-dev zlib1g-dev
   libfontconfig-dev fonts-dejavu-core
 )
+# Building and checking a Debian package.
+package_tools=(dpkg-dev file desktop-file-utils appstream lintian)
 for option in "$@"; do
   case "$option" in
+    --package)
+      packages+=("${package_tools[@]}") ;;
     --test)
-      # Tests, benchmarks, window tests under Xvfb, the fuzzers (clang), glxgears (the drawing
-      # reference of scripts/perf), the package checks.
+      # Tests, benchmarks, window tests under Xvfb, the fuzzers (clang), the format check,
+      # glxgears (the drawing reference of scripts/perf), the package checks.
       packages+=(
         libgtest-dev libgmock-dev libbenchmark-dev
         xvfb xauth openbox x11-utils xdotool
-        clang libclang-rt-14-dev
+        clang libclang-rt-14-dev clang-format
         mesa-utils
-        dpkg-dev file desktop-file-utils appstream lintian
+        "${package_tools[@]}"
       ) ;;
     --web)
       packages+=(emscripten chromium python3-websocket fonttools dpkg-dev gzip brotli
                 firefox-esr webkit2gtk-driver xvfb xauth) ;;
     *)
-      echo "install-deps.sh: unknown option $option (--test, --web)" >&2
+      echo "install-deps.sh: unknown option $option (--package, --test, --web)" >&2
       exit 2 ;;
   esac
 done

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/device/Commands.h"
 #include "platform/device/DataFolder.h"
+#include "platform/input/ControlList.h"
 #include "scene/GameScene.h"
 #include "scene/GameStateDump.h"
 #include "scene/art/AppIcon.h"
@@ -26,13 +27,9 @@ const char* kUsage =
     "       vantoola notifications [deliver] [--data-dir DIR]\n"
     "       vantoola --version | --help\n"
     "\n"
-    "controls (keyboard / gamepad; the mouse or a touch screen plays as a finger):\n"
-    "  Space / south button, triggers   hold to ride, release to jump, press to catch\n"
-    "  Left, Right, A, D / left stick   steer\n"
-    "  arrow keys / D-pad               move the focus between buttons\n"
-    "  Enter, Space / south button      press the focused button\n"
-    "  Escape, P / Start                pause, resume, leave the shop\n"
-    "  F11, Alt+Enter                   fullscreen on and off\n";
+    "controls (keyboard; gamepad. The mouse or a touch screen plays as a finger):\n";
+
+std::string Usage() { return kUsage + vt::ControlsAsHelp(); }
 
 int RunCommand(const std::string& name, std::vector<std::string> args) {
     auto dataDir = vt::TakeDataDirOption(args);
@@ -52,7 +49,7 @@ int RunCommand(const std::string& name, std::vector<std::string> args) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-        std::cout << kUsage;
+        std::cout << Usage();
         return 0;
     }
     if (!args.empty() && args[0] == "--version") {
@@ -66,7 +63,7 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = vt::ParseAppOptions(args, error);
     if (!options) {
-        std::cerr << "vantoola: " << vt::EscapeControl(error) << "\n" << kUsage;
+        std::cerr << "vantoola: " << vt::EscapeControl(error) << "\n" << Usage();
         return 2;
     }
     // The generated pictures and sounds are made on worker threads while the store and the

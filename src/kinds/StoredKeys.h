@@ -42,7 +42,7 @@ struct StoredKeys {
     static constexpr AmountKey coin{"coin", 0};
     static constexpr CountKey gameRunCounter{"gameRunCounter", 0};
     static constexpr CountKey GamePlayedCounter{"GamePlayedCounter", 1};
-    static constexpr CountKey bestDistanse{"bestDistanse", 0};  // metres (sic)
+    static constexpr CountKey bestDistanse{"bestDistanse", 0};  // metres; (sic): kept as stored
     static constexpr FlagKey Sound{"Sound", 1};
     // 0 at every scene set-up; the first sound load makes it 1.
     static constexpr FlagKey SoundRun{"SoundRun", 0};

@@ -31,10 +31,10 @@ public:
     int Send_24(const std::string& title, const std::string& body, const std::string& channelId,
                 FireTime fireTime);
     NotificationMessage GetRandomMessage(int hours);
-    int SchduleMessage_8(int hours, int firetime);
-    int SchduleMessage_12(int hours, int firetime);
-    int SchduleMessage_24(int hours, int firetime);
-    void SchduleNotifications();
+    int SchduleMessage_8(int hours, int firetime);   // (sic): kept as spelled
+    int SchduleMessage_12(int hours, int firetime);  // (sic): kept as spelled
+    int SchduleMessage_24(int hours, int firetime);  // (sic): kept as spelled
+    void SchduleNotifications();                     // (sic): kept as spelled
     void CancelNotifications();
     void receivedNotificationHandler(const std::string& intentData);
 

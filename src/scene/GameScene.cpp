@@ -25,16 +25,6 @@
 #include "session/presentation/UIManager.h"
 
 namespace vt::scene {
-namespace {
-
-const nlohmann::json* Level() {
-    // Read once per process: a restart rebuilds the scene from the parsed data.
-    static std::optional<nlohmann::json> level = LoadLevelFile();
-    return level ? &*level : nullptr;
-}
-
-}  // namespace
-
 void BuildGameScene(World& world) {
     // The records first: behaviours start in creation order, and GameManager's start step
     // redraws the shop cards from them, so they must have read the store by then.
@@ -51,7 +41,7 @@ void BuildGameScene(World& world) {
     audioObject.AddComponent<AudioManager>().sounds = SoundTable();
     GameObject::Create("NotificationController").AddComponent<NotificationController>();
 
-    LevelBlocks level = BuildLevel(Level());
+    LevelBlocks level = BuildLevel();
     GameObject& baseObject = GameObject::Create("BaseController");
     auto& base = baseObject.AddComponent<BaseController>();
     base.B1 = level.blocks[0];

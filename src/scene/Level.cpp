@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
+#include <string>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -183,8 +186,7 @@ bool Valid(const Json& level) {
     return true;
 }
 
-}  // namespace
-
+// Null after one warning when the file cannot be read or parsed.
 std::optional<Json> LoadLevelFile() {
     std::vector<fs::path> candidates;
     if (const char* env = std::getenv("VANTOOLA_ASSETS"))
@@ -211,7 +213,11 @@ std::optional<Json> LoadLevelFile() {
     return std::nullopt;
 }
 
-LevelBlocks BuildLevel(const Json* level) {
+}  // namespace
+
+LevelBlocks BuildLevel() {
+    static const std::optional<Json> file = LoadLevelFile();
+    const Json* level = file ? &*file : nullptr;
     Json fallback;
     if (!level || !Valid(*level)) {
         fallback = StraightTrack();

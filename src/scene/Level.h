@@ -3,9 +3,6 @@
 // the lap's origin whose children are the ground segments with their valley slopes and
 // water, the obstacles, walls, coin-box stacks, track markers and scenery.
 #include <array>
-#include <nlohmann/json.hpp>
-#include <optional>
-#include <string>
 
 namespace vt {
 class GameObject;
@@ -17,11 +14,10 @@ struct LevelBlocks {
     std::array<GameObject*, 4> blocks{};
 };
 
-// The level file: $VANTOOLA_ASSETS/level.json, else share/vantoola/ beside the executable's
-// folder (installed), else assets/ in its folder or at the top of the build tree it runs from.
-// Null after one warning when it cannot be read or parsed.
-std::optional<nlohmann::json> LoadLevelFile();
-// Builds the blocks from level data; a damaged file gives a plain straight track.
-LevelBlocks BuildLevel(const nlohmann::json* level);
+// Builds the blocks from the level file: $VANTOOLA_ASSETS/level.json, else share/vantoola/
+// beside the executable's folder (installed), else assets/ in its folder or at the top of the
+// build tree it runs from. The file is read once per process (a restart rebuilds the scene
+// from the parsed data); a missing or damaged one gives one warning and a plain straight track.
+LevelBlocks BuildLevel();
 
 }  // namespace vt::scene

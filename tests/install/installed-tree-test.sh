@@ -9,13 +9,14 @@ trap 'rm -rf "$work"' EXIT
 DESTDIR="$work/root" cmake --install "$build" --prefix /usr >/dev/null
 root="$work/root/usr"
 fail=0
-for f in bin/vantoola share/vantoola/level.json share/applications/org.vantoola.Vantoola.desktop \
-  share/metainfo/org.vantoola.Vantoola.metainfo.xml share/man/man6/vantoola.6.gz \
-  share/doc/vantoola/copyright share/doc/vantoola/changelog.gz; do
+for f in bin/vantoola share/vantoola/level.json share/applications/org.vantoola.vantoola.desktop \
+  share/metainfo/org.vantoola.vantoola.metainfo.xml share/man/man6/vantoola.6.gz \
+  share/doc/vantoola/copyright share/doc/vantoola/changelog.gz \
+  share/doc/vantoola/screenshots/run.png; do
   [ -s "$root/$f" ] || { echo "missing: /usr/$f"; fail=1; }
 done
 for size in 16 22 24 32 48 64 128 256 512; do
-  png="$root/share/icons/hicolor/${size}x${size}/apps/org.vantoola.Vantoola.png"
+  png="$root/share/icons/hicolor/${size}x${size}/apps/org.vantoola.vantoola.png"
   if ! file "$png" | grep -q "PNG image data, $size x $size"; then
     echo "icon $size: $(file -b "$png" 2>&1)"; fail=1
   fi

@@ -22,7 +22,8 @@ public:
     using HerdAnimal::isNavmeshON;
     Ref<GameObject> target;  // the animal a rival mount chases
     bool jumpFlag = false;
-    bool Choosed = false;  // some rival mount has taken this animal as its target
+    bool Choosed =
+        false;  // some rival mount has taken this animal as its target; (sic): kept as spelled
     float rivalJumpDelayTimer = 0;
     bool rivalJumpDelayFlag = false;
     AnimalList animalList;
@@ -31,7 +32,7 @@ public:
     void Start() override;
 
     void animalRunAI();
-    void AnimalsVoiceInFallVally();
+    void AnimalsVoiceInFallVally();  // (sic): kept as spelled
     void SetNewDistance();
     void backAnimalTag();
 

@@ -42,12 +42,12 @@ public:
     Ref<Animator> anim;                // the model's: "run", "wild", "dead"
     RaycastHit myHit;
     float randomSpeed = 0;
-    float activeSpeed = 18;  // units/s while ridden
-    float wildSpeed = 22;    // units/s while ridden and wild
-    bool firstTochFlag = false;
+    float activeSpeed = 18;      // units/s while ridden
+    float wildSpeed = 22;        // units/s while ridden and wild
+    bool firstTochFlag = false;  // (sic): kept as spelled
     bool wildMode = false;
     float wildModeTimer = 0;  // game time of the first frame of the current ride
-    float Swip = 0;           // steering yaw, degrees, within -45..45
+    float Swip = 0;           // steering yaw, degrees, within -45..45; (sic): kept as spelled
     Ref<NavMeshAgent> agent;
     Ref<Rigidbody> rb;
     int minX = 0, maxX = 0;  // ground edges 75 units ahead

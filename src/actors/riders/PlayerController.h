@@ -28,15 +28,16 @@ public:
     static constexpr float kBelowTheWorld = -40;
 
     Ref<Rigidbody> rb;
-    Ref<Animator> anim;        // "fly", "catch", "dead", "fall1".."fall5"
-    bool PlayerOnAir = false;  // from a jump until a mount completes or a fall
-    bool animalInCatchZonebool = false;
-    bool isFirstJumped = false;     // from a jump until a mount completes
-    Ref<GameObject> animalChoosed;  // the animal last seen entering the catch zone
-    float distance = 100;           // to the mount point while mounting; 100 otherwise
-    Ref<Image> ImageCatchZone;      // marker drawn on the ground
-    Ref<GameObject> CatchZonePos;   // carries the catch zone's capsule trigger
-    Material* Golden = nullptr;     // highlight of the animal in the catch zone
+    Ref<Animator> anim;                  // "fly", "catch", "dead", "fall1".."fall5"
+    bool PlayerOnAir = false;            // from a jump until a mount completes or a fall
+    bool animalInCatchZonebool = false;  // (sic): kept as spelled
+    bool isFirstJumped = false;          // from a jump until a mount completes
+    Ref<GameObject>
+        animalChoosed;     // the animal last seen entering the catch zone; (sic): kept as spelled
+    float distance = 100;  // to the mount point while mounting; 100 otherwise
+    Ref<Image> ImageCatchZone;     // marker drawn on the ground
+    Ref<GameObject> CatchZonePos;  // carries the catch zone's capsule trigger
+    Material* Golden = nullptr;    // highlight of the animal in the catch zone
     std::vector<Collider*> hitColliders;
     int animalNumberCatch = 0;  // "animal" colliders inside the catch zone
     Ref<ParticleSystem> ParticleCatch;
@@ -61,10 +62,10 @@ public:
 
     // Jumping and aiming.
     void PlayerJump();
-    void ImageCathZoneActive();
-    void ImageCathZoneCancel();
+    void ImageCathZoneActive();  // (sic): kept as spelled
+    void ImageCathZoneCancel();  // (sic): kept as spelled
     void DelayReleaseTutorial();
-    void DelaySwipOff();
+    void DelaySwipOff();  // (sic): kept as spelled
     void backAnimalTag();
     void delayPlayerJump();
     float GetPlayerZPos();
@@ -78,11 +79,11 @@ public:
 
     // Falls and the end of the run.
     void lose();
-    void VallyLose();
+    void VallyLose();  // (sic): kept as spelled
     void doDelayEnd();
     void DeadInRide();
     void FallAnimation();
-    void freezPlayer();
+    void freezPlayer();  // (sic): kept as spelled
     void ExplosionWorkCoinBox(Vector3 explosionPoint);
 
 private:

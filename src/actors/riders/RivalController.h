@@ -18,8 +18,9 @@ class Rigidbody;
 class RivalController : public Behaviour, public RiderMaterials {
 public:
     Ref<Rigidbody> rb;
-    Ref<Animator> anim;             // "fly", "catch", "dead"
-    Ref<GameObject> animalChoosed;  // the last animal that entered since the last jump
+    Ref<Animator> anim;  // "fly", "catch", "dead"
+    Ref<GameObject>
+        animalChoosed;  // the last animal that entered since the last jump; (sic): kept as spelled
     float distance = 100;
     Ref<GameObject> CatchZonePos;
     Ref<ParticleSystem> ParticleCatch;
@@ -37,7 +38,7 @@ public:
     void matSets();
     void runParticleCatch();
     void boxColliderOn();
-    void freezPlayer();
+    void freezPlayer();  // (sic): kept as spelled
     void lose();
     void DeadInRide();
 };

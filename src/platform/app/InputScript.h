@@ -1,8 +1,8 @@
 #pragma once
 // Timed player input for headless runs: presses, releases, horizontal moves, clicks on UI
 // objects by name, keys and pad buttons, the pad's stick, the window's focus and minimising,
-// and the application's pause, resume and quit. JSON, described in the
-// README; a run replays the same every time.
+// and the application's pause, resume and quit. JSON, described in
+// docs/SCRIPTING.md; a run replays the same every time.
 #include <optional>
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 #pragma once
-// The state dump written when a headless run ends (see the README for its form).
+// The state dump written when a headless run ends (its form is in docs/SCRIPTING.md).
 #include <string>
 
 #include "platform/core/DumpValue.h"

@@ -1,7 +1,8 @@
 #include "platform/audio/AudioClip.h"
 
-#include <cassert>
 #include <utility>
+
+#include "platform/core/Assert.h"
 
 namespace vt {
 
@@ -16,7 +17,7 @@ AudioClip::AudioClip(std::string name, int sampleRate, std::vector<int16_t> samp
 const std::vector<int16_t>& AudioClip::Samples() const {
     if (samples_.empty() && frames_ > 0 && remake_) {
         samples_ = remake_();
-        assert(samples_.size() == frames_ && "a clip is made again the same");
+        VT_ASSERT(samples_.size() == frames_, "a clip is made again the same");
     }
     return samples_;
 }

@@ -10,9 +10,7 @@ AudioListener* AudioListener::Find(World& world) {
     return nullptr;
 }
 
-void AudioListener::OnAttached() { gameObject().world().Registry<AudioListener>().push_back(this); }
-void AudioListener::OnDetached() {
-    std::erase(gameObject().world().Registry<AudioListener>(), this);
-}
+void AudioListener::OnAttached() { gameObject().world().Enlist(this); }
+void AudioListener::OnDetached() { gameObject().world().Delist(this); }
 
 }  // namespace vt

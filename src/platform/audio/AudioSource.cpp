@@ -6,8 +6,8 @@
 
 namespace vt {
 
-void AudioSource::OnAttached() { gameObject().world().Registry<AudioSource>().push_back(this); }
-void AudioSource::OnDetached() { std::erase(gameObject().world().Registry<AudioSource>(), this); }
+void AudioSource::OnAttached() { gameObject().world().Enlist(this); }
+void AudioSource::OnDetached() { gameObject().world().Delist(this); }
 
 void AudioSource::Play() {
     playing_ = true;

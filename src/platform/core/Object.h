@@ -1,9 +1,10 @@
 #pragma once
 // Every engine object carries a life token; Ref<T> is a weak handle that tests false once the
 // object is gone (`if (animalChoosed)` is the "still exists" test of the scripts).
-#include <cassert>
 #include <memory>
 #include <type_traits>
+
+#include "platform/core/Assert.h"
 
 namespace vt {
 
@@ -41,7 +42,7 @@ public:
     T* get() const { return (ptr_ && !life_.expired()) ? ptr_ : nullptr; }
     explicit operator bool() const { return get() != nullptr; }
     T* operator->() const {
-        assert(get() && "use of a destroyed or empty object handle");
+        VT_ASSERT(get(), "use of a destroyed or empty object handle");
         return ptr_;
     }
     T& operator*() const { return *operator->(); }

@@ -1,5 +1,9 @@
 #include "platform/core/Statics.h"
 
+#include <algorithm>
+
+#include "platform/core/Assert.h"
+
 namespace vt {
 namespace {
 std::vector<Statics::Field>& Registry() {
@@ -8,7 +12,13 @@ std::vector<Statics::Field>& Registry() {
 }
 }  // namespace
 
-void Statics::Add(Field field) { Registry().push_back(std::move(field)); }
+void Statics::Add(Field field) {
+    VT_ASSERT(std::none_of(
+                  Registry().begin(), Registry().end(),
+                  [&](const Field& f) { return f.owner == field.owner && f.name == field.name; }),
+              "a static registered twice");
+    Registry().push_back(std::move(field));
+}
 const std::vector<Statics::Field>& Statics::Fields() { return Registry(); }
 
 void Statics::ResetAll() {

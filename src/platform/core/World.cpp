@@ -1,8 +1,8 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Time.h"
 
 namespace vt {
@@ -32,7 +32,7 @@ World::~World() {
 }
 
 World& World::Current() {
-    assert(gCurrent && "no world");
+    VT_ASSERT(gCurrent, "no world");
     return *gCurrent;
 }
 bool World::HasCurrent() { return gCurrent != nullptr; }
@@ -161,6 +161,8 @@ void World::RunPendingStarts() {
 // ---- frame -------------------------------------------------------------------------------
 
 void World::Step(float realDeltaTime) {
+    VT_ASSERT(!stepping_, "World::Step called from inside its own step");
+    stepping_ = true;
     World* saved = gCurrent;
     gCurrent = this;
     ++Time::frameCount;
@@ -194,6 +196,7 @@ void World::Step(float realDeltaTime) {
     }
     CompactBehaviours();
     gCurrent = saved;
+    stepping_ = false;
 }
 
 void World::RunFixedSteps(float dt) {
@@ -421,7 +424,7 @@ void World::LoadSceneNow(int index) {
     gCurrent = this;
     UnloadScene();
     auto it = scenes_.find(index);
-    assert(it != scenes_.end() && "scene not registered");
+    VT_ASSERT(it != scenes_.end(), "scene not registered");
     ++sceneLoads_;
     Build([&] { it->second(*this); });
     startScanNeeded_ = true;

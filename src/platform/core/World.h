@@ -3,6 +3,7 @@
 //  1 sample input, 2 pending Starts, 3 fixed steps (FixedUpdate, physics, contacts),
 //  4 Update, 5 due invokes then due routines, 6 systems (navigation, animators, particles),
 //  7 deferred destroys then a pending scene load. Drawing and mixing are the app's.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -12,6 +13,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Routine.h"
@@ -108,6 +110,18 @@ public:
         if (!slot) slot = std::make_unique<TypedRegistry<T>>();
         return static_cast<TypedRegistry<T>&>(*slot).items;
     }
+    // Enters and leaves a registry: once each, in pairs.
+    template <class T>
+    void Enlist(T* item) {
+        std::vector<T*>& items = Registry<T>();
+        VT_ASSERT(std::find(items.begin(), items.end(), item) == items.end(), "registered twice");
+        items.push_back(item);
+    }
+    template <class T>
+    void Delist(T* item) {
+        size_t removed = std::erase(Registry<T>(), item);
+        VT_ASSERT(removed == 1, "left a registry it had not entered");
+    }
 
 private:
     friend class GameObject;
@@ -170,6 +184,7 @@ private:
     std::vector<std::unique_ptr<InvokeRecord>> invokes_;
     std::vector<std::unique_ptr<RoutineRecord>> routines_;
     bool startScanNeeded_ = false;
+    bool stepping_ = false;  // inside Step: a nested call is a fault
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
     std::map<int, std::function<void(World&)>> scenes_;
     int pendingScene_ = -1;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsEvents.h"
 #include "platform/physics/PhysicsWorldImpl.h"
@@ -750,6 +751,7 @@ void PhysicsWorld::Impl::Step(float dt) {
     lastStep = dt;
     Sync(dt);
     ++stepIndex;
+    VT_ASSERT(!gStepping, "a physics step started inside another");
     gStepping = this;
     world->stepSimulation(dt, 0, dt);
     gStepping = nullptr;

@@ -6,8 +6,8 @@
 
 namespace vt {
 
-void Animator::OnAttached() { gameObject().world().Registry<Animator>().push_back(this); }
-void Animator::OnDetached() { std::erase(gameObject().world().Registry<Animator>(), this); }
+void Animator::OnAttached() { gameObject().world().Enlist(this); }
+void Animator::OnDetached() { gameObject().world().Delist(this); }
 
 void Animator::SetTrigger(std::string_view name) {
     if (std::find(triggers.begin(), triggers.end(), name) == triggers.end()) return;

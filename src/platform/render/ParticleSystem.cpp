@@ -9,12 +9,8 @@
 
 namespace vt {
 
-void ParticleSystem::OnAttached() {
-    gameObject().world().Registry<ParticleSystem>().push_back(this);
-}
-void ParticleSystem::OnDetached() {
-    std::erase(gameObject().world().Registry<ParticleSystem>(), this);
-}
+void ParticleSystem::OnAttached() { gameObject().world().Enlist(this); }
+void ParticleSystem::OnDetached() { gameObject().world().Delist(this); }
 
 namespace {
 // Particles are eye candy: they draw from their own stream, never the run's seeded one,

@@ -39,7 +39,7 @@ public:
     void OnApplicationQuit() override;
 
     void StartGame();
-    void StartSeter();
+    void StartSeter();  // (sic): kept as spelled
     void Pause();
     void UnPause();
     void unPauseDelay();

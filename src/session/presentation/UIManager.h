@@ -73,14 +73,14 @@ public:
     void distanceManager();
     void CoinUISet();
     void CatchCoinAnim(const std::string& value);
-    void MainMenueActiver();
-    void MainMenueDeactiver();
-    void InGameMenueActiver();
-    void InGameMenueDeactiver();
-    void PauseMenueActiver();
-    void PauseMenueDeactiver();
-    void RetryMenueActiver();
-    void RetryMenueDeactiver();
+    void MainMenueActiver();      // (sic): kept as spelled
+    void MainMenueDeactiver();    // (sic): kept as spelled
+    void InGameMenueActiver();    // (sic): kept as spelled
+    void InGameMenueDeactiver();  // (sic): kept as spelled
+    void PauseMenueActiver();     // (sic): kept as spelled
+    void PauseMenueDeactiver();   // (sic): kept as spelled
+    void RetryMenueActiver();     // (sic): kept as spelled
+    void RetryMenueDeactiver();   // (sic): kept as spelled
 
     void PressAndHoldOn();
     void PressAndHoldOff();
@@ -101,7 +101,7 @@ public:
     // Settings.
     void VibrateANDSoundSetter();
     void VibrateCheckOnLoad();
-    void SounCheckOnLoad();
+    void SounCheckOnLoad();  // (sic): kept as spelled
     void VibrateSwitch();
     void SoundsSwitch();
 
