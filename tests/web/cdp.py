@@ -40,8 +40,8 @@ class Tab:
         while True:
             msg = json.loads(self.ws.recv())
             if msg.get("id") == my:
-                if "error" in msg:
-                    raise RuntimeError(f"{method}: {msg['error']}")
+                if "error" in msg:  # DevTools and WebDriver BiDi alike
+                    raise RuntimeError(f"{method}: {msg['error']} {msg.get('message', '')}")
                 return msg.get("result", {})
             self.events.append(msg)
 
@@ -152,13 +152,17 @@ class Browser(Tab):
         self.ws = None
 
     def close(self):
-        try:
-            if getattr(self, "ws", None):
-                self.call("Browser.close")
-        except Exception:
-            pass
-        try:
-            self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
+        end_process(self.proc, lambda: getattr(self, "ws", None) and self.call("Browser.close"))
+
+
+def end_process(proc, ask, timeout=20):
+    """Asks a browser to close (ask), waits for it, and kills it if it does not end."""
+    try:
+        ask()
+    except Exception:
+        pass
+    try:
+        proc.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()

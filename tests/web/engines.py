@@ -12,7 +12,7 @@ import urllib.request
 
 import websocket
 
-from cdp import Tab
+from cdp import Tab, end_process
 
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 
@@ -27,6 +27,15 @@ def as_json(expression):
     # Every engine hands back the value as JSON text, so that each one's own encoding of
     # objects and undefined never enters the tests.
     return f"Promise.resolve({expression}).then((v) => JSON.stringify(v === undefined ? null : v))"
+
+
+def touch_source(kind, x, y, finger):
+    """A WebDriver touch pointer's steps for cdp's touchStart / touchEnd."""
+    steps = {"touchStart": [{"type": "pointerMove", "x": round(x), "y": round(y)},
+                            {"type": "pointerDown", "button": 0}],
+             "touchEnd": [{"type": "pointerUp", "button": 0}]}[kind]
+    return {"type": "pointer", "id": f"finger{finger}", "parameters": {"pointerType": "touch"},
+            "actions": steps}
 
 
 class Firefox:
@@ -49,21 +58,13 @@ class Firefox:
             self.close()
             raise RuntimeError("Firefox did not open its WebDriver BiDi port")
         self.next_id = 0
+        self.events = []
         self.call("session.new", capabilities={})
         self.context = self.call("browsingContext.getTree")["contexts"][0]["context"]
         self.call("browsingContext.setViewport", context=self.context,
                   viewport={"width": width, "height": height})
 
-    def call(self, method, **params):
-        self.next_id += 1
-        my = self.next_id
-        self.ws.send(json.dumps({"id": my, "method": method, "params": params}))
-        while True:
-            msg = json.loads(self.ws.recv())
-            if msg.get("id") == my:
-                if msg.get("type") == "error":
-                    raise RuntimeError(f"{method}: {msg.get('error')}: {msg.get('message')}")
-                return msg.get("result", {})
+    call = Tab.call  # the same framing: an id, then a result or an error
 
     def navigate(self, url):
         self.call("browsingContext.navigate", context=self.context, url=url, wait="none")
@@ -78,24 +79,11 @@ class Firefox:
     wait_for = Tab.wait_for
 
     def touch(self, kind, x, y, finger=0):
-        step = {"touchStart": [{"type": "pointerMove", "x": round(x), "y": round(y)},
-                               {"type": "pointerDown", "button": 0}],
-                "touchEnd": [{"type": "pointerUp", "button": 0}]}[kind]
-        self.call("input.performActions", context=self.context, actions=[
-            {"type": "pointer", "id": f"finger{finger}", "parameters": {"pointerType": "touch"},
-             "actions": step}])
+        self.call("input.performActions", context=self.context,
+                  actions=[touch_source(kind, x, y, finger)])
 
     def close(self):
-        try:
-            if getattr(self, "ws", None):
-                self.call("browser.close")
-        except Exception:
-            pass
-        try:
-            self.proc.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
+        end_process(self.proc, lambda: getattr(self, "ws", None) and self.call("browser.close"))
 
 
 class WebKit:
@@ -152,25 +140,17 @@ class WebKit:
     wait_for = Tab.wait_for
 
     def touch(self, kind, x, y, finger=0):
-        step = {"touchStart": [{"type": "pointerMove", "x": round(x), "y": round(y)},
-                               {"type": "pointerDown", "button": 0}],
-                "touchEnd": [{"type": "pointerUp", "button": 0}]}[kind]
-        self.request("POST", f"/session/{self.session}/actions", {"actions": [
-            {"type": "pointer", "id": f"finger{finger}", "parameters": {"pointerType": "touch"},
-             "actions": step}]})
+        self.request("POST", f"/session/{self.session}/actions",
+                     {"actions": [touch_source(kind, x, y, finger)]})
 
     def close(self):
-        try:
-            if self.session:
-                self.request("DELETE", f"/session/{self.session}")
-        except Exception:
-            pass
-        self.proc.terminate()
-        try:
-            self.proc.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
+        def ask():
+            try:
+                if self.session:
+                    self.request("DELETE", f"/session/{self.session}")
+            finally:
+                self.proc.terminate()
+        end_process(self.proc, ask)
 
 
 def available():

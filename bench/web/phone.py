@@ -6,29 +6,22 @@ max), with a second build measured alternately in the same call as the reference
   frames a second riding at 412 x 915, device-pixel ratio 2.625, 6x slowdown;
   bytes over the wire for a first visit, as scripts/web-serve sends them;
   after a purchase, acting 0.3 s later: kept by a reload, a tab close, a browser close.
-  scripts/web-perf SITE [REFERENCE_SITE] [--runs N] [--tries N] [--plain-reference]
+  /usr/bin/python3 bench/web/phone.py SITE [REFERENCE_SITE] [--runs N] [--tries N]
+                                      [--plain-reference] [--only frames,fps,bytes,close]
 --plain-reference serves the reference as a plain file server (no compression, no
 Cache-Control), as scripts/web --serve did before it sent compressed files.
 Needs the desktop build (build/vantoola) for the store it hands the page."""
 import argparse
 import os
-import shutil
-import statistics
 import sys
 import tempfile
 import time
 
-REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
+REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(REPO, "tests", "web"))
 import test_browser as T  # noqa: E402
 from cdp import Browser  # noqa: E402
-
-
-def spread(values, unit=""):
-    if not values:
-        return "-"
-    return (f"{min(values):.2f} / {statistics.median(values):.2f} / {max(values):.2f}{unit}"
-            f" (n={len(values)})")
+from perf import spread  # noqa: E402
 
 
 class Site:
@@ -156,12 +149,12 @@ def main():
                     res[s.name][0].append(f)
                     res[s.name][1].append(l)
             for s in sites:
-                print(f"first frame {throttle}x {s.name}: first visit {spread(res[s.name][0], ' s')},"
-                      f" later visit {spread(res[s.name][1], ' s')}", flush=True)
+                print(f"first frame {throttle}x {s.name}: first visit {spread(res[s.name][0], 's', 2)},"
+                      f" later visit {spread(res[s.name][1], 's', 2)}", flush=True)
     if "fps" in only:
         for s in sites:
             fps = [riding_fps(s) for _ in range(max(3, a.runs // 2))]
-            print(f"riding fps 412x915 @2.625 6x {s.name}: {spread(fps)}", flush=True)
+            print(f"riding fps 412x915 @2.625 6x {s.name}: {spread(fps, 'fps', 1)}", flush=True)
     if "bytes" in only:
         for s in sites:
             print(f"first visit bytes over the wire {s.name}: {wire_bytes(s)}", flush=True)
