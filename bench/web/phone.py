@@ -119,6 +119,15 @@ def kept_after_purchase(site, how):
                 b.close()
                 b = launch(profile)
                 tab = b.open_tab(site.url)
+            # A page made before a second tab waited for the first says "open in another tab"
+            # while the closed one still holds the lock: it is reloaded until it starts.
+            for _ in range(50):
+                tab.wait_for("window.vantoolaFirstFrameAt !== undefined || "
+                             "window.vantoolaElsewhere === true", timeout=90, what="a start")
+                if not tab.eval("window.vantoolaElsewhere === true"):
+                    break
+                time.sleep(0.2)
+                tab.navigate(site.url)
             return bool(T.Page(tab, site.url, navigate=False).dump()
                         ["statics"]["ModelZebra"]["zebraBought"])
         finally:
@@ -152,9 +161,13 @@ def main():
                 print(f"first frame {throttle}x {s.name}: first visit {spread(res[s.name][0], 's', 2)},"
                       f" later visit {spread(res[s.name][1], 's', 2)}", flush=True)
     if "fps" in only:
+        fps = {s.name: [] for s in sites}
+        for _ in range(a.runs):
+            for s in sites:  # alternated
+                fps[s.name].append(riding_fps(s))
         for s in sites:
-            fps = [riding_fps(s) for _ in range(max(3, a.runs // 2))]
-            print(f"riding fps 412x915 @2.625 6x {s.name}: {spread(fps, 'fps', 1)}", flush=True)
+            print(f"riding fps 412x915 @2.625 6x {s.name}: {spread(fps[s.name], 'fps', 1)}",
+                  flush=True)
     if "bytes" in only:
         for s in sites:
             print(f"first visit bytes over the wire {s.name}: {wire_bytes(s)}", flush=True)

@@ -11,6 +11,7 @@ Module.preRun.push(function () {
   addRunDependency('vantoola-store');
   FS.syncfs(true, function (err) {
     if (err) console.warn('vantoola: the saved store could not be read back: ' + err);
+    else Module.vantoolaRestored = true;
     removeRunDependency('vantoola-store');
   });
 });
@@ -36,8 +37,10 @@ Module.preRun.push(function () {
   }
   function save(callback) {
     var callbacks = callback ? [callback] : [];
-    if (typeof FS === 'undefined' || !FS.syncfs) {
-      for (var i = 0; i < callbacks.length; ++i) callbacks[i]('the game has not started');
+    // Before the saved folder is read back (or when it could not be), the one in memory is
+    // empty or new: a copy would delete what IndexedDB holds.
+    if (!Module.vantoolaRestored) {
+      for (var i = 0; i < callbacks.length; ++i) callbacks[i]('the saved store was not read back');
       return;
     }
     if (running) {
