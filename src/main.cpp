@@ -38,10 +38,15 @@ int RunCommand(const std::string& name, std::vector<std::string> args) {
             std::cerr << "vantoola: --data-dir needs a folder\n";
             return 2;
         }
-    auto folder = vt::ResolveDataFolder(dataDir);
-    if (name == "prefs") return vt::RunPrefsCommand(args, folder, std::cout, std::cerr);
-    if (name == "analytics") return vt::RunAnalyticsCommand(args, folder, std::cout, std::cerr);
-    return vt::RunNotificationsCommand(args, folder, std::cout, std::cerr);
+    std::string error;
+    const auto folder = vt::ResolveDataFolder(dataDir, &error);
+    if (!folder) {
+        std::cerr << "vantoola: " << vt::EscapeControl(error) << "\n";
+        return dataDir ? 2 : 1;  // a bad option is a usage error; a bad HOME is not
+    }
+    if (name == "prefs") return vt::RunPrefsCommand(args, *folder, std::cout, std::cerr);
+    if (name == "analytics") return vt::RunAnalyticsCommand(args, *folder, std::cout, std::cerr);
+    return vt::RunNotificationsCommand(args, *folder, std::cout, std::cerr);
 }
 
 }  // namespace

@@ -45,8 +45,10 @@ void CoinWriteLog::EndBatch() {
 void CoinWriteLog::Install(const std::optional<std::string>& dataDir) {
     // A second connection to the same file, which then replaces the game's: SQLite serialises
     // the two, and every write so far is already in the file.
-    Device::SetPrefs(
-        std::make_unique<CoinWriteLog>(OpenPreferenceStore(ResolveDataFolder(dataDir))));
+    std::string error;
+    const std::optional<std::filesystem::path> folder = ResolveDataFolder(dataDir, &error);
+    if (!folder) return;  // the game refused to start then
+    Device::SetPrefs(std::make_unique<CoinWriteLog>(OpenPreferenceStore(*folder)));
 }
 
 }  // namespace vt::bot

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -177,13 +178,43 @@ Json StraightTrack() {
     return level;
 }
 
+// Every number a piece gives is a place or a size within a few laps of the origin, and a ground
+// segment is as long as a few laps at most: a longer one would be laid in millions of tiles.
+constexpr double kMaxCoordinate = 1e5, kMaxSegment = 2e4;
+
+bool ValidPiece(const Json& p) {
+    if (!p.is_object()) return true;  // skipped when built, like a piece of no known kind
+    for (const auto& [key, v] : p.items()) {
+        if (v.is_number() && !(std::abs(v.get<double>()) <= kMaxCoordinate)) return false;
+    }
+    if (p.contains("tag") && !p["tag"].is_string()) return false;
+    if (p.value("kind", Json()) == "ground") {
+        const float len = Num(p, "z1", 100) - Num(p, "z0", 0);
+        if (!(len > 0 && len <= kMaxSegment)) return false;
+    }
+    return true;
+}
+
 bool Valid(const Json& level) {
     if (!level.is_object() || !level.contains("blocks") || !level["blocks"].is_array() ||
         level["blocks"].size() != 4)
         return false;
-    for (const Json& b : level["blocks"])
+    for (const Json& b : level["blocks"]) {
         if (!b.is_object() || !b.contains("pieces") || !b["pieces"].is_array()) return false;
+        for (const Json& p : b["pieces"])
+            if (!ValidPiece(p)) return false;
+    }
     return true;
+}
+
+// Null after one warning naming `source` when the text is not a sound level.
+std::optional<Json> ParseLevel(std::string_view text, const std::string& source) {
+    Json level = JsonDepthAtMost(text) ? Json::parse(text, nullptr, false) : Json();
+    if (level.is_discarded() || !Valid(level)) {
+        Log::Warning("level file " + source + " is damaged; using a plain track");
+        return std::nullopt;
+    }
+    return level;
 }
 
 // Null after one warning when the file cannot be read or parsed.
@@ -202,22 +233,13 @@ std::optional<Json> LoadLevelFile() {
         if (!in) continue;
         std::stringstream ss;
         ss << in.rdbuf();
-        Json level = Json::parse(ss.str(), nullptr, false);
-        if (level.is_discarded() || !Valid(level)) {
-            Log::Warning("level file " + path.string() + " is damaged; using a plain track");
-            return std::nullopt;
-        }
-        return level;
+        return ParseLevel(ss.str(), path.string());
     }
     Log::Warning("level file level.json not found; using a plain track");
     return std::nullopt;
 }
 
-}  // namespace
-
-LevelBlocks BuildLevel() {
-    static const std::optional<Json> file = LoadLevelFile();
-    const Json* level = file ? &*file : nullptr;
+LevelBlocks BuildFrom(const Json* level) {
     Json fallback;
     if (!level || !Valid(*level)) {
         fallback = StraightTrack();
@@ -230,6 +252,18 @@ LevelBlocks BuildLevel() {
         out.blocks[b] = &block;
     }
     return out;
+}
+
+}  // namespace
+
+LevelBlocks BuildLevel() {
+    static const std::optional<Json> file = LoadLevelFile();
+    return BuildFrom(file ? &*file : nullptr);
+}
+
+LevelBlocks BuildLevelFromText(std::string_view text, const std::string& source) {
+    const std::optional<Json> level = ParseLevel(text, source);
+    return BuildFrom(level ? &*level : nullptr);
 }
 
 }  // namespace vt::scene

@@ -3,6 +3,8 @@
 // the lap's origin whose children are the ground segments with their valley slopes and
 // water, the obstacles, walls, coin-box stacks, track markers and scenery.
 #include <array>
+#include <string>
+#include <string_view>
 
 namespace vt {
 class GameObject;
@@ -19,5 +21,9 @@ struct LevelBlocks {
 // build tree it runs from. The file is read once per process (a restart rebuilds the scene
 // from the parsed data); a missing or damaged one gives one warning and a plain straight track.
 LevelBlocks BuildLevel();
+
+// The same from level text given here, read afresh at each call (the tests, the fuzzer); a
+// damaged one is named as `source` in its warning.
+LevelBlocks BuildLevelFromText(std::string_view text, const std::string& source);
 
 }  // namespace vt::scene

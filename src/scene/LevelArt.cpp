@@ -24,10 +24,14 @@ void Visual(GameObject& parent, const char* mesh, Vector3 pos, Vector3 scale, fl
     r.material = art::MaterialFor(mesh);
 }
 
-// Tiles of `tile` length along z covering `length`, centred on the parent.
+// Tiles of `tile` length along z covering `length`, centred on the parent. A length no level
+// of ours has gets longer tiles, not more of them.
+constexpr int kMaxTiles = 1024;
+
 template <class Fn>
 void AlongZ(float length, float tile, Fn fn) {
-    int n = std::max(1, int(std::ceil(length / tile - 0.01f)));
+    const float wanted = std::ceil(length / tile - 0.01f);
+    int n = wanted < kMaxTiles ? std::max(1, int(wanted)) : kMaxTiles;
     float step = length / n;
     for (int i = 0; i < n; ++i) fn(-length / 2 + step * (i + 0.5f), step / tile);
 }

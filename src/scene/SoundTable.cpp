@@ -13,10 +13,12 @@ std::vector<Sound> SoundTable() {
     };
     // The "Main" entry's clip is itself named "Main": pausing keeps that clip playing.
     const Row rows[] = {
-        {"Main", 0.45f, 0, true},      {"jungle", 0.35f, 64, true},    {"Run", 0.5f, 96, true},
-        {"Coin", 0.8f, 128, false},    {"jump", 0.7f, 128, false},     {"catch", 0.8f, 128, false},
-        {"Alert", 0.8f, 100, false},   {"Cow", 0.9f, 128, false},      {"Zebra", 0.9f, 128, false},
-        {"Giraffe", 0.9f, 128, false}, {"Elephant", 0.9f, 128, false},
+        {"Main", 0.45f, 0, true},       {"jungle", 0.35f, 64, true},
+        {"Run", 0.5f, 96, true},        {"Coin", 0.8f, 128, false},
+        {"jump", 0.7f, 128, false},     {"catch", 0.8f, 128, false},
+        {"Alert", 0.8f, 100, false},    {"Cow", 0.9f, 128, false},
+        {"Zebra", 0.9f, 128, false},    {"Giraffe", 0.9f, 128, false},
+        {"Elephant", 0.9f, 128, false}, {"NewBest", 0.8f, 128, false},
     };
     std::vector<Sound> sounds;
     for (const Row& r : rows) {

@@ -7,90 +7,41 @@
 #include "platform/core/World.h"
 #include "platform/render/Animator.h"
 #include "platform/ui/Ui.h"
+#include "scene/MenuScreens.h"
+#include "scene/UiParts.h"
 #include "scene/art/Sprites.h"
 #include "scene/art/UiPoses.h"
 #include "session/game/GameManager.h"
+#include "session/presentation/ControlHints.h"
+#include "session/presentation/MenuActions.h"
+#include "session/presentation/RetryNotes.h"
 #include "session/presentation/UIManager.h"
 
 namespace vt::scene {
 namespace {
 
-const Vector4 kWhite{1, 1, 1, 1}, kGold{1.0f, 0.84f, 0.25f, 1}, kInk{0.16f, 0.12f, 0.1f, 1};
+void Anchor(GameObject& g, Vector2 anchor) { g.GetComponent<UIRect>()->anchor = anchor; }
+void Anchor(Text& t, Vector2 anchor) { Anchor(t.gameObject(), anchor); }
 
-GameObject& Element(const std::string& name, GameObject& parent, Vector2 pos, Vector2 size) {
-    GameObject& g = GameObject::Create(name);
-    g.transform().SetParent(&parent.transform(), false);
-    auto& r = g.AddComponent<UIRect>();
-    r.position = pos;
-    r.size = size;
-    return g;
-}
-
-GameObject& Picture(const std::string& name, GameObject& parent, Vector2 pos, Vector2 size,
-                    std::string_view sprite, Vector4 tint = kWhite) {
-    GameObject& g = Element(name, parent, pos, size);
-    auto& img = g.AddComponent<Image>();
-    img.sprite = art::GetSprite(sprite);
-    img.color = tint;
-    img.raycastTarget = false;
-    return g;
-}
-
-Text& Label(const std::string& name, GameObject& parent, Vector2 pos, Vector2 size, float fontSize,
-            std::string text, Vector4 color = kWhite, TextAlign align = TextAlign::Center) {
-    GameObject& g = Element(name, parent, pos, size);
-    auto& t = g.AddComponent<Text>();
-    t.text = std::move(text);
-    t.fontSize = fontSize;
-    t.color = color;
-    t.align = align;
-    t.resizeTextForBestFit = true;  // amounts grow without bound: shrink rather than spill
-    return t;
-}
-
-GameObject& MakeButton(const std::string& name, GameObject& parent, Vector2 pos, Vector2 size,
-                       std::string_view sprite, std::function<void()> onClick,
-                       const std::string& caption = "", float fontSize = 64) {
-    GameObject& g = Element(name, parent, pos, size);
-    auto& img = g.AddComponent<Image>();
-    img.sprite = art::GetSprite(sprite);
-    img.raycastTarget = true;
-    g.AddComponent<Button>().onClick = std::move(onClick);
-    if (!caption.empty()) Label(name + "Label", g, {0, -4}, size, fontSize, caption);
-    return g;
-}
-
-GameObject& Panel(const std::string& name, GameObject& parent, bool active, Vector4 shade,
-                  Vector2 pos = {0, 0},
-                  Vector2 size = {Canvas::kReferenceWidth, Canvas::kReferenceHeight}) {
-    GameObject& g = Element(name, parent, pos, size);
-    if (shade.a > 0) {
-        auto& img = g.AddComponent<Image>();
-        img.sprite = art::GetSprite("Panel");
-        img.color = shade;
-        img.raycastTarget = false;
-    }
-    g.SetActive(active);
-    return g;
-}
-
-Animator& UiAnimator(GameObject& g, std::function<void(Animator&)> pose) {
-    auto& a = g.AddComponent<Animator>();
-    a.triggers = {"run"};
-    a.pose = std::move(pose);
-    return a;
-}
-
-void CoinLine(const std::string& name, GameObject& parent, Vector2 pos, Ref<Text>& field) {
-    Picture(name + "Icon", parent, pos + Vector2(-120, 0), {84, 84}, "Coin");
+void CoinLine(const std::string& name, GameObject& parent, Vector2 pos, Ref<Text>& field,
+              Vector2 anchor = {0, 0}) {
+    Anchor(Picture(name + "Icon", parent, pos + Vector2(-120, 0), {84, 84}, "Coin"), anchor);
     field = &Label(name, parent, pos + Vector2(60, 0), {300, 90}, 66, "0", kGold, TextAlign::Left);
+    Anchor(*field, anchor);
 }
+
+// The corners and edges of the screen, for what keeps to them at any aspect.
+constexpr Vector2 kTop{0, -0.5f}, kTopLeft{-0.5f, -0.5f}, kTopRight{0.5f, -0.5f},
+    kBottomLeft{-0.5f, 0.5f}, kBottomRight{0.5f, 0.5f};
 
 // The twenty shop cards in a 4 x 5 grid, each with portrait, mask, level-up effect, texts,
 // price tag and button, named after the card fields. The portrait lies under the mask, so a
 // kind not owned shows padlocked.
 void BuildShop(GameObject& shop, UIManager& ui, GameManager& game) {
     const float cw = 250, ch = 280;
+    // The card art's light inside and its title bar are about 218 wide (the rim and the
+    // rounded corners take the rest): texts kept to 200 never reach the rim.
+    const float textWidth = 200;
     int index = 0;
 #define VT_CARD(Name, lower, Family, Voice, Own)                                                   \
     {                                                                                              \
@@ -99,7 +50,7 @@ void BuildShop(GameObject& shop, UIManager& ui, GameManager& game) {
         Vector2 at{(col - 1.5f) * 262, -525 + row * 285.0f};                                       \
         GameObject& card = Picture(#Name "Card", shop, at, {cw, ch}, "Card");                      \
         Picture(#Name "Portrait", card, {0, -25}, {112, 84}, "Portrait" #Name);                    \
-        ui.Name##LVL = &Label(#Name "LVL", card, {0, 38}, {cw - 16, 32}, 23, "LVL 1", kInk);       \
+        ui.Name##LVL = &Label(#Name "LVL", card, {0, 38}, {textWidth, 32}, 23, "LVL 1", kInk);     \
         GameObject& tag = Picture(#Name "CostImage", card, {0, 94}, {226, 72}, "UpgradeDeactive"); \
         ui.Name##CostImage = &tag;                                                                 \
         /* between the coin on the tag's left and the arrow on its right */                        \
@@ -108,7 +59,7 @@ void BuildShop(GameObject& shop, UIManager& ui, GameManager& game) {
                                       [&game] { game.Buy##Name(); });                              \
         ui.Name##Button->GetComponent<Image>()->color = {1, 1, 1, 0}; /* the tag shows through */  \
         ui.Name##MaskImage = &Picture(#Name "MaskImage", card, {0, -25}, {cw, 90}, "Mask");        \
-        Label(#Name "Name", card, {0, -100}, {cw - 16, 48}, 32, #Name, kWhite);                    \
+        Label(#Name "Name", card, {0, -100}, {textWidth, 48}, 32, #Name, kWhite);                  \
         GameObject& burst = Picture(#Name "LVLUPImage", card, {0, 0}, {cw, ch}, "LevelUp");        \
         UiAnimator(burst, art::LevelUpPose());                                                     \
         ui.Name##LVLUPImage = &burst;                                                              \
@@ -122,6 +73,7 @@ void BuildShop(GameObject& shop, UIManager& ui, GameManager& game) {
 GameObject& BuildUi(UIManager& ui, GameManager& game) {
     GameObject& canvas = GameObject::Create("Canvas");
     canvas.AddComponent<Canvas>();
+    auto& actions = canvas.AddComponent<MenuActions>();
     ui.BuyActive = art::GetSprite("BuyActive");
     ui.BuyDeactive = art::GetSprite("BuyDeactive");
     ui.UpgradeActive = art::GetSprite("UpgradeActive");
@@ -138,7 +90,7 @@ GameObject& BuildUi(UIManager& ui, GameManager& game) {
     Label("Tagline", main, {0, -590}, {1000, 80}, 44, "ride the stampede", kWhite);
     Label("BestLabel", main, {0, -470}, {600, 70}, 44, "BEST", kWhite);
     ui.MainMenuDistance = &Label("MainMenuDistance", main, {0, -400}, {600, 90}, 80, "0m", kWhite);
-    CoinLine("MainMenuCoin", main, {-20, -860}, ui.MainMenuCoin);
+    CoinLine("MainMenuCoin", main, {-20, -860}, ui.MainMenuCoin, kTop);
     MakeButton(
         "StartButton", main, {0, 520}, {560, 190}, "ButtonGreen", [&game] { game.StartGame(); },
         "START", 90);
@@ -153,6 +105,14 @@ GameObject& BuildUi(UIManager& ui, GameManager& game) {
                                    [&ui] { ui.SoundsSwitch(); });
     ui.MainMenuVibrate = &MakeButton("MainMenuVibrate", main, {420, 860}, {130, 130}, "VibrationOn",
                                      [&ui] { ui.VibrateSwitch(); });
+    Anchor(*ui.MainMenuSound, kBottomLeft);
+    Anchor(*ui.MainMenuVibrate, kBottomRight);
+    MakeButton(
+        "MainMenuSettingsButton", main, {-150, 330}, {270, 110}, "ButtonBlue",
+        [&actions] { actions.Open(actions.Settings); }, "SETTINGS", 42);
+    MakeButton(
+        "MainMenuHelpButton", main, {150, 330}, {270, 110}, "ButtonBlue",
+        [&actions] { actions.Open(actions.Help); }, "HELP", 42);
     // Leaves the game as closing the window does.
     MakeButton(
         "QuitButton", main, {0, 880}, {240, 80}, "ButtonRed",
@@ -161,6 +121,7 @@ GameObject& BuildUi(UIManager& ui, GameManager& game) {
     // balance stays in view while shopping and nothing else of the menu shows round it; it
     // takes the presses meant for the menu underneath.
     GameObject& shop = Element("Shop", main, {0, 75}, {1080, 1770});
+    shop.GetComponent<UIRect>()->stretch = {1, 1};
     auto& shopBack = shop.AddComponent<Image>();
     shopBack.sprite = art::GetSprite("White");
     shopBack.color = {0.08f, 0.1f, 0.14f, 1};
@@ -178,10 +139,13 @@ GameObject& BuildUi(UIManager& ui, GameManager& game) {
     // In-game HUD.
     GameObject& hud = Panel("InGameMenu", canvas, false, {0, 0, 0, 0});
     ui.InGameMenu = &hud;
-    CoinLine("InGameMenuCoin", hud, {-300, -860}, ui.InGameMenuCoin);
+    CoinLine("InGameMenuCoin", hud, {-340, -860}, ui.InGameMenuCoin, kTopLeft);
     ui.InGameMenuDistance = &Label("InGameMenuDistance", hud, {0, -740}, {600, 120}, 110, "0m");
-    MakeButton("PauseButton", hud, {440, -860}, {130, 130}, "RoundBlue", [&game] { game.Pause(); });
-    Picture("PauseIcon", hud, {440, -860}, {80, 80}, "Pause");
+    Anchor(*ui.InGameMenuDistance, kTop);
+    Anchor(MakeButton("PauseButton", hud, {440, -860}, {130, 130}, "RoundBlue",
+                      [&game] { game.Pause(); }),
+           kTopRight);
+    Anchor(Picture("PauseIcon", hud, {440, -860}, {80, 80}, "Pause"), kTopRight);
 
     // The coin pop-up and the hints sit over the run's HUD but under the pause and retry
     // panels, which come after them: a hint or a pop-up left on screen must not cover those.
@@ -194,9 +158,20 @@ GameObject& BuildUi(UIManager& ui, GameManager& game) {
     popText.resizeTextForBestFit = true;
     UiAnimator(popup, art::PopUpPose());
     ui.CatchCoinAnimText = &popup;
+    // Each hint shows its hand for touch and a key cap for keys and pads, with the words of
+    // the device in use (ControlHints).
+    auto& hints = canvas.AddComponent<ControlHints>();
+    int hintIndex = 0;
     auto hint = [&](const char* name, const char* sprite, const char* caption) {
         GameObject& g = Picture(name, canvas, {0, 380}, {420, 420}, sprite);
-        Label(std::string(name) + "Caption", g, {0, 260}, {900, 80}, 56, caption);
+        ControlHints::Hint& h = hints.hints[size_t(hintIndex++)];
+        h.hand = &g;
+        h.caption = &Label(std::string(name) + "Caption", g, {0, 260}, {900, 80}, 56, caption);
+        GameObject& cap =
+            Picture(std::string(name) + "KeyCap", g, {0, 40}, {360, 150}, "ButtonGrey");
+        h.keyCap = &cap;
+        h.keyCapText = &Label(std::string(name) + "KeyCapText", cap, {0, -6}, {320, 110}, 72, "");
+        cap.SetActive(false);
         g.SetActive(false);
         return Ref<GameObject>(&g);
     };
@@ -207,15 +182,27 @@ GameObject& BuildUi(UIManager& ui, GameManager& game) {
 
     GameObject& pause = Panel("PauseMenu", canvas, false, {0.02f, 0.04f, 0.08f, 0.7f});
     ui.PauseMenu = &pause;
-    Label("PausedTitle", pause, {0, -600}, {900, 160}, 120, "PAUSED", kGold);
-    ui.PauseMenuDistance = &Label("PauseMenuDistance", pause, {0, -400}, {600, 110}, 90, "0m");
-    CoinLine("PauseMenuCoin", pause, {-20, -280}, ui.PauseMenuCoin);
+    Label("PausedTitle", pause, {0, -660}, {900, 160}, 120, "PAUSED", kGold);
+    ui.PauseMenuDistance = &Label("PauseMenuDistance", pause, {0, -490}, {600, 110}, 90, "0m");
+    CoinLine("PauseMenuCoin", pause, {-20, -370}, ui.PauseMenuCoin);
     MakeButton(
-        "ResumeButton", pause, {0, 250}, {560, 190}, "ButtonGreen", [&game] { game.UnPause(); },
+        "ResumeButton", pause, {0, -130}, {560, 180}, "ButtonGreen", [&game] { game.UnPause(); },
         "RESUME", 84);
-    ui.PauseMenuSound = &MakeButton("PauseMenuSound", pause, {-170, 520}, {140, 140}, "SoundOn",
+    MakeButton(
+        "PauseRestartButton", pause, {0, 70}, {500, 140}, "ButtonYellow",
+        [&actions] { actions.PauseToRestart(); }, "RESTART", 62);
+    MakeButton(
+        "PauseMainMenuButton", pause, {0, 240}, {500, 140}, "ButtonBlue",
+        [&actions] { actions.PauseToMainMenu(); }, "MAIN MENU", 58);
+    MakeButton(
+        "PauseSettingsButton", pause, {-140, 410}, {260, 110}, "ButtonGrey",
+        [&actions] { actions.Open(actions.Settings); }, "SETTINGS", 40);
+    MakeButton(
+        "PauseHelpButton", pause, {140, 410}, {260, 110}, "ButtonGrey",
+        [&actions] { actions.Open(actions.Help); }, "HELP", 40);
+    ui.PauseMenuSound = &MakeButton("PauseMenuSound", pause, {-170, 620}, {140, 140}, "SoundOn",
                                     [&ui] { ui.SoundsSwitch(); });
-    ui.PauseMenuVibrate = &MakeButton("PauseMenuVibrate", pause, {170, 520}, {140, 140},
+    ui.PauseMenuVibrate = &MakeButton("PauseMenuVibrate", pause, {170, 620}, {140, 140},
                                       "VibrationOn", [&ui] { ui.VibrateSwitch(); });
 
     GameObject& retry = Panel("RetryMenu", canvas, false, {0.08f, 0.02f, 0.02f, 0.55f});
@@ -229,6 +216,19 @@ GameObject& BuildUi(UIManager& ui, GameManager& game) {
     MakeButton(
         "RetryButton", retry, {0, 420}, {560, 190}, "ButtonGreen", [&game] { game.ReStart(); },
         "RETRY", 90);
+    auto& notes = canvas.AddComponent<RetryNotes>();
+    notes.RetryMenu = &retry;
+    notes.Player = ui.Player;
+    notes.RetryReason = &Label("RetryReason", retry, {0, 170}, {1000, 70}, 46, "", kGold);
+    notes.RetryReasonMore = &Label("RetryReasonMore", retry, {0, 240}, {1000, 70}, 46, "");
+    GameObject& best = Element("NewBest", retry, {0, -10}, {420, 130});
+    Picture("NewBestStar", best, {-150, 0}, {110, 110}, "Star");
+    Label("NewBestText", best, {50, 0}, {290, 100}, 66, "NEW BEST!", kGold);
+    UiAnimator(best, art::StampPose());
+    best.SetActive(false);
+    notes.NewBest = &best;
+
+    BuildMenuScreens(canvas, actions, ui, hints);
 
     return canvas;
 }

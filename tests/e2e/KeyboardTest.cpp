@@ -2,6 +2,7 @@
 // and leaving the window mid-run pauses it.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -104,6 +105,7 @@ struct PanelCase {
     double at;
     const char* shown;
     const char* hidden;
+    std::optional<bool> started = {};  // the run flag then, where it matters
 };
 void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.name; }
 
@@ -115,7 +117,14 @@ TEST_P(PanelKeys, ActOnTheOpenPanel) {
     ASSERT_EQ(r.process.exitCode, 0) << r.process.Describe();
     EXPECT_TRUE(Shown(r.dump, c.shown));
     EXPECT_FALSE(Shown(r.dump, c.hidden));
+    if (c.started) {
+        EXPECT_EQ(Game(r.dump, "IsStart"), *c.started);
+    }
 }
+
+constexpr double kJustAfterStart = kStart + 2 * (1.0 / 60);
+// JumpAndFall's rider lands at about 5.75.
+constexpr double kJustFallen = 6.0;
 
 INSTANTIATE_TEST_SUITE_P(
     , PanelKeys,
@@ -134,6 +143,17 @@ INSTANTIATE_TEST_SUITE_P(
                   1.5, "MainMenu", "Shop"},
         PanelCase{"StartLeavesTheShop", Script().Click(0.5, "ShopButton").KeyDown(1.0, "pad_start"),
                   1.5, "MainMenu", "Shop"},
+        // The pad's east button goes back on a panel, and leaves a run alone.
+        PanelCase{"PadEastLeavesTheShop",
+                  Script().Click(0.5, "ShopButton").KeyDown(1.0, "pad_east"), 1.5, "MainMenu",
+                  "Shop"},
+        PanelCase{
+            "PadEastResumes",
+            Script().Click(kStart, "StartButton").KeyDown(2.0, "escape").KeyDown(2.5, "pad_east"),
+            3.0, "InGameMenu", "PauseMenu"},
+        PanelCase{"PadEastInARunDoesNotPause",
+                  Script().Click(kStart, "StartButton").KeyDown(2.0, "pad_east"), 2.5, "InGameMenu",
+                  "PauseMenu"},
         PanelCase{"EscapePauses", Script().Click(kStart, "StartButton").KeyDown(2.0, "escape"), 2.5,
                   "PauseMenu", "InGameMenu"},
         PanelCase{"PPausesAndResumes",
@@ -147,7 +167,44 @@ INSTANTIATE_TEST_SUITE_P(
         PanelCase{
             "SpaceResumes",
             Script().Click(kStart, "StartButton").KeyDown(2.0, "escape").KeyDown(2.5, "space"), 3.0,
-            "InGameMenu", "PauseMenu"}),
+            "InGameMenu", "PauseMenu"},
+        // From START on (the 0.1 s before the run flag too) the finger keys are the finger,
+        // and focus loss pauses; just after a fall they wait before clicking RETRY.
+        PanelCase{"SpaceHoldsTheFinger",
+                  Script().Click(kStart, "StartButton").KeyDown(kJustAfterStart, "space"), 1.0,
+                  "InGameMenu", "PauseMenu", true},
+        PanelCase{"PadSouthHoldsTheFinger",
+                  Script().Click(kStart, "StartButton").KeyDown(kJustAfterStart, "pad_south"), 1.0,
+                  "InGameMenu", "PauseMenu", true},
+        // Held on until the first jump, and let go: no panel opens on the way.
+        PanelCase{"HeldUntilTheFirstJumpOpensNoPanel",
+                  Script()
+                      .Click(kStart, "StartButton")
+                      .KeyDown(kJustAfterStart, "space")
+                      .KeyUp(kFirstJump, "space"),
+                  kFirstJump + 0.3, "InGameMenu", "PauseMenu", true},
+        PanelCase{"FocusLossPauses",
+                  Script().Click(kStart, "StartButton").FocusLost(kJustAfterStart), 1.0,
+                  "PauseMenu", "InGameMenu", false},
+        PanelCase{"AndTheRunStartsOnResume",
+                  Script()
+                      .Click(kStart, "StartButton")
+                      .FocusLost(kJustAfterStart)
+                      .FocusGained(1.0)
+                      .KeyDown(1.2, "escape"),
+                  1.5, "InGameMenu", "PauseMenu", true},
+        // A catch pressed just too late does not restart; a press a moment later does.
+        PanelCase{"SpaceJustAfterAFallKeepsTheRetryPanel",
+                  JumpAndFall().KeyDown(kJustFallen, "space"), kJustFallen + 0.5, "RetryMenu",
+                  "MainMenu", false},
+        PanelCase{"SpaceAMomentLaterRetries",
+                  JumpAndFall()
+                      .KeyDown(kJustFallen, "space")
+                      .KeyUp(kJustFallen + 0.1, "space")
+                      .KeyDown(kJustFallen + 1.5, "space"),
+                  kJustFallen + 2.0, "MainMenu", "RetryMenu", false},
+        PanelCase{"EnterJustAfterAFallRetries", JumpAndFall().KeyDown(kJustFallen, "return"),
+                  kJustFallen + 0.5, "MainMenu", "RetryMenu", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FocusLoss, MidRunPausesUnderThePausePanelUntilThePlayerResumes) {

@@ -70,7 +70,7 @@ TEST(EveryEnding, AFailedScreenshotStillQuitsFlushesAndDumps) {
 
 // ---- outputs that cannot be written --------------------------------------------------------
 
-enum class Output { Dump, Screenshot, Recording };
+enum class Output { Dump, Screenshot, Recording, CameraTrace };
 enum class Failure { MissingFolder, FolderAsTarget, FullDisk };
 
 struct OutputCase {
@@ -79,7 +79,7 @@ struct OutputCase {
 };
 
 std::ostream& operator<<(std::ostream& os, const OutputCase& c) {
-    const char* outputs[] = {"dump", "screenshot", "recording"};
+    const char* outputs[] = {"dump", "screenshot", "recording", "camera trace"};
     const char* failures[] = {"missing folder", "folder as target", "full disk"};
     return os << outputs[int(c.output)] << " / " << failures[int(c.failure)];
 }
@@ -107,6 +107,9 @@ TEST_P(FailedOutput, ExitsNonZeroInOneLineAndLeavesNoPartFile) {
             break;
         case Output::Recording:
             argv.insert(argv.end(), {"--frames", "10", "--record", target});
+            break;
+        case Output::CameraTrace:
+            argv.insert(argv.end(), {"--headless", "--frames", "10", "--camera-trace", target});
             break;
     }
     argv.insert(argv.end(), {"--data-dir", g.dataDir()});
@@ -146,7 +149,10 @@ INSTANTIATE_TEST_SUITE_P(Outputs, FailedOutput,
                                            OutputCase{Output::Screenshot, Failure::FullDisk},
                                            OutputCase{Output::Recording, Failure::MissingFolder},
                                            OutputCase{Output::Recording, Failure::FolderAsTarget},
-                                           OutputCase{Output::Recording, Failure::FullDisk}));
+                                           OutputCase{Output::Recording, Failure::FullDisk},
+                                           OutputCase{Output::CameraTrace, Failure::MissingFolder},
+                                           OutputCase{Output::CameraTrace, Failure::FolderAsTarget},
+                                           OutputCase{Output::CameraTrace, Failure::FullDisk}));
 
 TEST(Outputs, AGoodDumpReplacesTheOldOneWhole) {
     GameFolder g;

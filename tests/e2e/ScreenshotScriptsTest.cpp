@@ -63,6 +63,24 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(RiddenName(d), "TutorialBuffalo");
                     EXPECT_TRUE(Shown(d, "InGameMenu"));
                     EXPECT_GT(DistanceOf(d), 20);
+                }},
+        // The pause menu over a ride in progress.
+        Picture{"pause-menu",
+                [](const json& d) {
+                    EXPECT_TRUE(Shown(d, "PauseMenu"));
+                    EXPECT_EQ(RiddenName(d), "TutorialBuffalo");
+                    EXPECT_GT(DistanceOf(d), 20);
+                }},
+        Picture{"settings",
+                [](const json& d) {
+                    EXPECT_TRUE(Shown(d, "Settings"));
+                    EXPECT_EQ(TextOf(d, "MusicVolumeValue"), "70%");
+                }},
+        // The same ride as "run" on a landscape screen.
+        Picture{"landscape",
+                [](const json& d) {
+                    EXPECT_EQ(RiddenName(d), "TutorialBuffalo");
+                    EXPECT_TRUE(Shown(d, "InGameMenu"));
                 }}),
     [](const auto& info) {
         std::string n = info.param.name;

@@ -48,6 +48,7 @@ Script& Script::FocusLost(double t) { return Event(t, "focuslost"); }
 Script& Script::FocusGained(double t) { return Event(t, "focusgained"); }
 Script& Script::Minimise(double t) { return Event(t, "minimise"); }
 Script& Script::Restore(double t) { return Event(t, "restore"); }
+Script& Script::PadRemoved(double t) { return Event(t, "padremoved"); }
 
 Script& Script::Screen(int width, int height) {
     doc_["screen"] = {width, height};

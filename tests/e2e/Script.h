@@ -33,6 +33,7 @@ public:
     Script& FocusGained(double t);
     Script& Minimise(double t);
     Script& Restore(double t);
+    Script& PadRemoved(double t);  // the pad in use is unplugged
     Script& Screen(int width, int height);
 
     // A copy that quits at t: the dump then shows the run as it stood at t.

@@ -63,6 +63,71 @@ TEST_F(RecordTest, UpgradeUsesTheOldValueAndLargeKindsNeverOverflow) {
     EXPECT_EQ(ModelBison::bisonLVL, Num("100000000000000000000"));
 }
 
+// Upgrade costs worked out apart from the game, step by step from the formula in doubles:
+// cost += r(cost) + r(value), value += the kind's unit, with r(x) = trunc(e^(ln x / 2)) and,
+// from 2^31 on, ln x = ln(x shifted so its top bit is bit 63) + (bit length - 64) ln 2.
+struct UpgradeRun {
+    const char* kind;
+    int upgrades;
+    const char* cost;  // after that many upgrades from the first-run row
+    int moreUpgrades;
+    const char* costAfterMore;  // after that many in all
+};
+
+TEST_F(RecordTest, LongUpgradeSequencesOfEveryKindCostWhatTheFormulaGives) {
+    // Where a kind's cost first differed with the logarithm of the amount's own double, that
+    // upgrade is the first checkpoint (Zepriscus's 54th, ...).
+    const UpgradeRun runs[] = {
+        {"Buffalo", 500, "78918", 1000, "299061"},
+        {"Zebra", 500, "110908", 1000, "394086"},
+        {"Giraffe", 500, "161339", 1000, "542538"},
+        {"Elephant", 500, "261375", 1000, "833780"},
+        {"Bubalus", 500, "473607", 1000, "1438559"},
+        {"Gratiszeb", 500, "1130340", 1000, "2905583"},
+        {"Ganasraffe", 500, "2681677", 1000, "6122340"},
+        {"Amableleph", 500, "7022830", 1000, "14009920"},
+        {"Bison", 500, "21096703", 1000, "35786021"},
+        {"Zinata", 500, "81433645", 1000, "113261905"},
+        {"Gipuffy", 312, "649126240", 1000, "744135010"},
+        {"Elendia", 500, "3201814205", 1000, "3365198720"},
+        {"Bupouli", 500, "85911353134", 1000, "86359342725"},
+        {"Zepouli", 96, "156368907104", 1000, "157729678389"},
+        {"Gipouli", 500, "782566595604", 1000, "784514977169"},
+        {"Elepouli", 610, "3903688564676", 1000, "3907186304853"},
+        {"Buzetraites", 270, "40003332049184", 1000, "40017880721682"},
+        {"Zepriscus", 54, "500001535729862", 1000, "500048200160346"},
+        {"Gispiculus", 500, "3500089761561407", 1000, "3500229254748358"},
+        {"Eflamma", 350, "20000131335364422", 1000, "20000536119421052"},
+    };
+    for (const UpgradeRun& run : runs) {
+        ForEachRecord([&]<class Record>() {
+            if (Record::Name() != run.kind) return;
+            for (int n = 1; n <= run.moreUpgrades; ++n) {
+                Record::Upgrade();
+                if (n == run.upgrades) {
+                    EXPECT_EQ(Record::UpgradeCost(), Num(run.cost)) << run.kind;
+                }
+            }
+            EXPECT_EQ(Record::UpgradeCost(), Num(run.costAfterMore)) << run.kind;
+            EXPECT_EQ(Record::LVL(), BigInteger(run.moreUpgrades + 1)) << run.kind;
+        });
+    }
+
+    // Cost and value across 2^31 (a kind with a 32-bit unit) and across 2^64.
+    ModelGipuffy::gipuffyUpgradeCost = Num("2097483648");            // 2^31 - 5 x 10^7
+    ModelGipuffy::gipuffyValue = Num("197483648");                   // 100 units below 2^31
+    ModelEflamma::eflammaUpgradeCost = Num("18446740073709551616");  // 2^64 - 4 x 10^12
+    ModelEflamma::eflammaValue = Num("18346744073709551616");        // 2^64 - 10^17
+    for (int n = 0; n < 1000; ++n) {
+        ModelGipuffy::Upgrade();
+        ModelEflamma::Upgrade();
+    }
+    EXPECT_EQ(ModelGipuffy::gipuffyUpgradeCost, Num("2238295507"));
+    EXPECT_EQ(ModelGipuffy::gipuffyValue, Num("19697483648"));
+    EXPECT_EQ(ModelEflamma::eflammaUpgradeCost, Num("18446748672330129072"));
+    EXPECT_EQ(ModelEflamma::eflammaValue, Num("18696744073709551616"));
+}
+
 TEST_F(RecordTest, FirstStartWritesTheFirstRunRowOfEveryKind) {
     Launch(RecordsOnly);
     Frames(1);

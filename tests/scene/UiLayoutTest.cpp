@@ -18,6 +18,7 @@
 #include "progression/BigIntegerFormatter.h"
 #include "progression/ModelRecords.h"
 #include "scene/GameScene.h"
+#include "session/presentation/ControlHints.h"
 #include "session/presentation/UIManager.h"
 #include "support/ScriptFixture.h"
 
@@ -142,6 +143,40 @@ std::vector<Amount> LongestAmounts() {
     return out;
 }
 
+// A card's level line lies on its light inside and its name on its title bar: the corners of
+// each text's box, looked up in the card's own picture, are neither the white rim nor the
+// outside, nor (for the level line) the title bar.
+TEST_F(GameUi, CardTextsLieOnThePanelTheyAreDrawnOn) {
+    for (int k = 0; k < kAnimalKindCount; ++k) {
+        const std::string name(InfoOf(static_cast<AnimalKind>(k)).name);
+        GameObject& card = Object(name + "Card");
+        const Vector2 cardSize = card.GetComponent<UIRect>()->size;
+        Sprite& art = *card.GetComponent<Image>()->sprite;
+        const std::vector<unsigned char>& px = art.Pixels();
+        ASSERT_EQ(px.size(), size_t(art.width) * art.height * 4);
+        auto at = [&](Vector2 local) {
+            const int x = int((local.x / cardSize.x + 0.5f) * float(art.width));
+            const int y = int((local.y / cardSize.y + 0.5f) * float(art.height));
+            const unsigned char* p = &px[(size_t(y) * art.width + x) * 4];
+            return glm::ivec4(p[0], p[1], p[2], p[3]);
+        };
+        auto inside = [](glm::ivec4 c) { return c.a == 255 && c.r + c.g + c.b < 3 * 255; };
+        auto bar = [](glm::ivec4 c) { return c.a == 255 && c.b > c.g + 60; };
+        for (const auto& [text, onBar] : {std::pair{name + "LVL", false}, {name + "Name", true}}) {
+            const UIRect& box = *Object(text).GetComponent<UIRect>();
+            for (float sx : {-0.5f, 0.5f})
+                for (float sy : {-0.5f, 0.5f}) {
+                    const Vector2 corner = box.position + box.size * Vector2(sx, sy);
+                    const glm::ivec4 c = at(corner);
+                    SCOPED_TRACE(text + " corner at " + std::to_string(corner.x) + ", " +
+                                 std::to_string(corner.y));
+                    EXPECT_TRUE(inside(c)) << c.r << " " << c.g << " " << c.b << " " << c.a;
+                    EXPECT_EQ(bar(c), onBar) << c.r << " " << c.g << " " << c.b;
+                }
+        }
+    }
+}
+
 TEST_F(GameUi, CardAndCoinTextsFitTheirBoxesAtTheLongestForms) {
     gl::FontBook fonts;
     ASSERT_GT(fonts.Measure("0", 20, true).x, 0) << "no font to measure with";
@@ -162,6 +197,8 @@ TEST_F(GameUi, CardAndCoinTextsFitTheirBoxesAtTheLongestForms) {
             cases.push_back({coin, a.text, a.legible});
         cases.push_back({"CatchCoinAnimText", "+" + a.text, a.legible});
     }
+    // A name longer than any kind's shrinks onto its title bar.
+    cases.push_back({"AmablelephName", "Amablelephant", true});
     ASSERT_EQ(LongestAmounts()[3].text, "999.9a");
     ASSERT_EQ(LongestAmounts()[8].text, "999.9zzz");
     for (const Case& c : cases) {
@@ -179,6 +216,142 @@ TEST_F(GameUi, CardAndCoinTextsFitTheirBoxesAtTheLongestForms) {
             EXPECT_GE(px, t.fontSize / 2) << "shrunk to " << px;
         }
     }
+}
+
+// Every screen's texts as drawn on screens of several shapes, with the longest words each
+// can hold (the hints and help of every device, the retry panel's notes): none smaller than
+// 12 pixels where the screen is at least a small phone's, none taller than a tenth of the
+// screen. The shop's cards are left out: their level lines need a layout of their own.
+struct ScreenShape {
+    int width, height;
+    bool readable;  // every text at least 12 px
+};
+constexpr ScreenShape kShapes[] = {
+    {375, 668, true}, {1080, 1920, true}, {1280, 720, true}, {1920, 1080, true}, {360, 780, false}};
+
+struct ScreenSize {
+    explicit ScreenSize(ScreenShape s) : w(Screen::width), h(Screen::height) {
+        Screen::width = s.width;
+        Screen::height = s.height;
+    }
+    ~ScreenSize() {
+        Screen::width = w;
+        Screen::height = h;
+    }
+    int w, h;
+};
+
+// Where an element is drawn, in screen pixels.
+struct ScreenBox {
+    Vector2 lo, hi;
+};
+ScreenBox OnScreen(const GameObject& go) {
+    const UIRect& r = *go.GetComponent<UIRect>();
+    const Vector2 c = Canvas::ReferenceToScreen(r.ReferenceCentre());
+    const Vector3 ls = go.transform().lossyScale();
+    const Vector2 half =
+        r.ReferenceSize() * 0.5f * Vector2(std::abs(ls.x), std::abs(ls.y)) * Canvas::Scale();
+    return {c - half, c + half};
+}
+
+void VisitTexts(GameObject& go, const std::function<void(GameObject&, const Text&)>& f) {
+    if (!go.activeSelf() || go.name == "Shop") return;
+    if (auto* t = go.GetComponent<Text>(); t && !t->text.empty()) f(go, *t);
+    for (Transform* c : go.transform().children()) VisitTexts(c->gameObject(), f);
+}
+
+TEST_F(GameUi, TextsStayReadableAndNeverHugeOnEveryScreenShape) {
+    gl::FontBook fonts;
+    ASSERT_GT(fonts.Measure("0", 20, true).x, 0) << "no font to measure with";
+    const char* hints[] = {"PressAndHoldTutorial", "ReleaseTutorial", "SwipTutorial",
+                           "HoldTutorial"};
+    for (const char* h : hints) Object(h).SetActive(true);
+    Object("RetryReason").GetComponent<Text>()->text = "YOUR ANIMAL CRASHED OR FELL";
+    Object("RetryReasonMore").GetComponent<Text>()->text =
+        ControlHints::CatchAdvice(InputDevice::Keyboard);
+    Object("NewBest").SetActive(true);
+    const char* screens[] = {"MainMenu", "InGameMenu", "PauseMenu", "RetryMenu",
+                             "Settings", "Help",       "Credits",   "QuitConfirm"};
+    for (const ScreenShape& shape : kShapes) {
+        ScreenSize size(shape);
+        for (InputDevice device :
+             {InputDevice::Touch, InputDevice::Keyboard, InputDevice::Gamepad}) {
+            for (int i = 0; i < ControlHints::kHints; ++i) {
+                const auto w = ControlHints::WordsFor(i, device);
+                Object(std::string(hints[i]) + "Caption").GetComponent<Text>()->text = w.caption;
+                Object(std::string(hints[i]) + "KeyCapText").GetComponent<Text>()->text = w.key;
+            }
+            for (int i = 0; i < 4; ++i)
+                Object("HelpControls" + std::to_string(i)).GetComponent<Text>()->text =
+                    ControlHints::HelpLine(i, device);
+            std::vector<GameObject*> roots;
+            for (const char* s : screens) roots.push_back(&Object(s));
+            for (const char* h : hints) roots.push_back(&Object(h));
+            for (GameObject* root : roots) {
+                const bool was = root->activeSelf();
+                root->SetActive(true);
+                VisitTexts(*root, [&](GameObject& go, const Text& t) {
+                    SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) +
+                                 " " + go.name + " \"" + t.text + "\"");
+                    const ScreenBox b = OnScreen(go);
+                    const int px = gl::DrawnTextPixels(fonts, t, b.hi - b.lo);
+                    if (shape.readable) {
+                        EXPECT_GE(px, 12);
+                    }
+                    EXPECT_LE(px, shape.height / 10);
+                });
+                root->SetActive(was);
+            }
+        }
+    }
+}
+
+// The HUD's and the main menu's corner buttons sit in their corners whatever the screen's
+// shape: inside it, and within a few per cent of its shorter side from both edges.
+TEST_F(GameUi, CornerButtonsKeepToTheirCornersOnEveryScreenShape) {
+    struct Corner {
+        const char* object;
+        const char* panel;
+        bool right, bottom;
+    };
+    const Corner corners[] = {{"PauseButton", "InGameMenu", true, false},
+                              {"InGameMenuCoinIcon", "InGameMenu", false, false},
+                              {"MainMenuSound", "MainMenu", false, true},
+                              {"MainMenuVibrate", "MainMenu", true, true}};
+    for (const ScreenShape& shape : kShapes) {
+        ScreenSize size(shape);
+        const float w = float(shape.width), h = float(shape.height);
+        const float reach = 0.06f * std::min(w, h);
+        for (const Corner& c : corners) {
+            SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + " " +
+                         c.object);
+            Object(c.panel).SetActive(true);
+            const ScreenBox b = OnScreen(Object(c.object));
+            EXPECT_GE(b.lo.x, 0);
+            EXPECT_GE(b.lo.y, 0);
+            EXPECT_LE(b.hi.x, w);
+            EXPECT_LE(b.hi.y, h);
+            EXPECT_LE(c.right ? w - b.hi.x : b.lo.x, reach);
+            EXPECT_LE(c.bottom ? h - b.hi.y : b.lo.y, reach);
+        }
+    }
+}
+
+// In landscape the menus keep to a centred column, the width of the portrait one.
+TEST_F(GameUi, LandscapeMenusSitInACentredColumn) {
+    ScreenSize size({1920, 1080, true});
+    Object("PauseMenu").SetActive(true);
+    const float column = Canvas::kReferenceWidth * Canvas::Scale();
+    for (const char* name : {"StartButton", "ShopButton", "ResumeButton", "PauseMainMenuButton"}) {
+        SCOPED_TRACE(name);
+        const ScreenBox b = OnScreen(Object(name));
+        EXPECT_NEAR((b.lo.x + b.hi.x) / 2, 960, 1);
+        EXPECT_LT(b.hi.x - b.lo.x, column);
+    }
+    // While the panels' shades cover the whole screen.
+    const ScreenBox shade = OnScreen(Object("PauseMenu"));
+    EXPECT_LE(shade.lo.x, 0);
+    EXPECT_GE(shade.hi.x, 1920);
 }
 
 }  // namespace

@@ -371,6 +371,29 @@ class BrowserTest(unittest.TestCase):
             Page(b, self.url)  # one reload later: the new build
             self.assertEqual(b.eval("window.vantoolaBuild"), "next")
 
+    def test_escape_asks_nothing_in_a_page_and_the_settings_have_no_fullscreen(self):
+        b = self.browser()
+        page = Page(b, self.url)
+        page.frames(10)
+
+        def escape():
+            for kind in ("keyDown", "keyUp"):
+                b.call("Input.dispatchKeyEvent", type=kind, key="Escape", code="Escape",
+                       windowsVirtualKeyCode=27)
+                page.frames(3)
+
+        escape()
+        d = page.dump()
+        self.assertFalse(d["ui"]["active"]["QuitConfirm"])
+        self.assertTrue(d["ui"]["active"]["MainMenu"])
+        page.tap("MainMenuSettingsButton")
+        d = page.dump()
+        self.assertTrue(d["ui"]["active"]["Settings"])
+        self.assertFalse(d["ui"]["active"]["FullscreenRow"])
+        # The key does reach the game: it closes the settings.
+        escape()
+        self.assertFalse(page.dump()["ui"]["active"]["Settings"])
+
     def test_a_second_tab_waits_and_starts_once_the_first_is_closed(self):
         b = self.browser()  # its own tab stays blank
         first = b.open_tab(self.url)

@@ -6,6 +6,8 @@
 #include "actors/herd/BuffaloController.h"
 #include "actors/herd/Steering.h"
 #include "actors/riders/PlayerController.h"
+#include "actors/riders/RivalController.h"
+#include "kinds/AnimalKind.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -59,6 +61,7 @@ void HerdAnimal<Script>::Update() {
 
 template <class Script>
 void HerdAnimal<Script>::Controls() {
+    if (smash) return;  // dead: nothing drives it any more
     if (Active)
         animalRide();
     else
@@ -181,6 +184,18 @@ void HerdAnimal<Script>::OnCollisionEnter(const Collision& collision) {
     DisableCapsule(gameObject());
     smash = true;
     rb->SetVelocity({0, 0, 0});
+    // A dead animal stops where it crashed: its agent would glide the kinematic body on.
+    if (agent) {
+        agent->isStopped = true;
+        agent->enabled = false;
+    }
+    // A rival on it is thrown off as the player would be.
+    if (Transform* mount = MountPointOf(gameObject()))
+        for (int i = mount->childCount() - 1; i >= 0; --i)
+            if (auto* rival = mount->GetChild(i).gameObject().GetComponent<RivalController>()) {
+                rival->DeadInRide();
+                rival->lose();
+            }
     Transform& root = transform().root();
     if (root.childCount() > 1) root.GetChild(1).gameObject().SetActive(false);
     if (anim) anim->SetTrigger("dead");

@@ -72,6 +72,10 @@ void PlayerController::Update() {
 
     // Far below the track there is nothing left to land on.
     if (GameManager::IsStart && transform().position().y < kBelowTheWorld) lose();
+    const bool resting = GameManager::IsStart && PlayerOnAir && !transform().parent() && rb &&
+                         !rb->isKinematic() && glm::length(rb->velocity()) < kRestingSpeed;
+    restingFor_ = resting ? restingFor_ + Time::deltaTime : 0;
+    if (restingFor_ >= kRestingFor) LandedOffAnAnimal();
 
     UIManager* hud = ui();
     if (PlayerOnAir) {
@@ -275,6 +279,14 @@ Routine PlayerController::movePlayerToAnimal() {
         distance = glm::length(local);
         co_await NextFrame{};
     }
+    if (!GameManager::IsStart) {
+        // The run ended under the slide (the animal crashed, say): nothing was mounted, so
+        // nothing is taken over or counted, and a thrown-off rider is not pulled to the origin.
+        matSets();
+        Pace::Normal();
+        animalInCatchZonebool = false;
+        co_return;
+    }
 
     animalCatchCounter += 1;
     matSets();
@@ -376,12 +388,7 @@ void PlayerController::OnCollisionEnter(const Collision& collision) {
         CameraFollow::LookAt = false;
         if (anim) anim->SetTrigger("dead");
     }
-    if (other.CompareTag("ground")) {
-        lose();
-        CameraFollow::LookAt = true;
-        transform().SetRotation(math::Identity());
-        FallAnimation();
-    }
+    if (other.CompareTag("ground")) LandedOffAnAnimal();
     Vector3 p = transform().position();
     if (!other.CompareTag("water")) {
         if (CollisionDust) {
@@ -398,6 +405,13 @@ void PlayerController::OnCollisionEnter(const Collision& collision) {
         CameraFollow::Following = false;
         CameraFollow::LookAt = false;
     }
+}
+
+void PlayerController::LandedOffAnAnimal() {
+    lose();
+    CameraFollow::LookAt = true;
+    transform().SetRotation(math::Identity());
+    FallAnimation();
 }
 
 void PlayerController::lose() { EndRun(true, 3); }

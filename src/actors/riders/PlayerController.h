@@ -26,6 +26,10 @@ class PlayerController : public Behaviour, public RiderMaterials {
 public:
     // A rider this far down has left the world (the water lies at -8): the run is over.
     static constexpr float kBelowTheWorld = -40;
+    // A flying rider slower than this (units/s) for this long (game s) has come to rest off
+    // any animal, on a coin-box stack say, where nothing else would end the run.
+    static constexpr float kRestingSpeed = 0.5f;
+    static constexpr float kRestingFor = 1.0f;
 
     Ref<Rigidbody> rb;
     Ref<Animator> anim;                  // "fly", "catch", "dead", "fall1".."fall5"
@@ -88,9 +92,13 @@ public:
 
 private:
     void Catch();
+    // Landed on the ground, or come to rest anywhere off an animal: the run ends.
+    void LandedOffAnAnimal();
     // lose and VallyLose: stop the run, show the retry menu, wind the scene down.
     void EndRun(bool muffleNow, float endDelay);
     UIManager* ui() const;
+
+    float restingFor_ = 0;  // game seconds the flying rider has been at rest
 };
 
 }  // namespace vt

@@ -5,11 +5,13 @@
 #include <emscripten.h>
 #endif
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <random>
@@ -19,6 +21,7 @@
 #include "platform/app/StateDump.h"
 #include "platform/app/WindowPlacement.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Application.h"
 #include "platform/core/FileWrite.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -29,6 +32,7 @@
 #include "platform/device/InstanceLock.h"
 #include "platform/device/LocalAnalytics.h"
 #include "platform/device/LocalNotificationScheduler.h"
+#include "platform/device/PlayerSettings.h"
 #include "platform/device/SdlVibrator.h"
 #include "platform/device/SqlitePreferenceStore.h"
 #include "platform/input/Input.h"
@@ -85,17 +89,25 @@ void ShowFirstFrame(bool report) {
 #endif
 }
 
-// False, with one error line, when another game holds the data folder.
+// False, with one error line, when the data folder can be written but not locked: another
+// game holds it, or something at the lock file's name keeps the lock from being taken.
 bool InstallDevice(const std::filesystem::path& folder, const AppOptions& o,
                    std::unique_ptr<InstanceLock>* lock) {
     std::string error;
-    if (PrepareDataFolder(folder, &error) &&
-        InstanceLock::Take(folder, lock, &error) == InstanceLock::Outcome::HeldElsewhere) {
-        Log::Error(error);
-        return false;
+    if (PrepareDataFolder(folder, &error)) {
+        const InstanceLock::Outcome taken = InstanceLock::Take(folder, lock, &error);
+        if (taken == InstanceLock::Outcome::Unavailable)
+            error +=
+                "; the game does not start without it, since two games on one data folder "
+                "would overwrite each other's saves";
+        if (taken != InstanceLock::Outcome::Held) {
+            Log::Error(error);
+            return false;
+        }
     }
     // Falls back to memory, with one error line, when the folder cannot be written.
     Device::SetPrefs(OpenPreferenceStore(folder));
+    PlayerSettings::UseFolder(folder);
     Device::SetAnalytics(std::make_unique<LocalAnalytics>(folder));
     Device::SetNotifications(std::make_unique<LocalNotificationScheduler>(folder));
     if (o.headless)
@@ -153,6 +165,8 @@ public:
 private:
     void Screenshot();
     void PlaceWindow(WindowOptions& wo) const;
+    void CameraTraceFailed(int err);
+    void CloseCameraTrace();
 
     std::filesystem::path folder_;
     const AppOptions& o_;
@@ -210,7 +224,12 @@ int Session::Start() {
     Input::Reset();
     SdlInput::Reset();
     EventSystem::Reset();
-    folder_ = ResolveDataFolder(o_.dataDir);
+    if (std::string error; auto folder = ResolveDataFolder(o_.dataDir, &error)) {
+        folder_ = *folder;
+    } else {
+        Log::Error(error);
+        return o_.dataDir ? 2 : 1;
+    }
     if (!InstallDevice(folder_, o_, &instanceLock_)) return 1;
 
     windowed_ = !o_.headless;
@@ -239,6 +258,14 @@ int Session::Start() {
             return 1;
         }
     }
+#ifdef __EMSCRIPTEN__
+    Application::canQuit = false;
+#else
+    if (window_ && windowed_) {
+        Application::toggleFullscreen = [w = window_.get()] { w->ToggleFullscreen(); };
+        Application::fullscreen = [w = window_.get()] { return w->fullscreen(); };
+    }
+#endif
 
     if (!o_.record.empty()) {
         recorder_.emplace(frameTime_);
@@ -268,6 +295,8 @@ int Session::Start() {
         Input::SetKeyTap([named](std::string_view key, bool down, float x) {
             if (key == "stick")
                 named("", InputEvent::Type::Stick, x);
+            else if (key == "padremoved")
+                named("", InputEvent::Type::PadRemoved, 0);
             else
                 named(std::string(key).c_str(),
                       down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, 0);
@@ -304,7 +333,11 @@ int Session::Start() {
                               : int(std::llround(10.0 / frameTime_));
     // Restart timing for the benchmark scripts; off by default so dumps stay reproducible.
     timeLoads_ = o_.verbose >= 1;
-    if (!o_.cameraTrace.empty()) cameraTrace_.reset(std::fopen(o_.cameraTrace.c_str(), "w"));
+    if (!o_.cameraTrace.empty()) {
+        cameraTrace_.reset(std::fopen(o_.cameraTrace.c_str(), "w"));
+        // A run whose trace has nowhere to go is over before its first frame.
+        if (!cameraTrace_) CameraTraceFailed(errno);
+    }
     screenshotFrame_ = o_.screenshot.empty() ? -1 : std::max(0, maxFrames_ - 1);
     loads_ = world.sceneLoads();
     last_ = std::chrono::steady_clock::now();
@@ -335,6 +368,22 @@ void Session::PlaceWindow(WindowOptions& wo) const {
     wo.y = rect.y;
     wo.width = rect.w;
     wo.height = rect.h;
+}
+
+void Session::CameraTraceFailed(int err) {
+    Log::Error("cannot write the camera trace " + o_.cameraTrace + ": " + std::strerror(err));
+    exitCode_ = 1;
+}
+
+// A trace cut short by a full disk is removed, as the other outputs leave no part file.
+void Session::CloseCameraTrace() {
+    if (!cameraTrace_) return;
+    const bool failed = std::ferror(cameraTrace_.get()) != 0;
+    errno = 0;
+    const int closed = std::fclose(cameraTrace_.release());
+    if (!failed && closed == 0) return;
+    CameraTraceFailed(errno ? errno : EIO);
+    std::remove(o_.cameraTrace.c_str());
 }
 
 void Session::Screenshot() {
@@ -446,9 +495,12 @@ int Session::Finish() {
     for (const std::string& unsaved :
          {Device::Prefs().UnsavedReport(), Device::Notifications().UnsavedReport()})
         if (!unsaved.empty()) Log::Error(unsaved);
+    CloseCameraTrace();
     if (!o_.dumpState.empty() && !WriteDump(o_.dumpState, world, frame_, hooks_, bot_.get()))
         exitCode_ = 1;
     world_.reset();
+    Application::toggleFullscreen = nullptr;
+    Application::fullscreen = nullptr;
     Input::SetTap(nullptr);
     Input::SetKeyTap(nullptr);
     SdlInput::SetWindowTap(nullptr);

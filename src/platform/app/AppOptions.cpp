@@ -35,6 +35,11 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
                 error = a + " needs a value";
                 return false;
             }
+            // An unset shell variable ("--input $FILE") is refused, not taken as no option.
+            if (args[i + 1].empty()) {
+                error = a + " needs a value, not an empty one";
+                return false;
+            }
             out = args[++i];
             return true;
         };
@@ -76,8 +81,12 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
         } else if (a == "--runs") {
             int n;
             if (!value(v)) return std::nullopt;
-            if (!ParseNumber(v, n) || n < 0)
-                return error = "--runs needs a whole number >= 0", std::nullopt;
+            // Zero runs would be read as no limit at all: a run that never ends.
+            if (!ParseNumber(v, n) || n < 1)
+                return error =
+                           "--runs needs a whole number >= 1 (leave it out to play on until "
+                           "stopped)",
+                       std::nullopt;
             o.autoplayRuns = n;
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;

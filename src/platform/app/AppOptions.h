@@ -19,7 +19,7 @@ struct AppOptions {
     std::string input, dumpState, screenshot, record;
     int width = 540, height = 960;  // window size; headless screen defaults to 1080 x 1920
     bool sizeGiven = false;  // --size: else the window fits the display, or is as it was left
-    int autoplayRuns = 0;    // with --autoplay: stop after this many runs (0: never)
+    int autoplayRuns = 0;    // with --autoplay: stop after this many runs (0, no --runs: never)
     // Diagnostics on standard error: --verbose (1) times scene loads and traces each autoplay
     // run, --verbose=2 also each jump, catch and fall, --verbose=3 each frame in the air.
     int verbose = 0;

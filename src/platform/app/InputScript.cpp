@@ -9,6 +9,7 @@
 
 #include "platform/core/FileWrite.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -21,13 +22,21 @@ namespace {
 using Json = nlohmann::json;
 
 const std::pair<const char*, InputEvent::Type> kTypes[] = {
-    {"press", InputEvent::Type::Press},         {"release", InputEvent::Type::Release},
-    {"move", InputEvent::Type::Move},           {"click", InputEvent::Type::Click},
-    {"pause", InputEvent::Type::Pause},         {"resume", InputEvent::Type::Resume},
-    {"quit", InputEvent::Type::Quit},           {"keydown", InputEvent::Type::KeyDown},
-    {"keyup", InputEvent::Type::KeyUp},         {"stick", InputEvent::Type::Stick},
-    {"focuslost", InputEvent::Type::FocusLost}, {"focusgained", InputEvent::Type::FocusGained},
-    {"minimise", InputEvent::Type::Minimise},   {"restore", InputEvent::Type::Restore},
+    {"press", InputEvent::Type::Press},
+    {"release", InputEvent::Type::Release},
+    {"move", InputEvent::Type::Move},
+    {"click", InputEvent::Type::Click},
+    {"pause", InputEvent::Type::Pause},
+    {"resume", InputEvent::Type::Resume},
+    {"quit", InputEvent::Type::Quit},
+    {"keydown", InputEvent::Type::KeyDown},
+    {"keyup", InputEvent::Type::KeyUp},
+    {"stick", InputEvent::Type::Stick},
+    {"focuslost", InputEvent::Type::FocusLost},
+    {"focusgained", InputEvent::Type::FocusGained},
+    {"minimise", InputEvent::Type::Minimise},
+    {"restore", InputEvent::Type::Restore},
+    {"padremoved", InputEvent::Type::PadRemoved},
 };
 
 const char* TypeName(InputEvent::Type t) {
@@ -55,11 +64,13 @@ int InputScript::LastFrame() const {
 
 std::optional<InputScript> InputScript::Parse(const std::string& text, const std::string& source,
                                               std::string& error) {
-    Json doc = Json::parse(text, nullptr, false);
     auto fail = [&](const std::string& what) {
         error = "input script " + source + ": " + what;
         return std::nullopt;
     };
+    if (!JsonDepthAtMost(text))
+        return fail("arrays and objects nest more than " + std::to_string(kMaxJsonDepth) + " deep");
+    Json doc = Json::parse(text, nullptr, false);
     if (doc.is_discarded()) return fail("not valid JSON");
     if (!doc.is_object()) return fail("the top level must be an object");
     InputScript s;
@@ -262,6 +273,9 @@ void InputScriptPlayer::BeforeFrame(World& world, int frame) {
                 break;
             case InputEvent::Type::Restore:
                 SdlInput::SetMinimised(world, false);
+                break;
+            case InputEvent::Type::PadRemoved:
+                Input::QueuePadLost();
                 break;
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 // Timed player input for headless runs: presses, releases, horizontal moves, clicks on UI
-// objects by name, keys and pad buttons, the pad's stick, the window's focus and minimising,
-// and the application's pause, resume and quit. JSON, described in
+// objects by name, keys and pad buttons, the pad's stick, the pad unplugged, the window's focus
+// and minimising, and the application's pause, resume and quit. JSON, described in
 // docs/SCRIPTING.md; a run replays the same every time.
 #include <optional>
 #include <string>
@@ -28,7 +28,8 @@ struct InputEvent {
         FocusLost,
         FocusGained,
         Minimise,
-        Restore
+        Restore,
+        PadRemoved
     } type;
     double t = 0;
     std::optional<Vector2> at;  // press, release

@@ -147,7 +147,8 @@ struct AudioSystem::Backend {
         Voice& v = VoiceFor(s);
         const ALuint src = v.source;
         const bool heard = s.isActiveAndEnabled() && s.clip && s.clip->frames() > 0;
-        alSourcef(src, AL_GAIN, (s.mute || !heard) ? 0.0f : std::max(0.0f, s.volume));
+        alSourcef(src, AL_GAIN,
+                  (s.mute || !heard) ? 0.0f : std::max(0.0f, s.volume) * AudioSystem::MixFor(s));
         alSourcef(src, AL_PITCH, std::clamp(s.pitch, 0.01f, 16.0f));
         alSourcei(src, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
 #if VT_OPENAL_SOFT
@@ -260,6 +261,19 @@ std::vector<float> AudioSystem::RenderLoopback(int frames) {
     alcRenderSamplesSOFT(backend_->device, out.data(), frames);
 #endif
     return out;
+}
+
+namespace {
+float gMusicMix = 1, gEffectsMix = 1;
+}  // namespace
+
+void AudioSystem::SetMix(float music, float effects) {
+    gMusicMix = std::clamp(music, 0.0f, 1.0f);
+    gEffectsMix = std::clamp(effects, 0.0f, 1.0f);
+}
+
+float AudioSystem::MixFor(const AudioSource& source) {
+    return source.loop ? gMusicMix : gEffectsMix;
 }
 
 }  // namespace vt

@@ -7,6 +7,10 @@
 #include "platform/core/World.h"
 
 namespace vt {
+class AudioSource;
+}
+
+namespace vt {
 
 enum class AudioOutput {
     None,      // no device: models only
@@ -31,6 +35,11 @@ public:
 
     // Gain at 5 kHz that the filter's cutoff maps to (the device's low-pass reference).
     static float LowPassGainHF(float cutoffHz);
+
+    // The player's mix, each in [0, 1] over every source's own volume: looping sources (the
+    // background music and ambience) take the music volume, the rest the effects volume.
+    static void SetMix(float music, float effects);
+    static float MixFor(const AudioSource& source);
 
 private:
     struct Backend;

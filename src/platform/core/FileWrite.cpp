@@ -34,8 +34,14 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::stri
         return false;
     };
     if (path.filename().empty()) return fail("it names a folder");
-    std::error_code ec;
-    if (fs::is_directory(fs::symlink_status(path, ec))) return fail("it is a folder");
+    // The rename would put a plain file where a device, a FIFO or a socket was (as root, at
+    // /dev/null). A link is replaced, never followed.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return fail("it is a folder");
+        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+            return fail("it is not a regular file (a device, a FIFO or a socket)");
+    }
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
 
     // A name nobody else uses: O_EXCL never opens what is already there (a link, a FIFO).

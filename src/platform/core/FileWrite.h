@@ -8,7 +8,8 @@
 namespace vt {
 
 // False with a one-line *error ("cannot write PATH: reason") when any step fails; the
-// temporary file is removed then and the target is left as it was. The file gets the mode a
+// temporary file is removed then and the target is left as it was. Only a regular file or a
+// symbolic link (replaced, not followed) is written over. The file gets the mode a
 // new file would (0666 less the umask), or `mode` when given.
 [[nodiscard]] bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                        std::string* error, int mode = 0666);

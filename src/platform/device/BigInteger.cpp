@@ -108,14 +108,19 @@ double BigInteger::Log() const {
     if (sign <= 0) return std::log(sign == 0 ? 0.0 : -1.0);  // -inf for 0, NaN below
     const size_t bits = BitLength();
     if (bits <= 31) return std::log(static_cast<double>(mpz_get_si(Z(v_))));
-    // The top 64 bits as an integer; mpz_export, since an unsigned long may be 32 bits.
+    // The amount shifted so that its top bit is bit 63, as an integer (mpz_export, since an
+    // unsigned long may be 32 bits), then (bit length - 64) x ln 2 back: below 2^64 this is
+    // not the logarithm of the amount's own double, and the upgrade costs follow this one.
     BigInteger top = *this;
-    if (bits > 64) mpz_tdiv_q_2exp(Z(top.v_), Z(top.v_), static_cast<mp_bitcnt_t>(bits - 64));
+    if (bits > 64)
+        mpz_tdiv_q_2exp(Z(top.v_), Z(top.v_), static_cast<mp_bitcnt_t>(bits - 64));
+    else
+        mpz_mul_2exp(Z(top.v_), Z(top.v_), static_cast<mp_bitcnt_t>(64 - bits));
     uint64_t word = 0;
     size_t count = 0;
     mpz_export(&word, &count, -1, sizeof word, 0, 0, Z(top.v_));
-    const double extra = bits > 64 ? static_cast<double>(bits - 64) : 0.0;
-    return std::log(static_cast<double>(word)) + extra * std::numbers::ln2;
+    const double shift = static_cast<double>(bits) - 64;
+    return std::log(static_cast<double>(word)) + shift * std::numbers::ln2;
 }
 
 BigInteger BigInteger::operator+(const BigInteger& o) const {

@@ -33,8 +33,9 @@ public:
     std::string LeadingDigits(size_t count, size_t* digitCount) const;
     // The nearest double (truncated, as GMP converts).
     double ToDouble() const;
-    // Natural logarithm as a double; for values of 2^31 and more, from the top 64 bits plus
-    // (bit length - 64) x ln 2. Not finite for zero or negative values.
+    // Natural logarithm as a double; for values of 2^31 and more, from the value shifted so
+    // that its top bit is bit 63, plus (bit length - 64) x ln 2. Not finite for zero or
+    // negative values.
     double Log() const;
     int Sign() const;
     size_t BitLength() const;

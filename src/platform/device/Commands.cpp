@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/device/DataFolder.h"
+#include "platform/device/InstanceLock.h"
 #include "platform/device/LibnotifyNotifier.h"
 #include "platform/device/LocalAnalytics.h"
 #include "platform/device/LocalNotificationScheduler.h"
@@ -46,6 +47,12 @@ int PrefsSet(const std::vector<std::string>& args, const fs::path& dataFolder, s
     std::string error;
     if (!PrepareDataFolder(dataFolder, &error)) {
         err << "vantoola: " << EscapeControl(error) << "\n";
+        return 1;
+    }
+    // A running game would write its own values over this one when it quits.
+    std::unique_ptr<InstanceLock> lock;
+    if (InstanceLock::Take(dataFolder, &lock, &error) != InstanceLock::Outcome::Held) {
+        err << "vantoola: " << EscapeControl(error) << "; nothing was set\n";
         return 1;
     }
     auto store = SqlitePreferenceStore::Open(PreferenceFile(dataFolder), &error);

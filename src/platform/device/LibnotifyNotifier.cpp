@@ -46,9 +46,11 @@ bool LibnotifyNotifier::Show(const std::string& title, const std::string& text,
         }
         g_list_free_full(caps, g_free);
     }
-    // The title is plain text to every server; the body is markup to those that say so.
+    // A server that reads markup in the body may read it in the title too (some do): both are
+    // escaped for it, so that a tampered schedule cannot add tags or links.
+    const std::string summary = *bodyMarkup_ ? EscapeNotificationMarkup(title) : title;
     const std::string body = *bodyMarkup_ ? EscapeNotificationMarkup(text) : text;
-    NotifyNotification* n = notify_notification_new(title.c_str(), body.c_str(), nullptr);
+    NotifyNotification* n = notify_notification_new(summary.c_str(), body.c_str(), nullptr);
     GError* gerror = nullptr;
     // Fails within milliseconds when there is no session bus or no notification daemon.
     const bool shown = notify_notification_show(n, &gerror);

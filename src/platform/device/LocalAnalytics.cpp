@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/FileWrite.h"
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 #include "platform/device/DataFolder.h"
 #include "platform/device/DiskWorker.h"
@@ -37,7 +38,9 @@ std::string ParamsJson(const std::map<std::string, int32_t>& params) {
 
 AnalyticsEvent EventFrom(std::string name, const std::string& paramsJson, std::string time) {
     AnalyticsEvent e{.name = std::move(name), .params = {}, .time = std::move(time)};
-    const auto params = nlohmann::json::parse(paramsJson, nullptr, false);
+    const auto params = JsonDepthAtMost(paramsJson)
+                            ? nlohmann::json::parse(paramsJson, nullptr, false)
+                            : nlohmann::json();
     if (params.is_object()) {
         for (const auto& [k, v] : params.items()) {
             if (v.is_number_integer()) e.params[k] = v.get<int32_t>();
@@ -75,8 +78,11 @@ bool ReadPending(const fs::path& dataFolder, std::vector<AnalyticsEvent>* events
     for (size_t at = 0; at < text.size();) {
         size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
-        const auto line = nlohmann::json::parse(text.substr(at, end - at), nullptr, false);
+        const std::string_view one = std::string_view(text).substr(at, end - at);
         at = end + 1;
+        // A line nested too deep is skipped like any other that is not an event.
+        const auto line =
+            JsonDepthAtMost(one) ? nlohmann::json::parse(one, nullptr, false) : nlohmann::json();
         if (!line.is_object() || !line.contains("name") || !line["name"].is_string()) continue;
         const std::string time = line.value("time", nlohmann::json()).is_string()
                                      ? line["time"].get<std::string>()

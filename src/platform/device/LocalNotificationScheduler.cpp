@@ -37,34 +37,55 @@ int64_t UnixSeconds(system_clock::time_point t) {
 }
 
 // A fire time the clock cannot hold (a tampered file: 2^63 s) is taken as the nearest one it
-// can, with one warning, instead of overflowing.
-system_clock::time_point FromUnixSeconds(int64_t s) {
+// can instead of overflowing; the times so taken are named in one warning (see WarnBeyond).
+struct BeyondTheClock {
+    int count = 0;
+    int64_t lowest = 0, highest = 0;
+};
+
+system_clock::time_point FromUnixSeconds(int64_t s, BeyondTheClock* beyond) {
     using std::chrono::seconds;
     constexpr int64_t kLatest =
         std::chrono::duration_cast<seconds>(system_clock::duration::max()).count();
     constexpr int64_t kEarliest =
         std::chrono::duration_cast<seconds>(system_clock::duration::min()).count();
     if (s > kLatest || s < kEarliest) {
-        Log::Warning("a notification's fire time of " + std::to_string(s) +
-                     " s since 1970 is beyond the clock; taking the " +
-                     (s > 0 ? "latest" : "earliest") + " time it can hold");
+        beyond->lowest = beyond->count ? std::min(beyond->lowest, s) : s;
+        beyond->highest = beyond->count ? std::max(beyond->highest, s) : s;
+        ++beyond->count;
         s = std::clamp(s, kEarliest, kLatest);
     }
     return system_clock::time_point(seconds(s));
 }
 
+// One line for a whole schedule, however many of its reminders are out of range, and only the
+// first time `warned` is seen false.
+void WarnBeyond(const BeyondTheClock& beyond, bool* warned) {
+    if (beyond.count == 0 || *warned) return;
+    *warned = true;
+    const std::string range =
+        beyond.count == 1
+            ? "a notification's fire time of " + std::to_string(beyond.lowest)
+            : std::to_string(beyond.count) + " notifications' fire times, from " +
+                  std::to_string(beyond.lowest) + " to " + std::to_string(beyond.highest) + ",";
+    Log::Warning(range + " s since 1970 " + (beyond.count == 1 ? "is" : "are") +
+                 " beyond the clock; taking the nearest time it can hold");
+}
+
 std::vector<ScheduledNotification> SelectPending(SqliteDatabase& db, const char* sql, int64_t dueBy,
-                                                 bool* ok) {
+                                                 bool* ok, bool* warned) {
     std::vector<ScheduledNotification> out;
+    BeyondTheClock beyond;
     SqliteDatabase::Statement q = db.Prepare(sql);
     if (q) q.Bind(1, dueBy);
     while (q.Step()) {
-        out.push_back({.id = int(q.Int(0)),
+        out.push_back({.id = q.Int(0),
                        .channel = q.Text(1),
                        .title = q.Text(2),
                        .text = q.Text(3),
-                       .fireTime = FormatLocalTime(FromUnixSeconds(q.Int(4)))});
+                       .fireTime = FormatLocalTime(FromUnixSeconds(q.Int(4), &beyond))});
     }
+    WarnBeyond(beyond, warned);
     *ok = !q.Failed();
     return out;
 }
@@ -241,9 +262,11 @@ std::string LocalNotificationScheduler::LastIntent() {
 std::vector<ScheduledNotification> LocalNotificationScheduler::Pending() {
     if (!db_) return memory_.Pending();
     bool ok = false;
-    std::vector<ScheduledNotification> out = SelectPending(*db_, kPendingSql, kForever, &ok);
+    std::vector<ScheduledNotification> out =
+        SelectPending(*db_, kPendingSql, kForever, &ok, &warnedBeyondClock_);
     // What waits to be written counts as done, in order.
     bool added = false;
+    BeyondTheClock beyond;
     for (const Write& w : waiting_) {
         if (w.kind == Write::Kind::CancelAll) out.clear();
         if (w.kind != Write::Kind::Send) continue;
@@ -252,8 +275,9 @@ std::vector<ScheduledNotification> LocalNotificationScheduler::Pending() {
                        .channel = w.channelId,
                        .title = w.title,
                        .text = w.text,
-                       .fireTime = FormatLocalTime(FromUnixSeconds(w.fireAt))});
+                       .fireTime = FormatLocalTime(FromUnixSeconds(w.fireAt, &beyond))});
     }
+    WarnBeyond(beyond, &warnedBeyondClock_);
     if (added) {
         std::stable_sort(out.begin(), out.end(),
                          [](const auto& a, const auto& b) { return a.fireTime < b.fireTime; });
@@ -282,7 +306,7 @@ LocalNotificationScheduler::Delivery LocalNotificationScheduler::DeliverDue(
     db_->SetBusyTimeout(1000);  // the deliver command: no frame waits on it
     bool ok = false;
     const std::vector<ScheduledNotification> due =
-        SelectPending(*db_, kPendingSql, UnixSeconds(now), &ok);
+        SelectPending(*db_, kPendingSql, UnixSeconds(now), &ok, &warnedBeyondClock_);
     if (!ok) {
         d.error = "cannot read the notification schedule " + db_->file().string() + ": " +
                   db_->LastError();
@@ -302,7 +326,7 @@ LocalNotificationScheduler::Delivery LocalNotificationScheduler::DeliverDue(
         const std::string text = nlohmann::json{{"channel", n.channel}, {"id", n.id}}.dump(
             -1, ' ', false, nlohmann::json::error_handler_t::replace);
         // A failed delete shows it once more on the next run; better than losing it.
-        if (!remove.Bind(1, int64_t{n.id}).Run() || !intent.Bind(1, text).Run()) WarnWriteFailed();
+        if (!remove.Bind(1, n.id).Run() || !intent.Bind(1, text).Run()) WarnWriteFailed();
         for (const auto& h : handlers_) h(text);
     }
     return d;
@@ -316,8 +340,8 @@ bool LocalNotificationScheduler::ReadPending(const fs::path& dataFolder,
     if (!fs::exists(NotificationFile(dataFolder), ec)) return true;
     auto db = SqliteDatabase::OpenReadOnly(NotificationFile(dataFolder), ScheduleSchema(), error);
     if (!db) return false;
-    bool ok = false;
-    *pending = SelectPending(*db, kPendingSql, kForever, &ok);
+    bool ok = false, warned = false;
+    *pending = SelectPending(*db, kPendingSql, kForever, &ok, &warned);
     if (!ok)
         *error =
             "cannot read the notification schedule " + db->file().string() + ": " + db->LastError();

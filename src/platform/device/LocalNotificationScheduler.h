@@ -71,6 +71,7 @@ private:
     std::string whyInMemory_;
     std::vector<std::function<void(const std::string&)>> handlers_;
     bool failing_ = false;
+    bool warnedBeyondClock_ = false;  // a tampered fire time is named once a session
 };
 
 std::filesystem::path NotificationFile(const std::filesystem::path& dataFolder);

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@ struct NotificationChannel {
 };
 
 struct ScheduledNotification {
-    int id = 0;
+    int64_t id = 0;  // the schedule file's row id, which a long-lived file takes past 2^31
     std::string channel, title, text;
     std::string fireTime;  // local time "YYYY-MM-DDTHH:MM:SS"
 };

@@ -68,6 +68,14 @@ int OpenForReading(const fs::path& file, bool immutable, sqlite3** db) {
                            nullptr);
 }
 
+// A file with a second name may be that name's file elsewhere (`ln /elsewhere/x prefs.db-wal`):
+// what SQLite writes, and the mode we set, would land there.
+std::string HardLinkProblem(const std::string& file, const struct stat& st) {
+    if (st.st_nlink <= 1) return "";
+    return file + " has " + std::to_string(st.st_nlink) +
+           " hard links (another name of it may be outside the data folder)";
+}
+
 // The files SQLite keeps beside the main one. None may lead out of the data folder: a link
 // there would have SQLite write through it, a FIFO would block it.
 std::string SideFileProblem(const fs::path& file) {
@@ -77,6 +85,7 @@ std::string SideFileProblem(const fs::path& file) {
         if (lstat(side.c_str(), &st) != 0) continue;
         if (S_ISLNK(st.st_mode)) return side + " is a symbolic link";
         if (!S_ISREG(st.st_mode)) return side + " is not a regular file";
+        if (std::string linked = HardLinkProblem(side, st); !linked.empty()) return linked;
     }
     return "";
 }
@@ -90,14 +99,18 @@ bool MakePrivate(const fs::path& file, std::string* error) {
         return false;
     }
     struct stat st {};
-    const bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!ok) *error = "it is not a regular file";
+    if (ok && st.st_nlink > 1) {
+        *error = HardLinkProblem(file.string(), st);
+        ok = false;
+    }
     if (ok && (st.st_mode & 077) && st.st_uid == geteuid()) fchmod(fd, st.st_mode & 0700);
     close(fd);
-    if (!ok) *error = "it is not a regular file";
     for (const char* suffix : {"-wal", "-shm"}) {
         const std::string side = file.string() + suffix;
-        if (ok && lstat(side.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) &&
-            st.st_uid == geteuid())
+        if (ok && lstat(side.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+            (st.st_mode & 077) && st.st_uid == geteuid())
             chmod(side.c_str(), st.st_mode & 0700);
     }
     return ok;

@@ -10,7 +10,8 @@ const ControlLine kControlList[6] = {
     {"steer", "Left/Right, A/D", "left stick, D-pad left/right"},
     {"move the focus between buttons", "arrow keys", "D-pad"},
     {"press the focused button", "Enter, Space", "south button"},
-    {"pause, resume, leave the shop", "Escape, P", "Start"},
+    {"pause, resume, close a screen; on the main menu, ask to quit", "Escape, P",
+     "Start; east button (B) on a panel"},
     {"fullscreen on and off", "F11, Alt+Enter", ""},
 };
 

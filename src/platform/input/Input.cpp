@@ -22,6 +22,7 @@ constexpr KeyName kKeys[] = {
     {"escape", Control::Back},
     {"p", Control::Back},
     {"pad_start", Control::Back},
+    {"pad_east", Control::Cancel},
     {"left", Control::Left},
     {"a", Control::Left},
     {"pad_left", Control::Left},
@@ -43,21 +44,39 @@ int KeyIndex(std::string_view name) {
 }
 
 struct Event {
-    enum Kind { Press, Release, MoveTo, MoveBy, TouchEvent, Key, Stick, Drag } kind;
+    enum Kind {
+        Press,
+        Release,
+        MoveTo,
+        MoveBy,
+        TouchEvent,
+        Key,
+        Stick,
+        Drag,
+        KeyPress,
+        KeyRelease,
+        PadLost
+    } kind;
     Vector2 at{0, 0};
     int finger = 0;
     TouchPhase phase = TouchPhase::Began;
 };
 
+bool IsPadKey(int key) { return std::string_view(kKeys[key].name).starts_with("pad_"); }
+
 struct State {
     bool down = false, up = false, held = false;
     Vector2 position{540, 960};
+    // Where the mouse or touch last put the pointer: its movement is measured from here, so
+    // a key's press elsewhere makes no motion on its way there or back.
+    Vector2 pointer{540, 960};
     Vector2 delta{0, 0};
     std::vector<Touch> touches;
     std::vector<Event> queue;
     std::array<bool, kKeyCount> keys{};
-    std::array<bool, kControls> controlHeld{}, pressed{}, released{};
+    std::array<bool, kControls> controlHeld{}, pressed{}, released{}, lost{};
     float stick = 0;
+    InputDevice device = InputDevice::Touch;
 };
 
 std::function<void(std::string_view, bool, float)>& KeyTapFn() {
@@ -77,7 +96,7 @@ std::function<void(int, Vector2, float)>& TapFn() {
 
 // Where the pointer will be once the queue so far is applied.
 Vector2 QueuedPosition() {
-    Vector2 p = S().position;
+    Vector2 p = S().pointer;
     for (auto& e : S().queue) {
         if (e.kind == Event::MoveBy)
             p += e.at;
@@ -85,6 +104,16 @@ Vector2 QueuedPosition() {
             p = e.at;
     }
     return p;
+}
+
+// A control is held while any of its keys is; `ended` notes that it stopped.
+void UpdateControl(State& s, Control control, std::array<bool, kControls>& ended) {
+    const size_t c = size_t(control);
+    bool on = false;
+    for (size_t k = 0; k < kKeyCount; ++k) on = on || (s.keys[k] && kKeys[k].control == control);
+    if (on && !s.controlHeld[c]) s.pressed[c] = true;
+    if (!on && s.controlHeld[c]) ended[c] = true;
+    s.controlHeld[c] = on;
 }
 
 }  // namespace
@@ -99,6 +128,7 @@ int Input::touchCount() { return int(S().touches.size()); }
 bool Input::GetControl(Control c) { return c < Control::Count && S().controlHeld[size_t(c)]; }
 bool Input::GetControlDown(Control c) { return c < Control::Count && S().pressed[size_t(c)]; }
 bool Input::GetControlUp(Control c) { return c < Control::Count && S().released[size_t(c)]; }
+bool Input::GetControlLost(Control c) { return c < Control::Count && S().lost[size_t(c)]; }
 
 float Input::steer() {
     const State& s = S();
@@ -127,9 +157,15 @@ void Input::QueueStick(float x) {
     S().queue.push_back({Event::Stick, {x, 0}});
 }
 
-void Input::QueueSyntheticPress(Vector2 at) { S().queue.push_back({Event::Press, at}); }
-void Input::QueueSyntheticRelease(Vector2 at) { S().queue.push_back({Event::Release, at}); }
+void Input::QueuePadLost() {
+    if (KeyTapFn()) KeyTapFn()("padremoved", false, 0);
+    S().queue.push_back({Event::PadLost});
+}
+
+void Input::QueueSyntheticPress(Vector2 at) { S().queue.push_back({Event::KeyPress, at}); }
+void Input::QueueSyntheticRelease(Vector2 at) { S().queue.push_back({Event::KeyRelease, at}); }
 void Input::QueueDrag(float dx) { S().queue.push_back({Event::Drag, {dx, 0}}); }
+InputDevice Input::lastDevice() { return S().device; }
 
 void Input::SetKeyTap(std::function<void(std::string_view, bool, float)> tap) {
     KeyTapFn() = std::move(tap);
@@ -168,6 +204,7 @@ void Input::BeginFrame() {
     s.delta = {0, 0};
     s.pressed.fill(false);
     s.released.fill(false);
+    s.lost.fill(false);
     // Touches that ended last frame are gone; the rest are stationary until they move.
     std::erase_if(s.touches, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -177,26 +214,28 @@ void Input::BeginFrame() {
         t.deltaPosition = {0, 0};
     }
     for (const Event& e : s.queue) {
+        if (e.kind == Event::Key)
+            s.device = IsPadKey(e.finger) ? InputDevice::Gamepad : InputDevice::Keyboard;
+        else if (e.kind == Event::Stick)
+            s.device = e.at.x != 0 ? InputDevice::Gamepad : s.device;
+        else if (e.kind == Event::Press || e.kind == Event::Release || e.kind == Event::MoveTo ||
+                 e.kind == Event::MoveBy || e.kind == Event::TouchEvent)
+            s.device = InputDevice::Touch;
         switch (e.kind) {
             case Event::Press:
-                s.delta += e.at - s.position;
-                s.position = e.at;
-                s.held = true;
-                s.down = true;
-                break;
             case Event::Release:
-                s.delta += e.at - s.position;
-                s.position = e.at;
-                s.held = false;
-                s.up = true;
-                break;
             case Event::MoveTo:
-                s.delta += e.at - s.position;
-                s.position = e.at;
+                s.delta += e.at - s.pointer;
+                s.pointer = s.position = e.at;
                 break;
             case Event::MoveBy:
                 s.delta += e.at;
-                s.position += e.at;
+                s.pointer += e.at;
+                s.position = s.pointer;
+                break;
+            case Event::KeyPress:
+            case Event::KeyRelease:
+                s.position = e.at;
                 break;
             case Event::Drag:
                 s.delta += e.at;
@@ -204,18 +243,18 @@ void Input::BeginFrame() {
             case Event::Stick:
                 s.stick = e.at.x;
                 break;
-            case Event::Key: {
+            case Event::Key:
                 s.keys[size_t(e.finger)] = e.phase == TouchPhase::Began;
-                // A control is held while any of its keys is.
-                const size_t c = size_t(kKeys[e.finger].control);
-                bool on = false;
-                for (size_t k = 0; k < kKeyCount; ++k)
-                    on = on || (s.keys[k] && size_t(kKeys[k].control) == c);
-                if (on && !s.controlHeld[c]) s.pressed[c] = true;
-                if (!on && s.controlHeld[c]) s.released[c] = true;
-                s.controlHeld[c] = on;
+                UpdateControl(s, kKeys[e.finger].control, s.released);
                 break;
-            }
+            case Event::PadLost:
+                s.stick = 0;
+                for (size_t k = 0; k < kKeyCount; ++k)
+                    if (s.keys[k] && IsPadKey(int(k))) {
+                        s.keys[k] = false;
+                        UpdateControl(s, kKeys[k].control, s.lost);
+                    }
+                break;
             case Event::TouchEvent: {
                 auto it = std::find_if(s.touches.begin(), s.touches.end(),
                                        [&](const Touch& t) { return t.fingerId == e.finger; });
@@ -230,6 +269,11 @@ void Input::BeginFrame() {
                     it->phase = e.phase;
                 break;
             }
+        }
+        if (e.kind == Event::Press || e.kind == Event::KeyPress) s.held = s.down = true;
+        if (e.kind == Event::Release || e.kind == Event::KeyRelease) {
+            s.held = false;
+            s.up = true;
         }
     }
     s.queue.clear();

@@ -13,8 +13,13 @@ namespace vt {
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 // What a keyboard key or a gamepad button means to the game: several keys share one control
-// (Space, the pad's south button and its triggers are all the finger).
-enum class Control { Finger, Activate, Back, Left, Right, Up, Down, Count };
+// (Space, the pad's south button and its triggers are all the finger). Cancel goes back on a
+// panel as Back does, and does nothing in a run.
+enum class Control { Finger, Activate, Back, Cancel, Left, Right, Up, Down, Count };
+
+// The kind of device the player used last: the hints show its controls. The mouse plays as a
+// finger, so it counts as touch.
+enum class InputDevice { Touch, Keyboard, Gamepad };
 
 struct Touch {
     int fingerId = 0;
@@ -38,6 +43,8 @@ public:
     static bool GetControl(Control c);
     static bool GetControlDown(Control c);
     static bool GetControlUp(Control c);
+    // Let go this frame because the pad holding it went away, not by the player.
+    static bool GetControlLost(Control c);
     // The steering held on keys and the pad's left stick, in [-1, 1] (right is positive).
     static float steer();
 
@@ -51,19 +58,26 @@ public:
     // that means nothing to the game. The stick's horizontal position in [-1, 1].
     static bool QueueKey(std::string_view name, bool down);
     static void QueueStick(float x);
+    // The pad went away: its buttons and triggers stop being held without a release, and
+    // its stick rests.
+    static void QueuePadLost();
     static bool IsKeyName(std::string_view name);
     // What the keys make of the pointer, never written down (the keys are): a press or
-    // release where the pointer is, and horizontal movement of this frame that leaves the
-    // pointer where it is, as a drag's does.
+    // release at a point, which moves no pointer (no "Mouse X"), and horizontal movement of
+    // this frame that leaves the pointer where it is, as a drag's does.
     static void QueueSyntheticPress(Vector2 at);
     static void QueueSyntheticRelease(Vector2 at);
     static void QueueDrag(float dx);
+    // The device of the last press, release, movement, key or stick the player made (keys
+    // made into pointer events do not count); touch until the first.
+    static InputDevice lastDevice();
     // Called by the world at step 1 of every frame.
     static void BeginFrame();
     // Sees every queued press (kind 0), release (1) and move (2, with its horizontal delta),
     // so that what a player did can be written down; empty to stop.
     static void SetTap(std::function<void(int kind, Vector2 at, float dx)> tap);
-    // Sees every queued key (down or up) and stick position (key "stick", value x).
+    // Sees every queued key (down or up), stick position (key "stick", value x) and lost pad
+    // (key "padremoved").
     static void SetKeyTap(std::function<void(std::string_view key, bool down, float x)> tap);
     static void Reset();
 };

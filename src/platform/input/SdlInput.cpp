@@ -56,6 +56,8 @@ const char* PadButtonName(Uint8 b) {
     switch (b) {
         case SDL_CONTROLLER_BUTTON_A:
             return "pad_south";
+        case SDL_CONTROLLER_BUTTON_B:
+            return "pad_east";
         case SDL_CONTROLLER_BUTTON_START:
             return "pad_start";
         case SDL_CONTROLLER_BUTTON_DPAD_UP:
@@ -86,6 +88,13 @@ float StickValue(Sint16 raw) {
 State& S() {
     static State s;
     return s;
+}
+
+// SDL lets a pad's held buttons and axes go just before it reports the pad removed; those are
+// not the player's, and the removal says what they mean.
+bool Detached(SDL_JoystickID id) {
+    auto it = S().pads.find(id);
+    return it != S().pads.end() && !SDL_GameControllerGetAttached(it->second);
 }
 
 Vector2 FingerToScreen(const SDL_TouchFingerEvent& f) {
@@ -209,16 +218,23 @@ bool SdlInput::Handle(const SDL_Event& e, World& world) {
             if (auto it = s.pads.find(e.cdevice.which); it != s.pads.end()) {
                 SDL_GameControllerClose(it->second);
                 s.pads.erase(it);
-                if (s.padInUse == e.cdevice.which) s.padInUse = -1;
+            }
+            if (s.padInUse == e.cdevice.which) {
+                s.padInUse = -1;
+                s.triggers[0] = s.triggers[1] = false;
+                s.stick = 0;
+                Input::QueuePadLost();
             }
             return true;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
+            if (Detached(e.cbutton.which)) return true;
             s.padInUse = e.cbutton.which;
             if (const char* name = PadButtonName(e.cbutton.button))
                 Input::QueueKey(name, e.type == SDL_CONTROLLERBUTTONDOWN);
             return true;
         case SDL_CONTROLLERAXISMOTION: {
+            if (Detached(e.caxis.which)) return true;
             const Uint8 axis = e.caxis.axis;
             if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ||
                 axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {

@@ -95,20 +95,29 @@ float Canvas::Scale() {
 }
 Vector2 Canvas::ReferenceToScreen(Vector2 r) { return CanvasOffset() + r * Scale(); }
 Vector2 Canvas::ScreenToReference(Vector2 s) { return (s - CanvasOffset()) / Scale(); }
+Vector2 Canvas::VisibleSize() {
+    return Vector2(float(Screen::width), float(Screen::height)) / Scale();
+}
+Vector2 Canvas::ExtraRoom() {
+    return glm::max(VisibleSize() - Vector2(kReferenceWidth, kReferenceHeight), Vector2(0));
+}
 
 Vector2 UIRect::ReferenceCentre() const {
-    Vector2 c = position;
+    const Vector2 room = Canvas::ExtraRoom();
+    Vector2 c = position + anchor * room;
     for (Transform* p = transform().parent(); p; p = p->parent()) {
         GameObject& g = p->gameObject();
         if (g.GetComponent<Canvas>()) break;
-        if (auto* r = g.GetComponent<UIRect>()) c += r->position;
+        if (auto* r = g.GetComponent<UIRect>()) c += r->position + r->anchor * room;
     }
     return c + Vector2(Canvas::kReferenceWidth, Canvas::kReferenceHeight) * 0.5f;
 }
 
+Vector2 UIRect::ReferenceSize() const { return size + stretch * Canvas::ExtraRoom(); }
+
 bool UIRect::ContainsReference(Vector2 p) const {
     Vector2 c = ReferenceCentre();
-    Vector2 half = size * 0.5f * Vector2(transform().lossyScale());
+    Vector2 half = ReferenceSize() * 0.5f * Vector2(transform().lossyScale());
     return std::abs(p.x - c.x) <= std::abs(half.x) && std::abs(p.y - c.y) <= std::abs(half.y);
 }
 

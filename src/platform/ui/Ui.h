@@ -41,14 +41,27 @@ public:
     static float Scale();
     static Vector2 ReferenceToScreen(Vector2 reference);
     static Vector2 ScreenToReference(Vector2 screen);
+    // The whole screen in reference pixels: the reference frame, plus the room on its sides
+    // (a landscape screen) or above and below it (a tall one).
+    static Vector2 VisibleSize();
+    // That room beyond the reference frame, in reference pixels (never negative).
+    static Vector2 ExtraRoom();
 };
 
 class UIRect : public Component {
 public:
     Vector2 position{0, 0};  // centre, relative to the parent's centre
     Vector2 size{100, 100};
+    // Where the screen's extra room moves the element: each axis from -0.5 (with the left or
+    // top edge) through 0 (stays centred) to 0.5 (with the right or bottom edge). A HUD
+    // button given its corner keeps to that corner at any aspect.
+    Vector2 anchor{0, 0};
+    // How much of the extra room the element grows by, per axis (1: a panel that covers
+    // the whole screen).
+    Vector2 stretch{0, 0};
     // Centre and size in reference pixels, from the canvas's top-left corner.
     Vector2 ReferenceCentre() const;
+    Vector2 ReferenceSize() const;
     bool ContainsReference(Vector2 p) const;
 };
 

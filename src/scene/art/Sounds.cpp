@@ -376,6 +376,23 @@ Buffer Coin() {
     return out;
 }
 
+Buffer NewBest() {
+    Buffer out = Silence(1.0f);
+    // A rising major arpeggio that rings on its last note: a record, not a pick-up.
+    const int notes[] = {72, 76, 79, 84};
+    for (int k = 0; k < 4; ++k) {
+        const float f = Midi(notes[k]), at = k * 0.11f;
+        Buffer b = Silence(k == 3 ? 0.6f : 0.25f);
+        for (size_t i = 0; i < b.size(); ++i) {
+            const float t = float(i) / kRate, ph = kTau * f * t;
+            const float tone = std::sin(ph) + 0.35f * std::sin(2 * ph) + 0.12f * std::sin(3 * ph);
+            b[i] = tone * Envelope(t, 0.004f, k == 3 ? 0.35f : 0.1f);
+        }
+        Mix(out, b, at, 0.4f);
+    }
+    return out;
+}
+
 Buffer Jump() {
     Buffer out = Silence(0.35f);
     Noise n(3);
@@ -545,6 +562,7 @@ std::vector<int16_t> Synthesise(std::string_view name) {
     if (name == "Run") return ToSamples(Run(), 0.8f, true);
     if (name == "Coin") return ToSamples(Coin(), 0.8f, false);
     if (name == "jump") return ToSamples(Jump(), 0.8f, false);
+    if (name == "NewBest") return ToSamples(NewBest(), 0.8f, false);
     if (name == "catch") return ToSamples(Catch(), 0.8f, false);
     if (name == "Alert") return ToSamples(Alert(), 0.7f, false);
     if (name == "Cow") return ToSamples(Cow(), 0.85f, false);
@@ -563,9 +581,9 @@ std::shared_ptr<const AudioClip> Make(std::string_view name) {
 }  // namespace
 
 const std::vector<std::string_view>& ClipNames() {
-    static const std::vector<std::string_view> names = {"Main",  "jungle",  "Run",     "Coin",
-                                                        "jump",  "catch",   "Alert",   "Cow",
-                                                        "Zebra", "Giraffe", "Elephant"};
+    static const std::vector<std::string_view> names = {"Main",  "jungle",  "Run",      "Coin",
+                                                        "jump",  "catch",   "Alert",    "Cow",
+                                                        "Zebra", "Giraffe", "Elephant", "NewBest"};
     return names;
 }
 

@@ -56,6 +56,17 @@ std::function<void(Animator&)> PopUpPose() {
     };
 }
 
+std::function<void(Animator&)> StampPose() {
+    return [](Animator& a) {
+        if (a.state != "run") return;
+        // Slams in from twice its size, overshoots, then throbs gently while it stays.
+        const float t = a.stateTime;
+        const float in = t < 0.3f ? 2.0f - EaseOutBack(t / 0.3f) : 1.0f;
+        const float throb = t < 0.3f ? 0 : 0.05f * std::sin((t - 0.3f) * 5.0f);
+        a.gameObject().transform().SetLocalScale(Vector3(in + throb, in + throb, 1));
+    };
+}
+
 std::function<void(Animator&)> LevelUpPose() {
     auto rest = std::make_shared<Rest>();
     return [rest](Animator& a) {

@@ -247,6 +247,7 @@ TEST_P(AnimalCrashWhose, OnlyACrashUnderThePlayerEndsTheRun) {
         },
         60));
     f.Frames(2);
+    const Vector3 crashedAt = crasher.transform().position();
 
     EXPECT_TRUE(Body(crasher).isKinematic());
     EXPECT_FALSE(crasher.GetComponent<CapsuleCollider>()->enabled);
@@ -267,11 +268,15 @@ TEST_P(AnimalCrashWhose, OnlyACrashUnderThePlayerEndsTheRun) {
         EXPECT_TRUE(GameManager::IsStart);
         EXPECT_NEAR(Body(safe).velocity().z, 18, 1e-3) << "the ride goes on";
     }
+    // Dead, it stays where it crashed, whoever rode it, and a rival on it falls off.
+    f.Seconds(1);
+    EXPECT_FALSE(crasher.GetComponent<NavMeshAgent>()->enabled);
+    EXPECT_LT(glm::length(crasher.transform().position() - crashedAt), 1e-3f);
     if (rival) {
-        EXPECT_EQ(rival->transform().parent(), MountPointOf(crasher))
-            << "a rival stays where it sat";
-        EXPECT_FALSE(rival->gameObject().GetComponent<NavMeshObstacle>()->enabled)
-            << "and is not out";
+        EXPECT_EQ(rival->transform().parent(), nullptr) << "a rival is thrown off";
+        EXPECT_FALSE(rival->gameObject().GetComponent<Rigidbody>()->isKinematic());
+        EXPECT_TRUE(rival->gameObject().GetComponent<NavMeshObstacle>()->enabled);
+        EXPECT_LT(rival->transform().position().y, 2) << "and falls";
     }
 }
 

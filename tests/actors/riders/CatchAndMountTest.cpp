@@ -204,6 +204,37 @@ TEST(Mount, ARivalCompletingFirstDropsTheRider) {
     EXPECT_EQ(rider.transform().parent(), nullptr);
 }
 
+TEST(Mount, ACrashUnderTheSlideEndsItWithoutAMount) {
+    RideFixture f;
+    f.Ground();
+    f.Managers(true, true);
+    GameManager::GameRunCounter = 2;
+    PlayerController& rider = f.Rider({0, 5, 30});
+    f.StartRun(false);
+    GameObject& zebra = f.Animal("Zebra", {0, 0.5f, 30});
+    f.Frames(1);
+    FlyOver(rider, zebra, 0.8f);
+    ASSERT_TRUE(f.StepUntil([&] { return rider.animalChoosed == &zebra; }, 30));
+    f.Press();
+    f.Frames(2);
+    ASSERT_GT(rider.distance, 0.1f) << "still sliding onto the mount point";
+
+    // What the zebra's crash does to the rider being seated on it.
+    rider.DeadInRide();
+    rider.lose();
+    f.Frames(30);
+    EXPECT_EQ(rider.transform().parent(), nullptr);
+    EXPECT_GT(rider.transform().position().z, 25) << "not pulled to the world's origin";
+    EXPECT_EQ(rider.animalCatchCounter, 0);
+    EXPECT_EQ(GameManager::GameRunCounter, 2) << "no mount finished in this run";
+    EXPECT_EQ(Device::Prefs().GetInt("gameRunCounter"), 0);
+    EXPECT_FALSE(GameManager::TutorialPlayedAndEnd);
+    EXPECT_FALSE(zebra.GetComponent<AnimalController>()->Active);
+    EXPECT_EQ(zebra.tag, "animal");
+    EXPECT_EQ(BodyMaterial(zebra), &f.zebra);
+    EXPECT_EQ(Time::timeScale, 1.0f);
+}
+
 TEST(Mount, TheShockwaveSparesElephantsAndBodiesOutOfReach) {
     RideFixture f;
     f.Ground();

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/physics/Physics.h"
 #include "progression/BigIntegerFormatter.h"
 #include "progression/ModelRecords.h"
+#include "scene/Level.h"
 #include "support/RideFixture.h"
 
 using namespace vt;
@@ -124,3 +128,42 @@ TEST_P(RiderDepth, FarBelowTheTrackTheRunEnds) {
 INSTANTIATE_TEST_SUITE_P(Cases, RiderDepth,
                          ::testing::Values(DepthCase{-8, true}, DepthCase{-39, true},
                                            DepthCase{-41, false}, DepthCase{-5000, false}));
+
+// Every kind of prop in the level with a top to stand on, found in the level as it is built:
+// the rider is let go just above the top of the first one (for coin boxes, the highest box).
+class PropTop : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PropTop, ARiderDroppedOnItEndsTheRunAsAFallDoes) {
+    const std::string kind = GetParam();
+    RideFixture f;
+    f.Managers(true, true);
+    scene::LevelBlocks level;
+    f.world.Build([&] { level = scene::BuildLevel(); });
+    f.Frames(1);
+    Transform* prop = nullptr;
+    std::function<void(Transform&)> visit = [&](Transform& t) {
+        if (t.gameObject().name == kind && (!prop || t.position().y > prop->position().y))
+            prop = &t;
+        for (Transform* c : t.children()) visit(*c);
+    };
+    for (GameObject* block : level.blocks) visit(block->transform());
+    ASSERT_TRUE(prop) << "no " << kind << " in the level";
+    const Vector3 at = prop->position();
+    RaycastHit top;
+    ASSERT_TRUE(Physics::Raycast(at + Vector3(0, 20, 0), -math::Up(), top));
+    ASSERT_EQ(&top.collider->transform(), prop) << "the ray meets the prop's own top";
+
+    PlayerController& rider = f.Rider(top.point + Vector3(0, 1.5f, 0));
+    rider.PlayerOnAir = rider.isFirstJumped = true;
+    rider.gameObject().GetComponent<Rigidbody>()->SetKinematic(false);
+    f.StartRun();
+    ASSERT_TRUE(f.StepUntil([] { return !GameManager::IsStart; }, 180)) << "the run went on";
+    EXPECT_GT(rider.transform().position().y, top.point.y) << "it ended on the top";
+    EXPECT_FALSE(rider.PlayerOnAir);
+    EXPECT_TRUE(rider.IsInvoking(&PlayerController::doDelayEnd));
+    EXPECT_EQ(RideFixture::Vibrations(), std::vector<int>{80});
+}
+
+INSTANTIATE_TEST_SUITE_P(Props, PropTop,
+                         ::testing::Values("rock", "tree", "log", "wall", "CoinBox"),
+                         [](const auto& info) { return std::string(info.param); });

@@ -7,7 +7,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../../.." && pwd)"
 game="${1:-$root/build/vantoola}"
-for name in main-menu-shop slow-motion retry run; do
+for name in main-menu-shop slow-motion retry run pause-menu settings landscape; do
   data="$(mktemp -d)"
   "$game" --headless --input "$here/$name.json" --data-dir "$data" --screenshot "$root/docs/$name.png"
   rm -rf "$data"

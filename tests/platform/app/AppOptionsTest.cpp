@@ -40,5 +40,28 @@ TEST(AppOptions, DiagnosticsAreCommandLineSwitches) {
     EXPECT_FALSE(ParseAppOptions({"--headless", "--camera-trace"}, error));
 }
 
+TEST(AppOptions, AnEmptyValueOrZeroRunsIsRefusedNotTakenAsNoOption) {
+    // What an unset shell variable gives ("--input $SCRIPT"), and a run count that would mean
+    // playing on forever.
+    const std::vector<std::string> cases[] = {
+        {"--headless", "--input", ""},
+        {"--headless", "--dump-state", ""},
+        {"--headless", "--screenshot", ""},
+        {"--record", ""},
+        {"--headless", "--camera-trace", ""},
+        {"--data-dir", ""},
+        {"--headless", "--autoplay", "--runs", "0"},
+    };
+    for (const auto& args : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseAppOptions(args, error)) << testing::PrintToString(args);
+        EXPECT_NE(error.find(args[args.size() - 2]), std::string::npos) << error;
+    }
+    std::string error;
+    auto o = ParseAppOptions({"--headless", "--autoplay", "--runs", "1"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->autoplayRuns, 1);
+}
+
 }  // namespace
 }  // namespace vt

@@ -72,6 +72,10 @@ TEST(InputScript, RejectsDamagedScriptsWithOneClearLine) {
         EXPECT_EQ(error.find('\n'), std::string::npos);
     }
     std::string error;
+    const std::string deep =
+        R"({"events": [)" + std::string(100000, '[') + std::string(100000, ']') + "]}";
+    EXPECT_FALSE(InputScript::Parse(deep, "deep.json", error));
+    EXPECT_NE(error.find("nest more than"), std::string::npos) << error;
     EXPECT_FALSE(InputScript::Load("/nonexistent/script.json", error));
     EXPECT_NE(error.find("cannot be read"), std::string::npos);
 }

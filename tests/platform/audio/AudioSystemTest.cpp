@@ -100,6 +100,33 @@ TEST_F(LoopbackFixture, PlayingMutingPausingAndStopping) {
     EXPECT_LT(Listen().rms, 1e-3f);
 }
 
+// The player's mix scales the looping sounds by the music volume and the others by the
+// effects volume, over each source's own volume.
+TEST_F(LoopbackFixture, MusicAndEffectsVolumesScaleTheirOwnSounds) {
+    source->clip = Tone(440);
+    source->loop = true;
+    source->Play();
+    const float full = Listen().rms;
+    ASSERT_GT(full, 0.05f);
+    struct Case {
+        bool loop;
+        float music, effects, heard;
+    };
+    const Case cases[] = {{true, 0.5f, 1, 0.5f},
+                          {true, 1, 0, 1},
+                          {true, 0, 1, 0},
+                          {false, 1, 0.25f, 0.25f},
+                          {false, 0.1f, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "loop " << c.loop << " music " << c.music << " effects " << c.effects);
+        source->loop = c.loop;
+        AudioSystem::SetMix(c.music, c.effects);
+        EXPECT_NEAR(Listen().rms / full, c.heard, 0.03f);
+    }
+    AudioSystem::SetMix(1, 1);
+}
+
 TEST_F(LoopbackFixture, PitchRaisesTheTone) {
     source->clip = Tone(440);
     source->loop = true;

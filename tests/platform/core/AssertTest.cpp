@@ -100,6 +100,8 @@ TEST(EngineCheck, PairedUseRaisesNothing) {
     EXPECT_TRUE(f.world.Registry<Listed>().empty());
 }
 
+// The browser build of GoogleTest has no death tests.
+#if GTEST_HAS_DEATH_TEST
 TEST(EngineCheckDeathTest, TheDefaultLogsOneLineAndStops) {
     EXPECT_DEATH(
         {
@@ -108,5 +110,6 @@ TEST(EngineCheckDeathTest, TheDefaultLogsOneLineAndStops) {
         },
         "engine check failed: a reason \\(x > 0, File.cpp:12\\)");
 }
+#endif
 
 }  // namespace

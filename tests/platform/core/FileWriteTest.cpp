@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "platform/core/FileWrite.h"
 
@@ -51,15 +53,25 @@ TEST(WriteFileAtomically, ReplacesTheTargetWholeAndNeverWritesThroughALink) {
 TEST(WriteFileAtomically, FailsInOneLineAndLeavesNothingBehind) {
     Folder f;
     fs::create_directory(f.path / "dir");
+    // A FIFO, and a device node like /dev/null (only root may make one, and only root could
+    // rename over the real one); under node either call may make a plain file instead.
     mkfifo((f.path / "pipe").c_str(), 0600);
+    mknod((f.path / "null").c_str(), S_IFCHR | 0666, makedev(1, 3));
+    const bool fifo = fs::is_fifo(f.path / "pipe");
+    const bool device = fs::is_character_file(f.path / "null");
+    const size_t made = fs::exists(f.path / "pipe") + fs::exists(f.path / "null");
     struct Case {
         fs::path target;
         const char* why;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {f.path / "missing" / "out", "No such file"},
         {f.path / "dir", "folder"},
         {f.path / "dir" / "", "folder"},
     };
+    // Never opened (an open would block) and never replaced by a plain file.
+    if (fifo) cases.push_back({f.path / "pipe", "not a regular file"});
+    if (device) cases.push_back({f.path / "null", "not a regular file"});
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(WriteFileAtomically(c.target, "bytes", &error)) << c.target;
@@ -68,11 +80,9 @@ TEST(WriteFileAtomically, FailsInOneLineAndLeavesNothingBehind) {
         EXPECT_EQ(error.find('\n'), std::string::npos);
     }
     EXPECT_TRUE(fs::is_directory(f.path / "dir"));
-    EXPECT_EQ(f.Entries(), 2u);
-    // A FIFO at the target is replaced without ever being opened (an open would block).
-    std::string error;
-    ASSERT_TRUE(WriteFileAtomically(f.path / "pipe", "bytes", &error)) << error;
-    EXPECT_TRUE(fs::is_regular_file(f.path / "pipe"));
+    EXPECT_TRUE(!fifo || fs::is_fifo(f.path / "pipe"));
+    EXPECT_TRUE(!device || fs::is_character_file(f.path / "null"));
+    EXPECT_EQ(f.Entries(), 1u + made);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "DeviceTestSupport.h"
 #include "platform/device/LocalAnalytics.h"
 #include "platform/device/LocalTime.h"
@@ -129,6 +131,26 @@ TEST(LocalAnalytics, EventsTheOutboxCannotTakeWaitForTheNextSessionInOrder) {
     EXPECT_FALSE(fs::exists(PendingAnalyticsFile(folder.path())))
         << "all of them are in the outbox now";
     EXPECT_EQ(Outbox(folder.path())[1].params.at("meter"), 7);
+}
+
+TEST(LocalAnalytics, AWaitingEventNestedDeepIsSkippedAndTheOthersGoIn) {
+    test::TempFolder folder;
+    // 600 KB of one params object inside another: copying or printing that tree recursed
+    // through the whole stack.
+    std::string deep = R"({"name":"deep","params":)";
+    for (int i = 0; i < 100000; ++i) deep += R"({"a":)";
+    deep += "1" + std::string(100000, '}') + "}\n";
+    std::ofstream(PendingAnalyticsFile(folder.path()))
+        << deep << R"({"name":"level_end","params":{"meter":7},"time":"2027-01-01T12:00:00"})"
+        << "\n";
+    ASSERT_EQ(Outbox(folder.path()).size(), 1u) << "the analytics command lists the sound one";
+    EXPECT_EQ(Outbox(folder.path())[0].params.at("meter"), 7);
+    {
+        LocalAnalytics next(folder.path(), [] { return kNoon; });
+    }  // a launch takes them in
+    const std::vector<AnalyticsEvent> events = Outbox(folder.path());
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, "level_end");
 }
 
 TEST(RecordingAnalytics, RecordsNamesParametersAndFlushes) {

@@ -12,7 +12,6 @@ namespace {
 BigInteger R(const BigInteger& x) {
     return BigInteger::FromDouble(std::pow(2.718281828459045, 0.5 * x.Log()));
 }
-double RFromDouble(double x) { return std::trunc(std::pow(2.718281828459045, 0.5 * std::log(x))); }
 
 BigInteger Big(const char* text) {
     auto v = BigInteger::Parse(text);
@@ -97,27 +96,34 @@ TEST(BigInteger, SquareRootTermComesOutAsTheGameComputesIt) {
 }
 
 TEST(BigInteger, LogAboveThirtyOneBitsMatchesTheDoubleOfTheWholeValue) {
-    // Below 2^53 the double of the value is exact; around 2^64 and beyond it is the nearest double.
-    const char* values[] = {
-        "2147483647",           "2147483648",
-        "2147483649",           "2147395600",
-        "2147488281",  // 46340², 46341²
-        "4294967295",           "4294967296",
-        "9007199254740993",     "18446744073709551615",
-        "18446744073709551616", "18446744073709551617",
-        "18446744065119617025", "18446744082299486209",  // (2^32 - 1)², (2^32 + 1)²
-        "36893488147419103232", "340282366920938463463374607431768211456",
+    // r(x) worked out by hand from the shifted top word: ln(x << (64 - bits)) + (bits - 64)
+    // ln 2 (or x >> (bits - 64) above 64 bits), then e^(ln / 2) truncated, in doubles.
+    const std::pair<const char*, const char*> table[] = {
+        {"2147483647", "46340"},
+        {"2147483648", "46340"},
+        {"2147483649", "46340"},
+        {"2147395600", "46339"},  // 46340²
+        {"2147488281", "46341"},  // 46341²
+        {"4294967295", "65535"},
+        {"4294967296", "65535"},
+        {"9007199254740993", "94906265"},
+        {"81000000000000", "9000000"},  // the double of the whole value would give 8999999
+        {"18446744073709551615", "4294967295"},
+        {"18446744073709551616", "4294967295"},
+        {"18446744073709551617", "4294967295"},
+        {"18446744065119617025", "4294967294"},  // (2^32 - 1)²
+        {"18446744082299486209", "4294967296"},  // (2^32 + 1)²
+        {"36893488147419103232", "6074000999"},
+        {"340282366920938463463374607431768211456", "18446744073709479936"},
     };
-    for (const char* text : values) {
+    for (const auto& [text, root] : table) {
         const BigInteger x = Big(text);
         const double whole = std::stod(text);
         EXPECT_NEAR(x.Log(), std::log(whole),
                     4 * std::numeric_limits<double>::epsilon() * std::log(whole))
             << text;
-        EXPECT_EQ(R(x), BigInteger::FromDouble(RFromDouble(whole))) << text;
+        EXPECT_EQ(R(x).ToString(), root) << text;
     }
-    EXPECT_EQ(R(Big("18446744082299486209")).ToString(), "4294967296");
-    EXPECT_EQ(R(Big("18446744065119617025")).ToString(), "4294967294");
 }
 
 TEST(BigInteger, LogOfHugeAndNonPositiveValues) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "DeviceTestSupport.h"
 #include "platform/device/Commands.h"
+#include "platform/device/InstanceLock.h"
 #include "platform/device/LocalAnalytics.h"
 #include "platform/device/LocalTime.h"
 #include "platform/device/SqlitePreferenceStore.h"
@@ -140,6 +142,31 @@ TEST(PrefsCommand, FailuresAreReportedAsFailures) {
     EXPECT_NE(list.err.find(PreferenceFile(folder.path()).string()), std::string::npos) << list.err;
     EXPECT_EQ(test::ReadBytes(PreferenceFile(folder.path())), std::string(5000, 'z'));
     EXPECT_TRUE(test::FilesStartingWith(folder.path(), "prefs.db.damaged-").empty());
+}
+
+TEST(PrefsCommand, SetIsRefusedWhileAGameHoldsTheFolder) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "flock does nothing under node";
+#endif
+    test::TempFolder folder;
+    ASSERT_EQ(Prefs({"set", "coin", "--string", "5"}, folder.path()).code, 0);
+    {
+        // The game's lock, as a running game holds it (an flock is per open file, so this
+        // process's own second open is refused as another process would be).
+        std::unique_ptr<InstanceLock> game;
+        std::string error;
+        ASSERT_EQ(InstanceLock::Take(folder.path(), &game, &error), InstanceLock::Outcome::Held)
+            << error;
+        const Result set = Prefs({"set", "coin", "--string", "9"}, folder.path());
+        EXPECT_EQ(set.code, 1);
+        EXPECT_NE(set.err.find("already running"), std::string::npos) << set.err;
+        EXPECT_EQ(std::count(set.err.begin(), set.err.end(), '\n'), 1) << set.err;
+        EXPECT_NE(Prefs({}, folder.path()).out.find("\"5\""), std::string::npos)
+            << "the value stays as the game will find it";
+    }
+    EXPECT_EQ(Prefs({"set", "coin", "--string", "9"}, folder.path()).code, 0)
+        << "once the game has quit";
+    EXPECT_NE(Prefs({}, folder.path()).out.find("\"9\""), std::string::npos);
 }
 
 TEST(AnalyticsCommand, PrintsTheOutboxAsJsonLines) {

@@ -55,12 +55,15 @@ TEST(PrepareDataFolder, TheWriteProbeNeverOpensWhatIsAlreadyThere) {
         << "the probe leaves nothing behind and removes nothing";
 }
 
-// Each of the game's files, with a link or a FIFO where it or one of SQLite's side files goes.
+// Each of the game's files, with a link, a FIFO or a second name of a file outside the data
+// folder where it or one of SQLite's side files goes.
+enum class TrapKind { SymbolicLink, Fifo, HardLink };
+
 struct Trap {
     const char* name;
     const char* file;    // the game's file
     const char* suffix;  // "" for the file itself, "-wal", "-shm"
-    bool fifo;           // else a link to a file outside the data folder
+    TrapKind kind;
 };
 
 std::ostream& operator<<(std::ostream& os, const Trap& t) { return os << t.name; }
@@ -72,8 +75,11 @@ TEST_P(TrappedFile, IsNotFollowedAndSaysWhy) {
     TempFolder outside, data;
     const fs::path victim = outside / "target", trap = data / (std::string(t.file) + t.suffix);
     test::WriteBytes(victim, "someone else's bytes");
-    if (t.fifo) {
+    ASSERT_EQ(chmod(victim.c_str(), 0644), 0);
+    if (t.kind == TrapKind::Fifo) {
         ASSERT_EQ(mkfifo(trap.c_str(), 0600), 0);
+    } else if (t.kind == TrapKind::HardLink) {
+        fs::create_hard_link(victim, trap);
     } else {
         fs::create_symlink(victim, trap);
     }
@@ -89,10 +95,13 @@ TEST_P(TrappedFile, IsNotFollowedAndSaysWhy) {
         EXPECT_EQ(prefs->GetString("coin"), "12") << "the session goes on in memory";
     }
     EXPECT_EQ(test::ReadBytes(victim), "someone else's bytes");
+    EXPECT_EQ(ModeOf(victim), 0644u) << "its mode is not ours to change";
     EXPECT_EQ(std::distance(fs::directory_iterator(outside.path()), fs::directory_iterator()), 1)
         << "nothing was created outside the data folder";
-    if (t.fifo) {
+    if (t.kind == TrapKind::Fifo) {
         EXPECT_TRUE(fs::is_fifo(fs::symlink_status(trap)));
+    } else if (t.kind == TrapKind::HardLink) {
+        EXPECT_EQ(fs::hard_link_count(victim), 2u);
     } else {
         EXPECT_TRUE(fs::is_symlink(trap));
     }
@@ -106,15 +115,21 @@ TEST_P(TrappedFile, IsNotFollowedAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, TrappedFile,
-    ::testing::Values(Trap{"StoreIsALink", "prefs.db", "", false},
-                      Trap{"StoreWalIsALink", "prefs.db", "-wal", false},
-                      Trap{"StoreShmIsALink", "prefs.db", "-shm", false},
-                      Trap{"StoreWalIsAFifo", "prefs.db", "-wal", true},
-                      Trap{"OutboxIsALink", "analytics.db", "", false},
-                      Trap{"OutboxWalIsALink", "analytics.db", "-wal", false},
-                      Trap{"PendingEventsAreALink", "analytics.pending", "", false},
-                      Trap{"ScheduleIsALink", "notifications.db", "", false},
-                      Trap{"ScheduleShmIsAFifo", "notifications.db", "-shm", true}),
+    ::testing::Values(
+        Trap{"StoreIsALink", "prefs.db", "", TrapKind::SymbolicLink},
+        Trap{"StoreWalIsALink", "prefs.db", "-wal", TrapKind::SymbolicLink},
+        Trap{"StoreShmIsALink", "prefs.db", "-shm", TrapKind::SymbolicLink},
+        Trap{"StoreWalIsAFifo", "prefs.db", "-wal", TrapKind::Fifo},
+        Trap{"StoreIsAHardLink", "prefs.db", "", TrapKind::HardLink},
+        Trap{"StoreWalIsAHardLink", "prefs.db", "-wal", TrapKind::HardLink},
+        Trap{"StoreShmIsAHardLink", "prefs.db", "-shm", TrapKind::HardLink},
+        Trap{"OutboxIsALink", "analytics.db", "", TrapKind::SymbolicLink},
+        Trap{"OutboxWalIsALink", "analytics.db", "-wal", TrapKind::SymbolicLink},
+        Trap{"OutboxWalIsAHardLink", "analytics.db", "-wal", TrapKind::HardLink},
+        Trap{"PendingEventsAreALink", "analytics.pending", "", TrapKind::SymbolicLink},
+        Trap{"ScheduleIsALink", "notifications.db", "", TrapKind::SymbolicLink},
+        Trap{"ScheduleShmIsAFifo", "notifications.db", "-shm", TrapKind::Fifo},
+        Trap{"ScheduleShmIsAHardLink", "notifications.db", "-shm", TrapKind::HardLink}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InstanceLock, ALinkOrAFifoAtTheLockFileIsNeitherFollowedNorWaitedOn) {
@@ -159,6 +174,22 @@ TEST(PrepareDataFolder, AFolderOpenToOthersIsClosedOnceWithOneWarning) {
     ASSERT_TRUE(PrepareDataFolder(shared, &error)) << error;
     EXPECT_EQ(ModeOf(shared), 01777u);
     EXPECT_EQ(log.Lines(LogLevel::Warning).size(), 1u);
+
+    // Someone else's folder that others may write in is refused: any of them could put a store
+    // of their own there. Only root can give a folder away to make one.
+    if (geteuid() != 0) return;
+    const fs::path theirs = parent / "theirs";
+    fs::create_directory(theirs);
+    ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+    for (const unsigned mode : {0777u, 0775u}) {
+        chmod(theirs.c_str(), mode);
+        EXPECT_FALSE(PrepareDataFolder(theirs, &error)) << std::oct << mode;
+        EXPECT_NE(error.find(theirs.string() + " belongs to another user"), std::string::npos)
+            << error;
+        EXPECT_EQ(ModeOf(theirs), mode) << "not ours to change";
+    }
+    chmod(theirs.c_str(), 0755);  // only its owner (and root) may write in it
+    EXPECT_TRUE(PrepareDataFolder(theirs, &error)) << error;
 }
 
 TEST(DataFolderFiles, AreCreatedForThePlayerOnlyAndOldOnesAreClosed) {

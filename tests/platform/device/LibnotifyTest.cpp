@@ -123,16 +123,18 @@ private:
     std::vector<std::pair<std::string, std::string>> shown_;
 };
 
-TEST(LibnotifyNotifier, AServerThatReadsMarkupGetsTheBodyEscapedAndTheTitleAsItIs) {
+TEST(LibnotifyNotifier, AServerThatReadsMarkupGetsTitleAndBodyEscaped) {
     GTestDBus* bus = g_test_dbus_new(G_TEST_DBUS_NONE);
     g_test_dbus_up(bus);  // a private session bus; DBUS_SESSION_BUS_ADDRESS points at it
     const std::string tampered = "<a href=\"https://x\">Play & win</a>";
     struct Case {
         bool bodyMarkup;
-        std::string body;  // what the server receives
+        std::string title, body;  // what the server receives
     } cases[] = {
-        {true, "&lt;a href=\"https://x\"&gt;Play &amp; win&lt;/a&gt;"},
-        {false, tampered},  // a server that shows the body as plain text gets it as it is
+        {true, "Play time! &lt;3 &amp; more",
+         "&lt;a href=\"https://x\"&gt;Play &amp; win&lt;/a&gt;"},
+        // A server that shows plain text gets both as they are.
+        {false, "Play time! <3 & more", tampered},
     };
     for (const Case& c : cases) {
         FakeServer server(c.bodyMarkup);
@@ -143,8 +145,7 @@ TEST(LibnotifyNotifier, AServerThatReadsMarkupGetsTheBodyEscapedAndTheTitleAsItI
         ASSERT_TRUE(notifier.Show("Enjoy life.", "get more animals now!", &error)) << error;
         const auto shown = server.shown();
         ASSERT_EQ(shown.size(), 2u);
-        EXPECT_EQ(shown[0].first, "Play time! <3 & more")
-            << "titles are plain text to every server";
+        EXPECT_EQ(shown[0].first, c.title);
         EXPECT_EQ(shown[0].second, c.body);
         EXPECT_EQ(shown[1].second, "get more animals now!")
             << "the game's own texts arrive unchanged";

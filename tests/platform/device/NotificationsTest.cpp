@@ -122,10 +122,41 @@ TEST(LocalNotificationScheduler, FireTimesBeyondTheClockAreTakenAsItsEnds) {
     EXPECT_EQ(listed[0].fireTime.substr(0, 5), "1677-");  // the earliest a nanosecond clock holds
     EXPECT_EQ(listed[1].fireTime, "2026-12-24T02:00:00");
     EXPECT_EQ(listed[2].fireTime.substr(0, 5), "2262-");  // and the latest
+    // One line for the schedule, not one per reminder, and one for a game session however
+    // often it reads the schedule.
+    LocalNotificationScheduler session(folder.path());
+    EXPECT_EQ(session.Pending().size(), 3u);
+    EXPECT_EQ(session.Pending().size(), 3u);
     const auto warnings = log.Lines(LogLevel::Warning);
     ASSERT_EQ(warnings.size(), 2u);
-    EXPECT_NE(warnings[0].find("-9223372036854775808"), std::string::npos) << warnings[0];
-    EXPECT_NE(warnings[1].find("9223372036854775807"), std::string::npos) << warnings[1];
+    for (const std::string& w : warnings) {
+        EXPECT_NE(w.find("2 notifications' fire times, from -9223372036854775808 to "
+                         "9223372036854775807, s since 1970 are beyond the clock"),
+                  std::string::npos)
+            << w;
+    }
+}
+
+TEST(LocalNotificationScheduler, AReminderWhoseIdPassesTwoToTheThirtyFirstIsShownOnceAndRemoved) {
+    test::TempFolder folder;
+    {
+        LocalNotificationScheduler s(folder.path());
+        ScheduleThree(s);
+    }
+    // A long-lived schedule, or a tampered one: the next ids pass what 32 bits hold.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder.path() / "notifications.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE pending SET id = id + 4294967296 WHERE id = 2", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    LocalNotificationScheduler s(folder.path());
+    FakeDesktop desktop;
+    EXPECT_EQ(s.DeliverDue(desktop, kLeft + hours(8)).shown, 1);
+    EXPECT_EQ(s.DeliverDue(desktop, kLeft + hours(9)).shown, 0) << "it was removed";
+    EXPECT_EQ(desktop.shown, std::vector<std::string>{"Enjoy life. | get more animals now!"});
+    ASSERT_EQ(s.Pending().size(), 2u) << "and nothing else was";
+    EXPECT_NE(s.LastIntent().find("4294967298"), std::string::npos) << s.LastIntent();
 }
 
 TEST(LocalNotificationScheduler, DeliversWhatIsDueAndKeepsItWhenThereIsNoService) {

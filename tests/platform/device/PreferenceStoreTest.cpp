@@ -468,6 +468,12 @@ TEST(ResolveDataFolder, OptionThenXdgThenHome) {
         {std::nullopt, nullptr, "/home/ann", "/home/ann/.local/share/vantoola"},
         {std::nullopt, "", "/home/ann", "/home/ann/.local/share/vantoola"},
         {std::nullopt, "relative/xdg", "/home/ann", "/home/ann/.local/share/vantoola"},
+        // Refused (nullptr): an unset shell variable as the option, a home relative to
+        // wherever the game happens to start.
+        {"", "/xdg", "/home/ann", nullptr},
+        {std::nullopt, nullptr, "home/ann", nullptr},
+        {std::nullopt, "relative/xdg", "./", nullptr},
+        {std::nullopt, "/xdg", "home/ann", "/xdg/vantoola"},
     };
     for (const FolderCase& c : cases) {
         if (c.xdg)
@@ -475,7 +481,16 @@ TEST(ResolveDataFolder, OptionThenXdgThenHome) {
         else
             unsetenv("XDG_DATA_HOME");
         setenv("HOME", c.home, 1);
-        EXPECT_EQ(ResolveDataFolder(c.option), fs::path(c.expected)) << (c.xdg ? c.xdg : "(unset)");
+        SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " " + c.home);
+        std::string error;
+        const auto folder = ResolveDataFolder(c.option, &error);
+        if (!c.expected) {
+            EXPECT_FALSE(folder) << *folder;
+            EXPECT_NE(error.find(c.option ? "--data-dir" : c.home), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(folder) << error;
+        EXPECT_EQ(*folder, fs::path(c.expected));
     }
     setenv("HOME", savedHome.c_str(), 1);
     if (savedXdg)

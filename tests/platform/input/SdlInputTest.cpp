@@ -167,6 +167,8 @@ TEST_F(SdlInputFixture, KeysAndPadButtonsShareTheirControls) {
         {Key(SDL_KEYDOWN, SDLK_p), Key(SDL_KEYUP, SDLK_p), Control::Back},
         {PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START),
          PadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_START), Control::Back},
+        {PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B),
+         PadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_B), Control::Cancel},
         {Key(SDL_KEYDOWN, SDLK_a), Key(SDL_KEYUP, SDLK_a), Control::Left},
         {Key(SDL_KEYDOWN, SDLK_RIGHT), Key(SDL_KEYUP, SDLK_RIGHT), Control::Right},
         {PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_UP),
@@ -243,4 +245,54 @@ TEST_F(SdlInputFixture, TriggersAndTheStickHaveADeadZone) {
         Input::BeginFrame();
         EXPECT_EQ(Input::GetControl(Control::Finger), held[i]) << pulls[i];
     }
+}
+
+TEST_F(SdlInputFixture, AnUnpluggedPadLetsGoOfItsControlsWithoutReleasingThem) {
+    SDL_Event removed{};
+    removed.type = SDL_CONTROLLERDEVICEREMOVED;
+    removed.cdevice.which = 3;
+    Send(Key(SDL_KEYDOWN, SDLK_RIGHT));
+    Send(PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A));
+    Send(PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000));
+    Send(PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_RIGHT));
+    Send(PadAxis(SDL_CONTROLLER_AXIS_LEFTX, -32768));
+    Input::BeginFrame();
+    ASSERT_TRUE(Input::GetControl(Control::Finger));
+    Send(removed);
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::GetControl(Control::Finger));
+    EXPECT_FALSE(Input::GetControlUp(Control::Finger));
+    EXPECT_TRUE(Input::GetControlLost(Control::Finger));
+    // The keyboard's right arrow still holds its control, and the stick rests.
+    EXPECT_TRUE(Input::GetControl(Control::Right));
+    EXPECT_FALSE(Input::GetControlLost(Control::Right));
+    EXPECT_EQ(Input::steer(), 1);
+    EXPECT_EQ(SdlInput::padInUse(), -1);
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::GetControlLost(Control::Finger));
+
+    // Another pad going away takes nothing from the one in use.
+    Send(PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A));
+    removed.cdevice.which = 4;
+    Send(removed);
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetControl(Control::Finger));
+}
+
+TEST_F(SdlInputFixture, AKeysTouchMakesNoPointerMotion) {
+    Send(Mouse(SDL_MOUSEMOTION, 100, 200));
+    Input::BeginFrame();
+    Input::QueueSyntheticPress({300, 500});
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_EQ(Input::mousePosition(), Vector2(300, 500));
+    EXPECT_EQ(Input::GetAxis("Mouse X"), 0);
+    // The mouse moves on from where it was, not from the key's touch.
+    Send(Mouse(SDL_MOUSEMOTION, 110, 200));
+    Input::BeginFrame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 1.0f);
+    Input::QueueSyntheticRelease({300, 500});
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_EQ(Input::GetAxis("Mouse X"), 0);
 }

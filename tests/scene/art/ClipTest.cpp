@@ -32,10 +32,10 @@ TEST(Clips, EveryNamedClipIsThere) {
         const char* name;
         float minSeconds, maxSeconds;
     };
-    const Case cases[] = {{"Main", 10, 40},     {"jungle", 6, 30},       {"Run", 1, 6},
-                          {"Coin", 0.2f, 1},    {"jump", 0.2f, 1},       {"catch", 0.3f, 1.5f},
-                          {"Alert", 0.5f, 2},   {"Cow", 0.6f, 2.5f},     {"Zebra", 0.5f, 2},
-                          {"Giraffe", 0.5f, 2}, {"Elephant", 0.6f, 2.5f}};
+    const Case cases[] = {{"Main", 10, 40},     {"jungle", 6, 30},        {"Run", 1, 6},
+                          {"Coin", 0.2f, 1},    {"jump", 0.2f, 1},        {"catch", 0.3f, 1.5f},
+                          {"Alert", 0.5f, 2},   {"Cow", 0.6f, 2.5f},      {"Zebra", 0.5f, 2},
+                          {"Giraffe", 0.5f, 2}, {"Elephant", 0.6f, 2.5f}, {"NewBest", 0.6f, 1.5f}};
     ASSERT_EQ(art::ClipNames().size(), std::size(cases));
     for (const Case& c : cases) {
         auto clip = art::GetClip(c.name);

@@ -91,4 +91,12 @@ int FontBook::FitPixels(const std::string& text, int maxPx, int minPx, bool bold
     return px;
 }
 
+int DrawnTextPixels(FontBook& fonts, const Text& t, Vector2 box) {
+    const float canvas = Canvas::Scale();
+    const int px = std::clamp(int(std::lround(t.fontSize * canvas)), 1, 512);
+    if (!t.resizeTextForBestFit) return px;
+    const int minPx = std::clamp(int(std::lround(t.resizeTextMinSize * canvas)), 1, px);
+    return fonts.FitPixels(t.text, px, minPx, t.bold, box);
+}
+
 }  // namespace vt::gl

@@ -9,6 +9,7 @@
 
 #include "platform/math/Math.h"
 #include "platform/render/backend/FontLookup.h"
+#include "platform/ui/Ui.h"
 
 struct _TTF_Font;
 
@@ -47,5 +48,10 @@ private:
     Face faces_[2];  // regular, bold
     std::map<std::tuple<std::string, int, int, bool, int, int>, int> fits_;
 };
+
+// The pixel size a text is drawn at on the current screen: its font size scaled to the
+// screen, shrunk to fit its element's box when it fits itself (`box` in the element's own
+// screen pixels).
+int DrawnTextPixels(FontBook& fonts, const Text& text, Vector2 box);
 
 }  // namespace vt::gl

@@ -233,15 +233,10 @@ struct UiRenderer::Impl {
     }
 
     void DrawText(const Text& t, Vector2 centre, Vector2 half, Vector2 scale) {
-        const float canvas = Canvas::Scale();
-        int px = std::clamp(int(std::lround(t.fontSize * canvas)), 1, 512);
-        if (t.resizeTextForBestFit) {
-            const int minPx = std::clamp(int(std::lround(t.resizeTextMinSize * canvas)), 1, px);
-            // The box in the text's own pixels: a scaled element scales the drawn text too.
-            const Vector2 box(scale.x > 0 ? 2 * half.x / scale.x : 0,
-                              scale.y > 0 ? 2 * half.y / scale.y : 0);
-            px = fonts.FitPixels(t.text, px, minPx, t.bold, box);
-        }
+        // The box in the text's own pixels: a scaled element scales the drawn text too.
+        const Vector2 box(scale.x > 0 ? 2 * half.x / scale.x : 0,
+                          scale.y > 0 ? 2 * half.y / scale.y : 0);
+        const int px = DrawnTextPixels(fonts, t, box);
         const Texture* tex = TextTexture(t.text, px, t.bold);
         if (!tex) return;
         const Vector2 size = Vector2(tex->width, tex->height) * scale;
@@ -264,7 +259,7 @@ struct UiRenderer::Impl {
             const Vector2 scale(std::abs(ls.x), std::abs(ls.y));
             const float k = Canvas::Scale();
             const Vector2 centre = Canvas::ReferenceToScreen(rect->ReferenceCentre());
-            const Vector2 half = rect->size * 0.5f * scale * k;
+            const Vector2 half = rect->ReferenceSize() * 0.5f * scale * k;
             if (auto* image = go.GetComponent<Image>(); image && image->enabled) {
                 Vector4 c = image->color;
                 auto* b = go.GetComponent<Button>();
