@@ -119,6 +119,39 @@ BENCHMARK(BM_PreferenceWriteLatency)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// How long after a set its change is on disk: the store's thread syncs each commit, and the
+// set itself returns before that. Each write waits for the sync here, as a frame never does.
+void BM_PreferenceDurableLatency(benchmark::State& state) {
+    constexpr int kWrites = 2000;
+    std::vector<double> set, durable;
+    for (auto _ : state) {
+        BenchFolder folder;
+        auto store = folder.Open();
+        for (int k = 0; k < 87; ++k) store->SetString("key" + std::to_string(k), "1");
+        store->Checkpoint();
+        for (int i = 1; i <= kWrites; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            store->SetString("coin", Balance(i));
+            const auto t1 = std::chrono::steady_clock::now();
+            store->WaitForCheckpoint();
+            const auto t2 = std::chrono::steady_clock::now();
+            set.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            durable.push_back(std::chrono::duration<double, std::micro>(t2 - t0).count());
+        }
+    }
+    for (auto* v : {&set, &durable}) std::sort(v->begin(), v->end());
+    auto at = [](const std::vector<double>& v, double q) {
+        return v[size_t(q * double(v.size() - 1))];
+    };
+    state.counters["set_median_us"] = at(set, 0.5);
+    state.counters["set_max_us"] = set.back();
+    state.counters["durable_min_us"] = durable.front();
+    state.counters["durable_median_us"] = at(durable, 0.5);
+    state.counters["durable_p99_us"] = at(durable, 0.99);
+    state.counters["durable_max_us"] = durable.back();
+}
+BENCHMARK(BM_PreferenceDurableLatency)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // What a scene load, a pause or a quit pays to fold the writes of a run into the main file.
 void BM_PreferenceCheckpoint(benchmark::State& state) {
     BenchFolder folder;

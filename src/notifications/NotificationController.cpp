@@ -114,6 +114,8 @@ int NotificationController::SchduleMessage_24(int hours, int firetime) {
 }
 
 void NotificationController::SchduleNotifications() {
+    // The sixteen go to the schedule together: one disk sync as the player leaves, not sixteen.
+    NotificationBatch batch(Device::Notifications());
     SchduleMessage_8(8, 8);
     SchduleMessage_12(12, 12);
     // Daily for fourteen days.

@@ -75,6 +75,9 @@ TEST_F(NotificationTest, LeavingSchedulesSixteenAndReturningCancelsThem) {
 
     const auto& pending = notifications().pending;
     ASSERT_EQ(pending.size(), 16u);
+    EXPECT_EQ(notifications().sentOutsideABatch, 0)
+        << "the sixteen go to the schedule in one batch";
+    EXPECT_EQ(notifications().batches, 1);
     const std::vector<int> hours = SixteenHours();
     const auto& m = controller().messages();
     for (size_t i = 0; i < pending.size(); ++i) {

@@ -165,6 +165,7 @@ bool LocalNotificationScheduler::Apply(const Write& w) {
 
 bool LocalNotificationScheduler::Submit(Write w) {
     if (waiting_.empty() && Apply(w)) {
+        if (inTransaction_) batch_.push_back(std::move(w));
         failing_ = false;
         return true;
     }
@@ -191,7 +192,27 @@ bool LocalNotificationScheduler::SaveWaiting() {
     return true;
 }
 
-void LocalNotificationScheduler::SavePending() { SaveWaiting(); }
+void LocalNotificationScheduler::BeginBatch() {
+    if (!db_ || batchDepth_++ > 0) return;
+    // Behind changes still waiting, the batch waits too (it joins them, in order).
+    if (waiting_.empty()) inTransaction_ = db_->Exec("BEGIN IMMEDIATE");
+}
+
+void LocalNotificationScheduler::EndBatch() {
+    if (!db_ || batchDepth_ == 0 || --batchDepth_ > 0 || !inTransaction_) return;
+    inTransaction_ = false;
+    if (!db_->Exec("COMMIT")) {
+        db_->Exec("ROLLBACK");
+        WarnWriteFailed();
+        // What the file took inside goes back in front of what waited behind it.
+        waiting_.insert(waiting_.begin(), batch_.begin(), batch_.end());
+    }
+    batch_.clear();
+}
+
+void LocalNotificationScheduler::SavePending() {
+    if (!inTransaction_) SaveWaiting();
+}
 
 std::string LocalNotificationScheduler::UnsavedReport() {
     if (!db_) {

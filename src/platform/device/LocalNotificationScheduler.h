@@ -30,6 +30,8 @@ public:
     // Earliest first.
     std::vector<ScheduledNotification> Pending() override;
     std::vector<NotificationChannel> Channels() override;
+    void BeginBatch() override;
+    void EndBatch() override;
     void SavePending() override;
     std::string UnsavedReport() override;
 
@@ -71,6 +73,9 @@ private:
     std::string whyInMemory_;
     std::vector<std::function<void(const std::string&)>> handlers_;
     bool failing_ = false;
+    int batchDepth_ = 0;
+    bool inTransaction_ = false;
+    std::vector<Write> batch_;        // applied inside the open transaction, kept until it commits
     bool warnedBeyondClock_ = false;  // a tampered fire time is named once a session
 };
 

@@ -6,17 +6,14 @@ namespace vt {
 
 std::string UnsavedLine(const std::string& why,
                         const std::map<std::string, PreferenceStore::Value>& values) {
-    // A balance can run to millions of digits: a line shows its start and its length.
-    constexpr size_t kShown = 8, kLongText = 40;
+    // Every key is named, so that each can be put back by hand; a balance can run to millions
+    // of digits: a line shows its start and its length.
+    constexpr size_t kLongText = 40;
     std::string out = "could not save " + std::to_string(values.size()) +
                       (values.size() == 1 ? " change (" : " changes (") + why +
                       "); lost with this session: ";
     size_t n = 0;
     for (const auto& [key, v] : values) {
-        if (n == kShown) {
-            out += " and " + std::to_string(values.size() - kShown) + " more";
-            break;
-        }
         if (n++ > 0) out += ", ";
         out += key + " = ";
         if (v.isInt) {

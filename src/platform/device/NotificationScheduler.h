@@ -32,10 +32,26 @@ public:
     virtual std::string LastIntent() = 0;
     virtual std::vector<ScheduledNotification> Pending() = 0;
     virtual std::vector<NotificationChannel> Channels() = 0;
+    // Everything sent or cancelled between these two is stored in one commit (one disk sync,
+    // not one a reminder). They nest; the outermost EndBatch writes.
+    virtual void BeginBatch() {}
+    virtual void EndBatch() {}
     // Writes what could not be written before (the file was locked or full), never waiting.
     virtual void SavePending() {}
     // At quit, after a last try: one line naming what could not be saved, or "".
     virtual std::string UnsavedReport() { return ""; }
+};
+
+// Holds a batch open for its scope.
+class NotificationBatch {
+public:
+    explicit NotificationBatch(NotificationScheduler& s) : s_(s) { s_.BeginBatch(); }
+    ~NotificationBatch() { s_.EndBatch(); }
+    NotificationBatch(const NotificationBatch&) = delete;
+    NotificationBatch& operator=(const NotificationBatch&) = delete;
+
+private:
+    NotificationScheduler& s_;
 };
 
 class RecordingNotifications : public NotificationScheduler {
@@ -45,6 +61,8 @@ public:
     int Send(const std::string& channel, const std::string& title, const std::string& text,
              std::chrono::system_clock::time_point fireTime) override;
     void CancelAll() override;
+    void BeginBatch() override { ++batchDepth; }
+    void EndBatch() override { batches += --batchDepth == 0; }
     std::string LastIntent() override { return ""; }
     std::vector<ScheduledNotification> Pending() override { return pending; }
     std::vector<NotificationChannel> Channels() override { return channels; }
@@ -53,6 +71,7 @@ public:
     std::vector<ScheduledNotification> pending;
     std::vector<std::function<void(const std::string&)>> handlers;
     int cancels = 0, nextId = 1;
+    int batchDepth = 0, batches = 0, sentOutsideABatch = 0;
 };
 
 }  // namespace vt

@@ -22,6 +22,7 @@ void RecordingNotifications::OnNotificationReceived(std::function<void(const std
 int RecordingNotifications::Send(const std::string& channel, const std::string& title,
                                  const std::string& text,
                                  std::chrono::system_clock::time_point fireTime) {
+    sentOutsideABatch += batchDepth == 0;
     pending.push_back({.id = nextId,
                        .channel = channel,
                        .title = title,

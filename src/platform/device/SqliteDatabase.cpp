@@ -15,6 +15,7 @@
 #include <set>
 
 #include "platform/core/Log.h"
+#include "platform/device/SqlitePages.h"
 
 namespace vt {
 namespace fs = std::filesystem;
@@ -116,7 +117,8 @@ bool MakePrivate(const fs::path& file, std::string* error) {
     return ok;
 }
 
-Inspection InspectWith(const fs::path& file, const SqliteDatabase::Schema& schema, bool immutable);
+Inspection InspectWith(const fs::path& file, const SqliteDatabase::Schema& schema, bool immutable,
+                       bool recover = false);
 
 // True for a WAL-mode file of SQLite's whose "-wal" is missing, empty or not a plain file: then
 // every committed change is in the main file, and reading it as immutable creates no "-wal" or
@@ -180,7 +182,7 @@ std::vector<std::string> ColumnsOf(sqlite3* db, const std::string& table, bool* 
 
 // Looks at the file through a read-only connection, so that nothing is written to a file
 // that may turn out to be someone else's.
-Inspection Inspect(const fs::path& file, const SqliteDatabase::Schema& schema) {
+Inspection Inspect(const fs::path& file, const SqliteDatabase::Schema& schema, bool mayWrite) {
     std::error_code ec;
     const fs::file_status st = fs::symlink_status(file, ec);
     if (fs::is_symlink(st)) return {FileState::Unreadable, "it is a symbolic link"};
@@ -199,6 +201,14 @@ Inspection Inspect(const fs::path& file, const SqliteDatabase::Schema& schema) {
     }
     if (!side.empty()) return {FileState::Unreadable, side};
     Inspection seen = InspectWith(file, schema, false);
+    // After a crash or a power cut the journal may have to be rolled back or the WAL's index
+    // rebuilt, which a reader may not do: a connection that may write has a look before a
+    // verdict. It writes no page of its own, only what SQLite itself restores.
+    if (mayWrite && seen.state != FileState::Ours && seen.state != FileState::Empty &&
+        (fs::exists(file.string() + "-wal", ec) || fs::exists(file.string() + "-journal", ec))) {
+        Inspection recovered = InspectWith(file, schema, false, true);
+        if (recovered.state != FileState::Unreadable) return recovered;
+    }
     if (seen.state == FileState::Unreadable && !fs::exists(file.string() + "-wal", ec) &&
         access(file.c_str(), R_OK) == 0) {
         Inspection again = InspectWith(file, schema, true);
@@ -210,9 +220,15 @@ Inspection Inspect(const fs::path& file, const SqliteDatabase::Schema& schema) {
     return seen;
 }
 
-Inspection InspectWith(const fs::path& file, const SqliteDatabase::Schema& schema, bool immutable) {
+Inspection InspectWith(const fs::path& file, const SqliteDatabase::Schema& schema, bool immutable,
+                       bool recover) {
     Connection c;
-    if (OpenForReading(file, immutable, &c.db) != SQLITE_OK) {
+    const int opened =
+        recover ? sqlite3_open_v2(
+                      file.c_str(), &c.db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr)
+                : OpenForReading(file, immutable, &c.db);
+    if (opened != SQLITE_OK) {
         return {FileState::Unreadable, c.db ? sqlite3_errmsg(c.db) : "out of memory"};
     }
     sqlite3_busy_timeout(c.db, kBusyTimeoutMs);
@@ -279,14 +295,9 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to) {
 #endif
 }
 
-// One value as SQLite keeps it, whatever its type.
-struct Cell {
-    int type = SQLITE_NULL;
-    int64_t i = 0;
-    double d = 0;
-    std::string bytes;
-};
-using Row = std::vector<Cell>;
+using Cell = StoredCell;
+using Row = StoredRow;
+static_assert(SQLITE_NULL == 5);
 
 Cell CellOf(sqlite3_stmt* stmt, int column) {
     Cell c;
@@ -308,9 +319,78 @@ std::string KeyOf(const Cell& c) {
            c.bytes;
 }
 
+// Where the table's rows sit in the file and in which order a record holds its columns.
+bool PageTableOf(sqlite3* db, const SqliteDatabase::Table& table, PageTable* out) {
+    sqlite3_stmt* q = nullptr;
+    bool ok = sqlite3_prepare_v2(db,
+                                 "SELECT rootpage, upper(sql) FROM sqlite_schema WHERE "
+                                 "type = 'table' AND name = ?1",
+                                 -1, &q, nullptr) == SQLITE_OK;
+    if (ok) sqlite3_bind_text(q, 1, table.name.c_str(), -1, SQLITE_TRANSIENT);
+    ok = ok && sqlite3_step(q) == SQLITE_ROW;
+    if (ok) {
+        out->rootPage = uint32_t(sqlite3_column_int64(q, 0));
+        const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(q, 1));
+        out->withoutRowid = sql && std::strstr(sql, "WITHOUT ROWID");
+    }
+    sqlite3_finalize(q);
+    if (!ok) return false;
+    struct Column {
+        std::string name, type;
+        int pk;
+        bool notNull;
+    };
+    std::vector<Column> columns;
+    ok = sqlite3_prepare_v2(db,
+                            "SELECT name, upper(type), pk, \"notnull\" FROM pragma_table_info(?1)",
+                            -1, &q, nullptr) == SQLITE_OK;
+    if (ok) sqlite3_bind_text(q, 1, table.name.c_str(), -1, SQLITE_TRANSIENT);
+    while (ok && sqlite3_step(q) == SQLITE_ROW) {
+        columns.push_back({reinterpret_cast<const char*>(sqlite3_column_text(q, 0)),
+                           reinterpret_cast<const char*>(sqlite3_column_text(q, 1)),
+                           sqlite3_column_int(q, 2), sqlite3_column_int(q, 3) != 0});
+    }
+    sqlite3_finalize(q);
+    // A table without rowid keeps its key columns first; a rowid table keeps an INTEGER
+    // PRIMARY KEY as the rowid, not in the record.
+    std::vector<std::string> order;
+    if (out->withoutRowid) {
+        for (int pk = 1; pk <= int(columns.size()); ++pk)
+            for (const Column& c : columns)
+                if (c.pk == pk) order.push_back(c.name);
+    }
+    int pks = 0;
+    for (const Column& c : columns) pks += c.pk > 0;
+    for (const Column& c : columns) {
+        if (out->withoutRowid && c.pk > 0) continue;
+        order.push_back(!out->withoutRowid && pks == 1 && c.pk == 1 && c.type == "INTEGER"
+                            ? std::string()  // the rowid
+                            : c.name);
+    }
+    out->recordColumn.clear();
+    for (const std::string& wanted : table.columns) {
+        int at = -2;
+        for (size_t k = 0; k < order.size(); ++k) {
+            if (order[k] == wanted) at = int(k);
+            if (order[k].empty() && columns[k].name == wanted) at = -1;
+        }
+        if (at == -2) return false;
+        out->recordColumn.push_back(at);
+        for (const Column& c : columns) {
+            if (c.name != wanted) continue;
+            // SQLite's affinity rule: a declared type naming text keeps numbers as text.
+            out->text.push_back(c.type.find("CHAR") != std::string::npos ||
+                                c.type.find("CLOB") != std::string::npos ||
+                                c.type.find("TEXT") != std::string::npos);
+            out->notNull.push_back(c.notNull || c.pk > 0);
+        }
+    }
+    return ok;
+}
+
 // The rows of the schema's tables that a damaged file still gives up, table by table. Each
-// table is read in key order from both ends, so a damaged page in the middle loses only the
-// rows it held; a page damaged outside the tables loses nothing.
+// table is read in key order from both ends, then cell by cell from its pages, so that a
+// damaged sector loses only the rows whose cells it held.
 std::vector<std::vector<Row>> ReadWhatIsLeft(const fs::path& file,
                                              const SqliteDatabase::Schema& schema, bool immutable,
                                              size_t* count) {
@@ -337,6 +417,13 @@ std::vector<std::vector<Row>> ReadWhatIsLeft(const fs::path& file,
                 ++*count;
             }
             sqlite3_finalize(stmt);
+        }
+        PageTable pages;
+        if (!PageTableOf(c.db, table, &pages)) continue;
+        for (Row& row : ReadRowsFromPages(file, pages)) {
+            if (!seen.insert(KeyOf(row[0])).second) continue;
+            tables[t].push_back(std::move(row));
+            ++*count;
         }
     }
     return tables;
@@ -393,15 +480,56 @@ bool PutBack(sqlite3* db, const SqliteDatabase::Schema& schema,
 
 }  // namespace
 
-bool MoveAside(const fs::path& file, fs::path* movedTo, std::string* error) {
+bool SyncFolder(const fs::path& folder, std::string* error) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool ok = fd >= 0 && fsync(fd) == 0;
+    if (!ok) *error = "cannot sync the folder " + folder.string() + ": " + std::strerror(errno);
+    if (fd >= 0) close(fd);
+    return ok;
+}
+
+bool SyncCommits(const fs::path& file, SyncedWal* walSeen, std::string* error) {
+    // SQLite takes no lock on the WAL itself, so a descriptor of our own can come and go.
+    const std::string wal = file.string() + "-wal";
+    const int fd = open(wal.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT;  // no WAL: all is in the main file, which a checkpoint synced
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fdatasync(fd) == 0;
+    if (!ok) *error = "cannot sync " + wal + ": " + std::strerror(errno);
+    close(fd);
+    const bool seen =
+        walSeen->device == uint64_t(st.st_dev) && walSeen->inode == uint64_t(st.st_ino);
+    if (ok && !seen) {
+        ok = SyncFolder(file.parent_path().empty() ? fs::path(".") : file.parent_path(), error);
+        if (ok) *walSeen = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+    }
+    return ok;
+}
+
+fs::path AsideName(const fs::path& file) {
     const std::string base = file.string() + ".damaged-" + LocalStamp();
     fs::path target = base;
+    std::error_code ec;
+    for (int n = 2; fs::symlink_status(target, ec).type() != fs::file_type::not_found && n <= 100;
+         ++n)
+        target = base + "-" + std::to_string(n);
+    return target;
+}
+
+bool MoveAside(const fs::path& file, fs::path* movedTo, std::string* error) {
+    return MoveAsideAs(file, AsideName(file), movedTo, error);
+}
+
+bool MoveAsideAs(const fs::path& file, const fs::path& wanted, fs::path* movedTo,
+                 std::string* error) {
+    fs::path target = wanted;
     for (int n = 2; !RenameNoReplace(file, target); ++n) {
         if (errno != EEXIST || n > 100) {
             *error = "cannot rename " + file.string() + ": " + std::strerror(errno);
             return false;
         }
-        target = base + "-" + std::to_string(n);
+        target = wanted.string() + "-" + std::to_string(n);
     }
     *movedTo = target;
     // A stale WAL left beside the fresh file would be replayed into it: one with frames goes
@@ -422,6 +550,120 @@ bool MoveAside(const fs::path& file, fs::path* movedTo, std::string* error) {
     return true;
 }
 
+namespace {
+
+fs::path FolderOf(const fs::path& file) {
+    return file.parent_path().empty() ? fs::path(".") : file.parent_path();
+}
+
+// The files set aside beside this one, sorted.
+std::vector<std::string> DamagedNames(const fs::path& file) {
+    const std::string prefix = file.filename().string() + ".damaged-";
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(FolderOf(file), ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        if (name.ends_with("-wal") || name.ends_with("-shm")) continue;
+        found.push_back(name);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The file a rescue builds before the damaged one goes aside.
+fs::path RescueFile(const fs::path& file) { return file.string() + ".rescued"; }
+
+constexpr const char* kRescuedTable =
+    "CREATE TABLE IF NOT EXISTS rescued(file TEXT PRIMARY KEY NOT NULL)";
+
+// A rescue cut short: before the damaged file went aside its fresh copy is left over and is
+// made again; after, the fresh copy is complete and on disk, and takes the store's place.
+bool FinishRescue(const fs::path& file, std::string* error) {
+    const fs::path fresh = RescueFile(file);
+    struct stat st {};
+    if (lstat(fresh.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    std::error_code ec;
+    if (fs::symlink_status(file, ec).type() != fs::file_type::not_found)
+        return unlink(fresh.c_str()) == 0 || (*error = std::strerror(errno), false);
+    if (!RenameNoReplace(fresh, file)) {
+        *error = "cannot move " + fresh.string() + " into place: " + std::strerror(errno);
+        return false;
+    }
+    return SyncFolder(FolderOf(file), error);
+}
+
+// Builds the fresh store with the rows read from the damaged one, complete and on disk before
+// anything is renamed; it records where its rows came from, and the older damaged files, which
+// the damaged store had been told of.
+bool BuildRescue(const fs::path& file, const SqliteDatabase::Schema& schema,
+                 const std::vector<std::vector<Row>>& rows, const fs::path& aside,
+                 std::string* error) {
+    const fs::path fresh = RescueFile(file);
+    unlink(fresh.c_str());
+    if (!MakePrivate(fresh, error)) return false;
+    Connection c;
+    bool ok = sqlite3_open_v2(fresh.c_str(), &c.db,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                              nullptr) == SQLITE_OK;
+    auto exec = [&](const std::string& sql) {
+        ok = ok && sqlite3_exec(c.db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    exec("PRAGMA synchronous=FULL");
+    exec("BEGIN IMMEDIATE;" + schema.createSql + ";" + kRescuedTable +
+         ";PRAGMA application_id=" + std::to_string(schema.applicationId));
+    ok = ok && (rows.empty() || PutBack(c.db, schema, rows));
+    if (ok) {
+        sqlite3_stmt* q = nullptr;
+        ok = sqlite3_prepare_v2(c.db, "INSERT OR IGNORE INTO rescued(file) VALUES(?1)", -1, &q,
+                                nullptr) == SQLITE_OK;
+        std::vector<std::string> names = DamagedNames(file);
+        names.push_back(aside.filename().string());
+        for (const std::string& name : names) {
+            if (!ok) break;
+            sqlite3_bind_text(q, 1, name.c_str(), int(name.size()), SQLITE_TRANSIENT);
+            ok = sqlite3_step(q) == SQLITE_DONE;
+            sqlite3_reset(q);
+        }
+        sqlite3_finalize(q);
+    }
+    exec("COMMIT");
+    exec("PRAGMA journal_mode=WAL");
+    if (!ok && c.db) *error = sqlite3_errmsg(c.db);
+    sqlite3_close_v2(c.db);
+    c.db = nullptr;
+    // The close folded everything into the main file; its sync and the name's make it last.
+    const int fd = open(fresh.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    ok = ok && fd >= 0 && fsync(fd) == 0;
+    if (fd >= 0) close(fd);
+    ok = ok && SyncFolder(FolderOf(file), error);
+    if (!ok) unlink(fresh.c_str());
+    return ok;
+}
+
+// A damaged file beside the store that the store was not made from may hold rows the store
+// lacks (a rescue cut short by an older version, a file put back by hand): said once.
+void TellOfDamagedFiles(sqlite3* db, const fs::path& file, const std::string& what) {
+    const std::vector<std::string> found = DamagedNames(file);
+    if (found.empty()) return;
+    if (sqlite3_exec(db, kRescuedTable, nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    for (const std::string& name : found) {
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO rescued(file) VALUES(?1)", -1, &q,
+                               nullptr) != SQLITE_OK)
+            return;
+        sqlite3_bind_text(q, 1, name.c_str(), int(name.size()), SQLITE_TRANSIENT);
+        const bool isNew = sqlite3_step(q) == SQLITE_DONE && sqlite3_changes(db) == 1;
+        sqlite3_finalize(q);
+        if (isNew)
+            Log::Warning("the " + what + " " + file.string() + " was not made from " +
+                         (FolderOf(file) / name).string() +
+                         ", which was set aside as damaged: it may hold rows the store lacks");
+    }
+}
+
+}  // namespace
+
 SqliteDatabase::~SqliteDatabase() { sqlite3_close_v2(db_); }
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const fs::path& file, const Schema& schema,
@@ -431,23 +673,37 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const fs::path& file, const
         *error = "cannot open the " + schema.what + " " + file.string() + " for writing: " + side;
         return nullptr;
     }
-    const Inspection seen = Inspect(file, schema);
+    if (std::string why; !FinishRescue(file, &why)) {
+        *error = "cannot open the " + schema.what + " " + file.string() + ": " + why;
+        return nullptr;
+    }
+    Inspection seen = Inspect(file, schema, true);
     if (seen.state == FileState::Unreadable) {
         *error = "cannot open the " + schema.what + " " + file.string() + ": " + seen.reason;
         return nullptr;
     }
-    std::vector<std::vector<Row>> recovered;
     size_t recoveredRows = 0;
     fs::path movedTo;
-    if (seen.state == FileState::Damaged) {
-        // Read what can still be read before the file goes aside; it goes into the fresh one.
+    const bool damaged = seen.state == FileState::Damaged;
+    if (damaged) {
+        // What can still be read goes into a fresh store, which is on disk before the damaged
+        // file goes aside: a kill or a power cut anywhere leaves one of the two in place.
+        std::vector<std::vector<Row>> recovered;
         if (seen.ours) recovered = ReadWhatIsLeft(file, schema, seen.immutable, &recoveredRows);
-        std::string moveError;
-        if (!MoveAside(file, &movedTo, &moveError)) {
+        const fs::path aside = AsideName(file);
+        std::string why;
+        if (!BuildRescue(file, schema, recovered, aside, &why)) {
             *error = "the " + schema.what + " " + file.string() + " is not usable (" + seen.reason +
-                     ") and " + moveError;
+                     ") and a fresh one cannot be made: " + why;
             return nullptr;
         }
+        if (!MoveAsideAs(file, aside, &movedTo, &why) || !SyncFolder(FolderOf(file), &why) ||
+            !FinishRescue(file, &why)) {
+            *error = "the " + schema.what + " " + file.string() + " is not usable (" + seen.reason +
+                     ") and " + why;
+            return nullptr;
+        }
+        seen.state = FileState::Ours;
     }
 
     if (std::string why; !MakePrivate(file, &why)) {
@@ -478,17 +734,17 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const fs::path& file, const
     if (ok && seen.state != FileState::Ours) {
         const std::string create = "BEGIN IMMEDIATE;" + schema.createSql +
                                    ";PRAGMA application_id=" + std::to_string(schema.applicationId);
-        ok = db->Exec(create.c_str()) && (recovered.empty() || PutBack(raw, schema, recovered)) &&
-             db->Exec("COMMIT");
+        ok = db->Exec(create.c_str()) && db->Exec("COMMIT");
         if (!ok) db->Exec("ROLLBACK");
     }
-    if (seen.state == FileState::Damaged) {
+    if (damaged) {
         const std::string rows =
             recoveredRows == 1 ? "the 1 row" : "the " + std::to_string(recoveredRows) + " rows";
         Log::Warning("the " + schema.what + " " + file.string() + " is not usable (" + seen.reason +
                      "); kept it as " + movedTo.string() + " and started a fresh one" +
-                     (ok && recoveredRows ? " with " + rows + " that could still be read" : ""));
+                     (recoveredRows ? " with " + rows + " that could still be read" : ""));
     }
+    if (ok) TellOfDamagedFiles(raw, file, schema.what);
     if (!ok) {
         *error = "cannot set up the " + schema.what + " " + file.string() + ": " + db->LastError();
         return nullptr;
@@ -499,7 +755,7 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const fs::path& file, const
 std::unique_ptr<SqliteDatabase> SqliteDatabase::OpenReadOnly(const fs::path& file,
                                                              const Schema& schema,
                                                              std::string* error) {
-    const Inspection seen = Inspect(file, schema);
+    const Inspection seen = Inspect(file, schema, false);
     switch (seen.state) {
         case FileState::Missing:
             *error = file.string() + " does not exist";

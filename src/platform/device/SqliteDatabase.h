@@ -105,9 +105,24 @@ private:
     std::filesystem::path file_;
 };
 
+// Makes every commit so far survive a power cut: syncs the file's WAL, and the folder when the
+// WAL is one this has not synced before (its name, and the main file's, must last too). Any
+// thread; *walSeen is the caller's own. False with *error when a sync fails.
+struct SyncedWal {
+    uint64_t device = 0, inode = 0;
+};
+[[nodiscard]] bool SyncCommits(const std::filesystem::path& file, SyncedWal* walSeen,
+                               std::string* error);
+// Syncs a folder, so that the names created, renamed or removed in it last.
+[[nodiscard]] bool SyncFolder(const std::filesystem::path& folder, std::string* error);
+
 // Renames the file to "<file>.damaged-20261223T101500" (a counter is added when that name is
 // taken), never replacing anything; a "-wal" with frames goes along. False with *error.
 [[nodiscard]] bool MoveAside(const std::filesystem::path& file, std::filesystem::path* movedTo,
                              std::string* error);
+// The same under a name chosen before (AsideName), or that name with a counter when taken.
+[[nodiscard]] bool MoveAsideAs(const std::filesystem::path& file, const std::filesystem::path& name,
+                               std::filesystem::path* movedTo, std::string* error);
+std::filesystem::path AsideName(const std::filesystem::path& file);
 
 }  // namespace vt

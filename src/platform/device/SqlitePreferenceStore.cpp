@@ -40,7 +40,10 @@ constexpr int kQuitWaitMs = 1000;
 }  // namespace
 
 SqlitePreferenceStore::SqlitePreferenceStore(std::unique_ptr<SqliteDatabase> db, bool writable)
-    : db_(std::move(db)), st_(std::make_unique<Statements>()), writable_(writable) {}
+    : db_(std::move(db)),
+      st_(std::make_unique<Statements>()),
+      walSynced_(std::make_unique<SyncedWal>()),
+      writable_(writable) {}
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
     worker_.reset();  // a checkpoint still running ends first
@@ -207,8 +210,28 @@ bool SqlitePreferenceStore::SaveUnsaved() {
     }
     unsaved_.clear();
     waiting_ = false;
-    DataFolderChanged();
+    SyncInBackground();
     return true;
+}
+
+DiskWorker& SqlitePreferenceStore::Worker() {
+    if (!worker_) worker_ = std::make_unique<DiskWorker>();
+    return *worker_;
+}
+
+void SqlitePreferenceStore::SyncInBackground() {
+#ifdef __EMSCRIPTEN__
+    DataFolderChanged();  // the page keeps the folder in memory and copies it once the frame ends
+#else
+    // A sync still waiting to start covers this commit too.
+    if (syncQueued_.exchange(true)) return;
+    Worker().Post([this] {
+        syncQueued_ = false;
+        std::string error;
+        if (!SyncCommits(db_->file(), walSynced_.get(), &error) && !syncFailed_.exchange(true))
+            Log::Warning(error + "; a power cut could lose the latest changes");
+    });
+#endif
 }
 
 std::string SqlitePreferenceStore::UnsavedReport() {
@@ -240,9 +263,9 @@ void SqlitePreferenceStore::CheckpointInBackground() {
 #else
     SavePending();
     if (!writable_) return;
-    if (!worker_) worker_ = std::make_unique<DiskWorker>();
-    if (worker_->Busy()) return;  // the one still running takes what is there by its end
-    worker_->WriteLog();
+    Worker().WriteLog();
+    // One still waiting or running takes what is there by its end.
+    if (checkpointQueued_.exchange(true)) return;
     // The thread has a connection of its own and copies without restarting the WAL: a restart
     // is a write, and a write there could meet a set here, which must never find the file busy.
     // This connection's next write restarts the WAL.
@@ -254,6 +277,7 @@ void SqlitePreferenceStore::CheckpointInBackground() {
         else if (!checkpointDb_->Checkpoint(false))
             Log::Debug("checkpoint of " + db_->file().string() +
                        " failed: " + checkpointDb_->LastError());
+        checkpointQueued_ = false;
     });
 #endif
 }

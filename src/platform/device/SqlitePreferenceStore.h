@@ -1,9 +1,12 @@
 #pragma once
 // The preference store on SQLite: one durable write per set, or per batch (WAL, synchronous=
-// NORMAL: a killed process loses no completed write), checkpoints only when asked. Reads are
+// NORMAL: a killed process loses no completed write), checkpoints only when asked. Each commit
+// is then synced on the store's own thread, so that a power cut loses nothing older than one
+// disk sync while no frame waits for the disk. Reads are
 // served from memory, loaded once at open, so a get never touches the disk. A write never
 // waits for a lock: when another program holds the file (or the disk is full) the change stays
 // in memory, newest value per key, and SavePending tries again between frames.
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -15,6 +18,7 @@ namespace vt {
 
 class DiskWorker;
 class SqliteDatabase;
+struct SyncedWal;
 
 class SqlitePreferenceStore : public PreferenceStore {
 public:
@@ -35,7 +39,7 @@ public:
     void SetString(std::string_view key, std::string_view value) override;
     void Checkpoint() override;
     void CheckpointInBackground() override;
-    // Returns once a checkpoint started in the background is done.
+    // Returns once a checkpoint or a sync started in the background is done.
     void WaitForCheckpoint();
     std::map<std::string, Value> All() override;
     void BeginBatch() override { ++batchDepth_; }
@@ -54,6 +58,9 @@ private:
     void Set(std::string_view key, Value value);
     // Stores every unsaved key in one transaction; on failure nothing is stored and all stay.
     bool SaveUnsaved();
+    // Hands the sync of what is committed to the store's thread (one waits there at most).
+    void SyncInBackground();
+    DiskWorker& Worker();
 
     std::unique_ptr<SqliteDatabase> db_;
     // The background checkpoints' connection and thread, made at the first; they close before
@@ -61,6 +68,9 @@ private:
     std::unique_ptr<SqliteDatabase> checkpointDb_;
     std::unique_ptr<DiskWorker> worker_;
     std::unique_ptr<Statements> st_;
+    std::atomic<bool> syncQueued_{false}, checkpointQueued_{false};
+    std::unique_ptr<SyncedWal> walSynced_;  // the store's thread's own
+    std::atomic<bool> syncFailed_{false};
     bool writable_;
     std::map<std::string, Value, std::less<>> values_;
     std::set<std::string, std::less<>> unsaved_;

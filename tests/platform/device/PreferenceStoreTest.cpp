@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <random>
@@ -342,6 +343,72 @@ INSTANTIATE_TEST_SUITE_P(
             false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The game's 87 keys fit on one page: a damaged sector anywhere on it, page header included,
+// loses only the rows whose cells it overwrote.
+TEST(SqlitePreferenceStore, ADamagedSectorOnTheOnePageLosesOnlyTheRowsItHeld) {
+    std::map<std::string, std::string> rows{{"coin", "98765432109876543210987654321"}};
+    for (const char* k :
+         {"gameRunCounter", "GamePlayedCounter", "bestDistanse", "Sound", "SoundRun", "Vibrate"})
+        rows[k] = std::to_string(rows.size());
+    for (int kind = 0; kind < 20; ++kind)
+        for (const char* ending : {"Bought", "Value", "UpgradeCost", "LVL"})
+            rows["kind" + std::to_string(kind) + ending] =
+                std::to_string(kind * 1000 + rows.size());
+    ASSERT_EQ(rows.size(), 87u);
+    TempFolder made;
+    {
+        // Written in no key order, as the game writes them: a cell's place on the page then
+        // says nothing of its key's place in the table.
+        std::vector<std::string> keys;
+        for (const auto& [k, v] : rows) keys.push_back(k);
+        std::shuffle(keys.begin(), keys.end(), std::mt19937(25));
+        auto store = MustOpen(made / "prefs.db");
+        for (const std::string& k : keys) store->SetString(k, rows[k]);
+    }
+    const std::string original = test::ReadBytes(made / "prefs.db");
+    ASSERT_EQ(OnePage(made / "prefs.db", "SELECT count(*) FROM dbstat WHERE name = 'prefs'"), 1);
+    const int page =
+        OnePage(made / "prefs.db", "SELECT rootpage FROM sqlite_schema WHERE name = 'prefs'");
+    const size_t pageStart = size_t(page - 1) * 4096;
+
+    // Each sector once overwritten with one byte, once with noise.
+    std::mt19937 noise(7);
+    for (size_t damage = 0; damage < 16; ++damage) {
+        const size_t sector = damage % 8;
+        SCOPED_TRACE("sector " + std::to_string(sector) + (damage < 8 ? ", one byte" : ", noise"));
+        TempFolder folder;
+        std::string bytes = original;
+        const size_t from = pageStart + sector * 512, to = from + 512;
+        for (size_t k = from; k < to; ++k) bytes[k] = damage < 8 ? '\xAB' : char(noise());
+        test::WriteBytes(folder / "prefs.db", bytes);
+        LogCapture log;
+        const auto back = MustOpen(folder / "prefs.db")->All();
+        // Noise can look like a cell to SQLite as well; a byte repeated cannot.
+        if (damage < 8) {
+            for (const auto& [key, value] : back)
+                EXPECT_TRUE(rows.count(key)) << "a row never stored came back: " << key;
+        }
+        for (const auto& [key, value] : rows) {
+            // The cell: a few bytes of lengths, the key, the value.
+            const size_t at = original.find(key + value, pageStart);
+            ASSERT_NE(at, std::string::npos) << key;
+            const bool hit = at - 5 < to && at + key.size() + value.size() > from;
+            const auto it = back.find(key);
+            // A cell the damage left whole comes back as it was; one it hit may come back with
+            // what the damage wrote, as SQLite itself would read it.
+            if (!hit) {
+                if (it == back.end()) {
+                    ADD_FAILURE() << key << " was not in the damaged sector but did not come back";
+                    continue;
+                }
+                EXPECT_EQ(it->second.s, value) << key << " comes back as it was";
+            } else if (damage < 8 && it != back.end()) {
+                EXPECT_EQ(it->second.s, value) << key;
+            }
+        }
+    }
+}
+
 TEST(SqlitePreferenceStore, ASecondDamageInTheSameSecondGetsItsOwnName) {
     TempFolder folder;
     LogCapture log;
@@ -353,6 +420,34 @@ TEST(SqlitePreferenceStore, ASecondDamageInTheSameSecondGetsItsOwnName) {
     }
     // Whether or not the clock ticked between them, neither old file was replaced.
     EXPECT_EQ(test::FilesStartingWith(folder.path(), "prefs.db.damaged-").size(), 2u);
+}
+
+TEST(SqlitePreferenceStore, ADamagedFileTheStoreWasNotMadeFromIsNamedOnce) {
+    TempFolder folder;
+    {
+        auto store = MustOpen(folder / "prefs.db");
+        store->SetString("coin", "12");
+    }
+    // A store rescued into a fresh one says nothing more about its own damaged file.
+    test::WriteBytes(folder / "prefs.db", "not a database" + std::string(200, '!'));
+    { auto rescued = MustOpen(folder / "prefs.db"); }
+    {
+        LogCapture log;
+        auto store = MustOpen(folder / "prefs.db");
+        EXPECT_TRUE(log.Lines(LogLevel::Warning).empty());
+    }
+    // One put beside it that holds rows the store may lack: named at the next launch only.
+    const fs::path stray = folder / "prefs.db.damaged-20990101T000000";
+    test::WriteBytes(stray, "rows of a rescue cut short");
+    for (int launch = 0; launch < 2; ++launch) {
+        LogCapture log;
+        auto store = MustOpen(folder / "prefs.db");
+        const auto warnings = log.Lines(LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), launch == 0 ? 1u : 0u) << "launch " << launch;
+        if (launch == 0) {
+            EXPECT_NE(warnings[0].find(stray.string()), std::string::npos) << warnings[0];
+        }
+    }
 }
 
 // ---- Reading without a trace ----

@@ -209,10 +209,18 @@ TEST(HeldStoreLock, AtQuitWhatIsStillLockedOutIsNamedInOneLine) {
     other.Hold();
     store->SetString("coin", std::string(300, '9'));
     store->SetInt("Sound", 0);
+    // A purchase of each of three kinds besides: every key is named, however many.
+    for (const char* kind : {"zebra", "giraffe", "bison"}) {
+        store->SetInt(std::string(kind) + "Bought", 1);
+        store->SetString(std::string(kind) + "Value", "40");
+        store->SetString(std::string(kind) + "LVL", "3");
+    }
     const std::string line = store->UnsavedReport();
-    for (const char* part : {"could not save 2 changes", "prefs.db", "locked", "Sound = 0",
-                             "coin = \"99999", "(300 characters)"})
+    for (const char* part :
+         {"could not save 11 changes", "prefs.db", "locked", "Sound = 0", "coin = \"99999",
+          "(300 characters)", "bisonBought = 1", "giraffeLVL = \"3\"", "zebraValue = \"40\""})
         EXPECT_NE(line.find(part), std::string::npos) << part << " in: " << line;
+    EXPECT_EQ(line.find(" more"), std::string::npos) << line;
     EXPECT_EQ(line.find('\n'), std::string::npos);
     other.Release();
 }
