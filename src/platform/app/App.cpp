@@ -74,15 +74,6 @@ void OnSignal(int) { gStop = 1; }
 constexpr int kSavePendingFrames = 60;
 constexpr int kCheckpointDelayFrames = 3;
 
-void PersistDataFolder() {
-#ifdef __EMSCRIPTEN__
-    // The page copies the data folder to IndexedDB: a checkpoint is a save.
-    EM_ASM({
-        if (Module.vantoolaSave) Module.vantoolaSave();
-    });
-#endif
-}
-
 // The page hides its loading screen once the first frame is on the canvas.
 // The wall clock, so that a script that timed the launch can tell when the menu was shown.
 void ShowFirstFrame(bool report) {
@@ -454,7 +445,7 @@ bool Session::Frame() {
     if (frame_ == 1 || frame_ % kTrimFrames == 0) TrimHeap();
     if (frame_ == checkpointFrame_) {
         Device::Prefs().CheckpointInBackground();
-        PersistDataFolder();
+        DataFolderChanged();
     }
     if (frame_ % kSavePendingFrames == 0) {
         Device::Prefs().SavePending();
@@ -493,7 +484,6 @@ int Session::Finish() {
     world.ApplicationQuit();
     Device::Analytics().Flush();
     Device::Prefs().Checkpoint();
-    PersistDataFolder();
     // Nothing the player did goes without a word: what could not be saved is named.
     for (const std::string& unsaved :
          {Device::Prefs().UnsavedReport(), Device::Notifications().UnsavedReport()})
@@ -529,6 +519,8 @@ const GameHooks* gHooks = nullptr;
 void WebFrame(void*) {
     if (gSession->Frame()) return;
     emscripten_cancel_main_loop();
+    // The page saves the data folder once this returns: the store is closed by then, so the
+    // copy holds the folded file and none of the WAL files its close removed.
     const int code = gSession->Finish();
     EM_ASM(
         {

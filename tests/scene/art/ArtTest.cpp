@@ -12,6 +12,7 @@
 #include "platform/render/AnimationSystem.h"
 #include "platform/render/Animator.h"
 #include "platform/render/MeshRenderer.h"
+#include "scene/art/AppIcon.h"
 #include "scene/art/Art.h"
 #include "scene/art/AssetJobs.h"
 
@@ -362,4 +363,28 @@ TEST(GroundArt, NothingDrawnWhereItCannotShow) {
             if (std::abs(p.x) <= kGap + 0.2f) {
                 EXPECT_GT(p.y, 0) << p.x << " " << p.z;
             }
+}
+
+// A home screen cuts a maskable icon to its own shape and keeps at least the centred circle of
+// 80 % of the width: every pixel is opaque, and outside that circle only the square's vertical
+// gradient shows (each row one colour), so no horn or coin is cut off.
+TEST(AppIcon, MaskableFillsTheSquareAndKeepsThePictureInsideTheSafeCircle) {
+    for (int size : {192, 512}) {
+        const Sprite icon = art::PaintAppIcon(size, true);
+        ASSERT_EQ(icon.rgba.size(), size_t(size) * size * 4);
+        const float c = size / 2.0f, safe = 0.4f * size;
+        for (int y = 0; y < size; ++y) {
+            const unsigned char* row = icon.rgba.data() + size_t(y) * size * 4;
+            const unsigned char* edge = row;  // x = 0 is outside the circle on every row
+            for (int x = 0; x < size; ++x) {
+                const unsigned char* px = row + x * 4;
+                ASSERT_EQ(px[3], 255) << size << ": pixel " << x << "," << y;
+                if (std::hypot(x + 0.5f - c, y + 0.5f - c) <= safe) continue;
+                for (int ch = 0; ch < 3; ++ch)
+                    ASSERT_NEAR(px[ch], edge[ch], 1) << size << ": pixel " << x << "," << y;
+            }
+        }
+    }
+    // The plain icon keeps its rounded, transparent corners.
+    EXPECT_EQ(art::PaintAppIcon(64).rgba[3], 0);
 }
