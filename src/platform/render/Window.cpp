@@ -10,6 +10,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlInput.h"
+#include "platform/render/backend/FrameCache.h"
 #include "platform/render/backend/GlApi.h"
 #include "platform/render/backend/SceneRenderer.h"
 #include "platform/render/backend/UiRenderer.h"
@@ -24,6 +25,7 @@ struct Window::Impl {
     bool vsync = false;
     std::unique_ptr<gl::SceneRenderer> scene = std::make_unique<gl::SceneRenderer>();
     std::unique_ptr<gl::UiRenderer> ui = std::make_unique<gl::UiRenderer>();
+    std::unique_ptr<gl::FrameCache> frames = std::make_unique<gl::FrameCache>();
     DrawStats stats;
     int width = 0, height = 0;
     WindowRect windowed;  // the last place and size outside fullscreen
@@ -47,6 +49,7 @@ struct Window::Impl {
         if (context) SDL_GL_MakeCurrent(window, context);
         scene.reset();
         ui.reset();
+        frames.reset();
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         SdlInput::ClosePads();
@@ -221,11 +224,30 @@ void Window::Draw(World& world) {
     // The UI first decides which rows it leaves to the scene, then is drawn over it.
     d.ui->Collect(world, d.width, d.height);
     const gl::UiRenderer::Rows rows = d.ui->SceneRows();
-    d.scene->Draw(world, d.width, d.height, rows.first, rows.end);
-    d.ui->Draw();
+    d.scene->Collect(world, d.width, d.height, rows.first, rows.end);
+    std::string sceneKey, uiKey;
+    d.scene->AppendKey(sceneKey);
+    d.ui->AppendKey(uiKey);
+    const int size[2] = {d.width, d.height};
+    uiKey.append(reinterpret_cast<const char*>(size), sizeof size);
+    // What repeats the last pictures (a menu over a stopped scene, the shop's cards over the
+    // moving scene's top rows) is copied, not drawn.
+    using Use = gl::FrameCache::Use;
+    const Use use = d.frames->Start(std::move(sceneKey), std::move(uiKey), d.width, d.height,
+                                    rows.first, rows.end);
+    d.stats.kept = use == Use::All;
+    if (use == Use::All) return;
+    d.scene->Draw();
+    if (use == Use::OutsideBand) {
+        d.frames->CopyOutsideBand();
+        d.ui->Draw(rows);
+    } else {
+        d.ui->Draw({0, d.height});
+    }
+    d.frames->Finish();
     const gl::FrameStats& s = d.scene->stats();
-    d.stats = {s.drawCalls + d.ui->drawCalls(), s.instances, s.particles, rows.end - rows.first,
-               d.ui->quads()};
+    d.stats = {s.drawCalls + d.ui->drawCalls(), s.instances,   s.particles,
+               rows.end - rows.first,           d.ui->quads(), false};
 }
 
 void Window::Present() {

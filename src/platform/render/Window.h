@@ -40,6 +40,7 @@ struct DrawStats {
     int particles = 0;
     int sceneRows = 0;  // rows of the 3D scene drawn: opaque full-width UI covers the rest
     int uiQuads = 0;    // UI quads drawn: one wholly under an opaque quad is left out
+    bool kept = false;  // the last picture was shown again (the other figures are its own)
 };
 
 class Window {

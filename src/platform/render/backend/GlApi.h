@@ -8,9 +8,11 @@
     X(ActiveTexture, ACTIVETEXTURE)                     \
     X(AttachShader, ATTACHSHADER)                       \
     X(BindBuffer, BINDBUFFER)                           \
+    X(BindFramebuffer, BINDFRAMEBUFFER)                 \
     X(BindTexture, BINDTEXTURE)                         \
     X(BindVertexArray, BINDVERTEXARRAY)                 \
     X(BlendFuncSeparate, BLENDFUNCSEPARATE)             \
+    X(BlitFramebuffer, BLITFRAMEBUFFER)                 \
     X(BufferData, BUFFERDATA)                           \
     X(BufferSubData, BUFFERSUBDATA)                     \
     X(Clear, CLEAR)                                     \
@@ -20,6 +22,7 @@
     X(CreateShader, CREATESHADER)                       \
     X(CullFace, CULLFACE)                               \
     X(DeleteBuffers, DELETEBUFFERS)                     \
+    X(DeleteFramebuffers, DELETEFRAMEBUFFERS)           \
     X(DeleteProgram, DELETEPROGRAM)                     \
     X(DeleteShader, DELETESHADER)                       \
     X(DeleteTextures, DELETETEXTURES)                   \
@@ -35,7 +38,9 @@
     X(EnableVertexAttribArray, ENABLEVERTEXATTRIBARRAY) \
     X(Finish, FINISH)                                   \
     X(FrontFace, FRONTFACE)                             \
+    X(FramebufferTexture2D, FRAMEBUFFERTEXTURE2D)       \
     X(GenBuffers, GENBUFFERS)                           \
+    X(GenFramebuffers, GENFRAMEBUFFERS)                 \
     X(GenTextures, GENTEXTURES)                         \
     X(GenVertexArrays, GENVERTEXARRAYS)                 \
     X(GetError, GETERROR)                               \

@@ -1,6 +1,7 @@
 #include "platform/render/backend/SceneRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
@@ -408,6 +409,16 @@ struct SceneRenderer::Impl {
     glm::vec3 camPos{0};
     DrawBlend blend;
 
+    // The frame that Collect gathered and Draw draws.
+    const Camera defaults;
+    const Camera* cam = nullptr;
+    bool drawn = false;
+    int width = 0, height = 0, rowFirst = 0, rowEnd = 0;
+    glm::mat4 vp{1};
+    glm::quat camRot{1, 0, 0, 0};
+    std::vector<Group*> order;
+    std::vector<size_t> offsets;
+
     MeshBuffers* Buffers(const std::shared_ptr<const Mesh>& mesh) {
         auto [it, fresh] = meshes.try_emplace(mesh->id);
         MeshBuffers& b = it->second;
@@ -581,36 +592,24 @@ bool SceneRenderer::Init() {
     return true;
 }
 
-void SceneRenderer::Draw(World& world, int width, int height, int rowFirst, int rowEnd) {
+void SceneRenderer::Collect(World& world, int width, int height, int rowFirst, int rowEnd) {
     Impl& d = *impl_;
-    const Api& gl = Get();
-    stats_ = {};
     ++d.frame;
+    if (d.frame % 120 == 0) d.ReleaseStale();
     Camera* cam = Camera::main();
-    const Camera defaults;
-    const Camera& c = cam ? *cam : defaults;
-
-    gl.Viewport(0, 0, width, height);
-    // With a scene, what the clear leaves uncovered is the sky below the horizon.
-    const bool drawn = cam && d.smooth.id && width > 0 && height > 0;
-    const Vector3 clear = drawn ? c.fogColor : c.background;
-    gl.ClearColor(clear.r, clear.g, clear.b, 1);
-    gl.DepthMask(GL_TRUE);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    rowFirst = std::clamp(rowFirst, 0, height);
-    rowEnd = std::clamp(rowEnd, rowFirst, height);
-    if (!drawn || rowEnd == rowFirst) return;
-    // Only the rows that show are rasterised; GL counts rows from the bottom.
-    const bool band = rowFirst > 0 || rowEnd < height;
-    auto clipToBand = [&] {
-        if (!band) {
-            gl.Disable(GL_SCISSOR_TEST);
-            return;
-        }
-        gl.Enable(GL_SCISSOR_TEST);
-        gl.Scissor(0, height - rowEnd, width, rowEnd - rowFirst);
-    };
-    clipToBand();
+    d.cam = cam ? cam : &d.defaults;
+    d.width = width;
+    d.height = height;
+    d.drawn = cam && d.smooth.id && width > 0 && height > 0;
+    d.rowFirst = rowFirst = std::clamp(rowFirst, 0, height);
+    d.rowEnd = rowEnd = std::clamp(rowEnd, rowFirst, height);
+    for (auto& [_, g] : d.groups) g.instances.clear();
+    d.particles.clear();
+    d.order.clear();
+    d.offsets.clear();
+    d.allInstances.clear();
+    if (!d.drawn || rowEnd == rowFirst) return;
+    const Camera& c = *cam;
 
     // Our frame is left-handed with +z forward, which is what a left-handed projection
     // expects, so the view matrix is the plain inverse of the camera's pose.
@@ -624,7 +623,8 @@ void SceneRenderer::Draw(World& world, int width, int height, int rowFirst, int 
     const glm::mat4 proj =
         glm::perspectiveLH_NO(glm::radians(std::clamp(c.fieldOfView, 1.0f, 170.0f)), aspect,
                               std::max(c.nearClip, 0.01f), std::max(c.farClip, c.nearClip + 0.1f));
-    const glm::mat4 vp = proj * view;
+    const glm::mat4 vp = d.vp = proj * view;
+    d.camRot = camRot;
     for (int i = 0; i < 3; ++i) {
         const glm::vec4 row3(vp[0][3], vp[1][3], vp[2][3], vp[3][3]);
         const glm::vec4 row(vp[0][i], vp[1][i], vp[2][i], vp[3][i]);
@@ -635,8 +635,6 @@ void SceneRenderer::Draw(World& world, int width, int height, int rowFirst, int 
 
     // Collect what is drawn.
     d.camPos = camPos;
-    for (auto& [_, g] : d.groups) g.instances.clear();
-    d.particles.clear();
     for (GameObject* go : world.Objects()) {
         if (go->transform().parent() || go->GetComponent<Canvas>()) continue;
         d.Visit(*go, glm::mat4(1));
@@ -645,9 +643,7 @@ void SceneRenderer::Draw(World& world, int width, int height, int rowFirst, int 
     // Meshes: one instanced call per (mesh, material); opaque first, then see-through.
     // Opaque groups go small meshes first and each group near to far, so that the big ground
     // tiles and far copies lose the depth test early instead of being shaded and covered.
-    std::vector<Group*> order;
-    d.allInstances.clear();
-    std::vector<size_t> offsets;
+    std::vector<Group*>& order = d.order;
     for (auto& [_, g] : d.groups) {
         if (g.instances.empty()) continue;
         order.push_back(&g);
@@ -668,9 +664,76 @@ void SceneRenderer::Draw(World& world, int width, int height, int rowFirst, int 
         return a->buffers->vao < b->buffers->vao;
     });
     for (Group* g : order) {
-        offsets.push_back(d.allInstances.size());
+        d.offsets.push_back(d.allInstances.size());
         d.allInstances.insert(d.allInstances.end(), g->instances.begin(), g->instances.end());
     }
+}
+
+namespace {
+template <typename T>
+void AppendBytes(std::string& key, const T& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+template <typename T>
+void AppendBytes(std::string& key, const std::vector<T>& values) {
+    AppendBytes(key, values.size());
+    key.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
+}
+}  // namespace
+
+void SceneRenderer::AppendKey(std::string& key) const {
+    const Impl& d = *impl_;
+    const Camera& c = *d.cam;
+    AppendBytes(key, std::array<int, 5>{d.drawn, d.width, d.height, d.rowFirst, d.rowEnd});
+    AppendBytes(key, std::array<Vector3, 2>{c.fogColor, c.background});
+    if (!d.drawn || d.rowEnd == d.rowFirst) return;
+    AppendBytes(key, std::array<float, 2>{c.fogStart, c.fogEnd});
+    AppendBytes(key, d.vp);
+    AppendBytes(key, d.camPos);
+    AppendBytes(key, d.camRot);
+    for (const Group* g : d.order) {
+        const Material& m = *g->material;
+        AppendBytes(key, std::array<GLuint, 2>{g->buffers->vao, GLuint(g->buffers->count)});
+        AppendBytes(key, m.color);
+        AppendBytes(key, m.emission);
+        AppendBytes(key, std::array<float, 3>{m.shininess, m.unlit ? 1.0f : 0.0f, m.vertexColour});
+        AppendBytes(key, g->instances.size());
+    }
+    AppendBytes(key, d.allInstances);
+    AppendBytes(key, d.particles);
+}
+
+void SceneRenderer::Draw() {
+    Impl& d = *impl_;
+    const Api& gl = Get();
+    stats_ = {};
+    const Camera& c = *d.cam;
+    const int width = d.width, height = d.height, rowFirst = d.rowFirst, rowEnd = d.rowEnd;
+
+    gl.Viewport(0, 0, width, height);
+    // With a scene, what the clear leaves uncovered is the sky below the horizon.
+    const Vector3 clear = d.drawn ? c.fogColor : c.background;
+    gl.ClearColor(clear.r, clear.g, clear.b, 1);
+    gl.DepthMask(GL_TRUE);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!d.drawn || rowEnd == rowFirst) return;
+    // Only the rows that show are rasterised; GL counts rows from the bottom.
+    const bool band = rowFirst > 0 || rowEnd < height;
+    auto clipToBand = [&] {
+        if (!band) {
+            gl.Disable(GL_SCISSOR_TEST);
+            return;
+        }
+        gl.Enable(GL_SCISSOR_TEST);
+        gl.Scissor(0, height - rowEnd, width, rowEnd - rowFirst);
+    };
+    clipToBand();
+    const glm::mat4& vp = d.vp;
+    const glm::vec3 camPos = d.camPos;
+    const glm::quat camRot = d.camRot;
+    const std::vector<Group*>& order = d.order;
+    const std::vector<size_t>& offsets = d.offsets;
+
     gl.BindBuffer(GL_ARRAY_BUFFER, d.instanceBuffer);
     gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.allInstances.size() * sizeof(glm::mat4)),
                   d.allInstances.data(), GL_STREAM_DRAW);
@@ -765,7 +828,6 @@ void SceneRenderer::Draw(World& world, int width, int height, int rowFirst, int 
     gl.DepthMask(GL_TRUE);
     gl.Disable(GL_BLEND);
     gl.Disable(GL_SCISSOR_TEST);
-    if (d.frame % 120 == 0) d.ReleaseStale();
 }
 
 }  // namespace vt::gl

@@ -3,6 +3,7 @@
 // instanced, then particles as camera-facing quads) with the main camera.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -29,8 +30,12 @@ public:
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     bool Init();
-    // Draws the scene in rows [rowFirst, rowEnd) from the top (the rest is covered).
-    void Draw(World& world, int width, int height, int rowFirst, int rowEnd);
+    // Gathers the scene in rows [rowFirst, rowEnd) from the top (the rest is covered).
+    void Collect(World& world, int width, int height, int rowFirst, int rowEnd);
+    // Appends the bytes of all that the gathered frame draws: equal bytes, equal pictures.
+    void AppendKey(std::string& key) const;
+    // Draws what Collect gathered.
+    void Draw();
     const FrameStats& stats() const { return stats_; }
 
 private:

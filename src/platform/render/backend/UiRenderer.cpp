@@ -62,11 +62,14 @@ struct Texture {
     int lastFrame = 0;
 };
 
+int gUploads = 0;  // textures made so far: a frame that made one is a new picture
+
 // Leaves the new texture bound.
 GLuint Upload(const unsigned char* pixels, int w, int h, GLint internalFormat = GL_RGBA8,
               GLenum format = GL_RGBA) {
     const Api& gl = Get();
     GLuint t = 0;
+    ++gUploads;
     gl.GenTextures(1, &t);
     gl.BindTexture(GL_TEXTURE_2D, t);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -412,6 +415,7 @@ void UiRenderer::Collect(World& world, int width, int height) {
     d.quadsDrawn = 0;
     if (!d.program) return;
     ++d.frame;
+    if (d.frame % 30 == 0) d.Evict();
     d.hover = EventSystem::hovered();
     d.held = EventSystem::held();
     d.focus = EventSystem::focused();
@@ -422,12 +426,26 @@ void UiRenderer::Collect(World& world, int width, int height) {
 
 UiRenderer::Rows UiRenderer::SceneRows() const { return impl_->sceneRows; }
 
-void UiRenderer::Draw() {
+void UiRenderer::AppendKey(std::string& key) const {
+    const Impl& d = *impl_;
+    auto append = [&](const void* p, size_t n) { key.append(static_cast<const char*>(p), n); };
+    const int head[3] = {gUploads, int(d.runs.size()), int(d.batch.size())};
+    append(head, sizeof head);
+    for (const Impl::Run& r : d.runs) append(&r, sizeof r);
+    append(d.batch.data(), d.batch.size() * sizeof(UiVertex));
+}
+
+void UiRenderer::Draw(Rows rows) {
     Impl& d = *impl_;
     d.drawCalls = 0;
     if (!d.program) return;
     const Api& gl = Get();
     gl.Viewport(0, 0, d.width, d.height);
+    const bool band = rows.first > 0 || rows.end < d.height;
+    if (band) {
+        gl.Enable(GL_SCISSOR_TEST);
+        gl.Scissor(0, d.height - rows.end, d.width, std::max(0, rows.end - rows.first));
+    }
     gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_CULL_FACE);
     gl.DepthMask(GL_FALSE);
@@ -441,8 +459,8 @@ void UiRenderer::Draw() {
     d.Flush();
     gl.BindVertexArray(0);
     gl.Disable(GL_BLEND);
+    gl.Disable(GL_SCISSOR_TEST);
     gl.DepthMask(GL_TRUE);
-    if (d.frame % 30 == 0) d.Evict();
 }
 
 }  // namespace vt::gl

@@ -3,6 +3,7 @@
 // SDL_ttf, in the UI's depth-first order. A frame is collected before the scene is drawn, so
 // that the scene can leave out the rows that opaque UI covers.
 #include <memory>
+#include <string>
 
 namespace vt {
 class World;
@@ -23,8 +24,10 @@ public:
         int first, end;
     };
     Rows SceneRows() const;
-    // Draws what Collect gathered over the scene.
-    void Draw();
+    // Appends the bytes of all that the gathered quads draw: equal bytes, equal pictures.
+    void AppendKey(std::string& key) const;
+    // Draws what Collect gathered over the scene, in the rows given (from the top).
+    void Draw(Rows rows);
     int drawCalls() const;
     int quads() const;  // drawn in the last frame
 
