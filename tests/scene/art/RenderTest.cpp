@@ -383,3 +383,78 @@ TEST_F(Offscreen, OpaqueUiLeavesOutWhatItCovers) {
             << "the ground shows above the panel";
     }
 }
+
+// A picture that repeats the last one is copied instead of drawn, and whatever changes in it
+// shows at once; while only the scene moves, the rows under opaque UI are copied and the rest
+// is drawn exactly as a whole frame would draw it.
+TEST_F(Offscreen, RepeatedPicturesAreCopiedUntilWhatTheyShowChanges) {
+    World world;
+    preview::AddCamera(world, {0, 2, -10}, {0, 2, 0});
+    art::AddProp(world, nullptr, "ground", "Ground", {0, 0, 0});
+    GameObject& boulder = art::AddProp(world, nullptr, "boulder", "Boulder", {0, 0.5f, 0});
+    Material stone{"Stone"};
+    boulder.GetComponentInChildren<MeshRenderer>()->material = &stone;
+    GameObject& canvas = world.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& panel = preview::UiElement(world, canvas, "Panel", {0, -480}, {1400, 960}, "-");
+    panel.GetComponent<Image>()->color = {0.1f, 0.1f, 0.3f, 1};
+    GameObject& label =
+        preview::UiElement(world, canvas, "Label", {0, 700}, {500, 200}, "", "Paused", 90);
+    Text& text = *label.GetComponent<Text>();
+    auto Same = [](const Picture& a, const Picture& b) { return a.rgba == b.rgba; };
+
+    const Picture first = Draw(world);
+    EXPECT_FALSE(window->lastStats().kept);
+    EXPECT_TRUE(Same(first, Draw(world)));
+    EXPECT_FALSE(window->lastStats().kept) << "the second is drawn, and kept";
+    EXPECT_TRUE(Same(first, Draw(world)));
+    EXPECT_TRUE(window->lastStats().kept);
+
+    struct Case {
+        const char* what;
+        void (*change)(GameObject& boulder, Material& stone, Text& text, Image& panel);
+    };
+    const Case cases[] = {
+        {"a material's colour, in place",
+         [](GameObject&, Material& m, Text&, Image&) {
+             m.color = {0.9f, 0.2f, 0.2f, 1};
+         }},
+        {"a moved object",
+         [](GameObject& b, Material&, Text&, Image&) {
+             b.transform().SetPosition({1, 0.5f, 0});
+         }},
+        {"a text", [](GameObject&, Material&, Text& t, Image&) { t.text = "Resume"; }},
+        {"a picture's colour",
+         [](GameObject&, Material&, Text&, Image& p) {
+             p.color = {0.3f, 0.1f, 0.1f, 1};
+         }},
+    };
+    Picture before = first;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change(boulder, stone, text, *panel.GetComponent<Image>());
+        const Picture changed = Draw(world);
+        EXPECT_FALSE(window->lastStats().kept);
+        EXPECT_GT(Changed(before, changed), 20);
+        Draw(world);
+        EXPECT_TRUE(Same(changed, Draw(world)));
+        EXPECT_TRUE(window->lastStats().kept);
+        before = changed;
+    }
+
+    // The scene moves under still UI: from the third frame on, the panel's rows are copied.
+    Picture moving;
+    for (int i = 0; i < 4; ++i) {
+        boulder.transform().SetPosition({-0.4f * i, 0.5f, 0});
+        moving = Draw(world);
+    }
+    EXPECT_EQ(window->lastStats().sceneRows, moving.height / 2);
+    EXPECT_GT(Changed(before, moving), 20);
+    // The same frame drawn whole: a new text draws everything, and so does its way back.
+    text.text = "Again";
+    Draw(world);
+    text.text = "Resume";
+    const Picture whole = Draw(world);
+    EXPECT_TRUE(Same(moving, whole));
+    EXPECT_FALSE(window->lastStats().kept);
+}
