@@ -1,5 +1,6 @@
 #include "scene/UiLayout.h"
 
+#include <algorithm>
 #include <string>
 
 #include "kinds/AnimalKind.h"
@@ -8,6 +9,7 @@
 #include "platform/render/Animator.h"
 #include "platform/ui/Ui.h"
 #include "scene/MenuScreens.h"
+#include "scene/ShopGrid.h"
 #include "scene/UiParts.h"
 #include "scene/art/Sprites.h"
 #include "scene/art/UiPoses.h"
@@ -34,38 +36,54 @@ void CoinLine(const std::string& name, GameObject& parent, Vector2 pos, Ref<Text
 constexpr Vector2 kTop{0, -0.5f}, kTopLeft{-0.5f, -0.5f}, kTopRight{0.5f, -0.5f},
     kBottomLeft{-0.5f, 0.5f}, kBottomRight{0.5f, 0.5f};
 
-// The twenty shop cards in a 4 x 5 grid, each with portrait, mask, level-up effect, texts,
-// price tag and button, named after the card fields. The portrait lies under the mask, so a
-// kind not owned shows padlocked.
+// The twenty shop cards in a window between the shop's title and its BACK button that
+// scrolls (a drag, the wheel, the focus), as many to a row as the screen is wide for (ShopGrid).
+// Each has portrait, mask, level-up effect, texts, price tag and button, named after the card
+// fields. The portrait lies under the mask, so a kind not owned shows padlocked.
 void BuildShop(GameObject& shop, UIManager& ui, GameManager& game) {
-    const float cw = 250, ch = 280;
-    // The card art's light inside and its title bar are about 218 wide (the rim and the
-    // rounded corners take the rest): texts kept to 200 never reach the rim.
-    const float textWidth = 200;
-    int index = 0;
+    // Cards this large keep their level lines at 12 px or more on a small phone.
+    const float k = 1.75f, cw = 250 * k, ch = 280 * k;
+    GameObject& view = Picture("ShopView", shop, {0, 47}, {1080, 1395}, "White", {0, 0, 0, 0});
+    view.GetComponent<UIRect>()->stretch = {1, 0};
+    view.GetComponent<Image>()->raycastTarget = true;  // a drag between the cards scrolls too
+    GameObject& grid = Element("ShopGrid", view, {0, 0}, {1080, ch});
+    auto& scroll = view.AddComponent<ScrollRect>();
+    scroll.content = &grid;
+    auto& layout = view.AddComponent<ShopGrid>();
+    layout.scroll = &scroll;
+    layout.pitch = {cw + 14, ch + 16};
+    // The card art's light inside and its title bar are about 218 of its 250 wide (the rim
+    // and the rounded corners take the rest): texts kept to 200 never reach the rim.
+    const float textWidth = 200 * k;
 #define VT_CARD(Name, lower, Family, Voice, Own)                                                   \
     {                                                                                              \
-        int col = index % 4, row = index / 4;                                                      \
-        ++index;                                                                                   \
-        Vector2 at{(col - 1.5f) * 262, -525 + row * 285.0f};                                       \
-        GameObject& card = Picture(#Name "Card", shop, at, {cw, ch}, "Card");                      \
-        Picture(#Name "Portrait", card, {0, -25}, {112, 84}, "Portrait" #Name);                    \
-        ui.Name##LVL = &Label(#Name "LVL", card, {0, 38}, {textWidth, 32}, 23, "LVL 1", kInk);     \
-        GameObject& tag = Picture(#Name "CostImage", card, {0, 94}, {226, 72}, "UpgradeDeactive"); \
+        GameObject& card = Picture(#Name "Card", grid, {0, 0}, {cw, ch}, "Card");                  \
+        layout.cards.push_back(&card);                                                             \
+        Picture(#Name "Portrait", card, Vector2(0, -25) * k, Vector2(112, 84) * k,                 \
+                "Portrait" #Name);                                                                 \
+        ui.Name##LVL =                                                                             \
+            &Label(#Name "LVL", card, Vector2(0, 38) * k, {textWidth, 54}, 38, "LVL 1", kInk);     \
+        GameObject& tag = Picture(#Name "CostImage", card, Vector2(0, 94) * k,                     \
+                                  Vector2(226, 72) * k, "UpgradeDeactive");                        \
         ui.Name##CostImage = &tag;                                                                 \
         /* between the coin on the tag's left and the arrow on its right */                        \
-        ui.Name##Cost = &Label(#Name "Cost", tag, {9, -3}, {116, 50}, 36, "0");                    \
-        ui.Name##Button = &MakeButton(#Name "Button", card, {0, 94}, {226, 72}, "White",           \
-                                      [&game] { game.Buy##Name(); });                              \
+        ui.Name##Cost =                                                                            \
+            &Label(#Name "Cost", tag, Vector2(9, -3) * k, Vector2(116, 50) * k, 36 * k, "0");      \
+        ui.Name##Button =                                                                          \
+            &MakeButton(#Name "Button", card, Vector2(0, 94) * k, Vector2(226, 72) * k, "White",   \
+                        [&game] { game.Buy##Name(); });                                            \
         ui.Name##Button->GetComponent<Image>()->color = {1, 1, 1, 0}; /* the tag shows through */  \
-        ui.Name##MaskImage = &Picture(#Name "MaskImage", card, {0, -25}, {cw, 90}, "Mask");        \
-        Label(#Name "Name", card, {0, -100}, {textWidth, 48}, 32, #Name, kWhite);                  \
+        ui.Name##MaskImage =                                                                       \
+            &Picture(#Name "MaskImage", card, Vector2(0, -25) * k, {cw, 90 * k}, "Mask");          \
+        Label(#Name "Name", card, Vector2(0, -100) * k, Vector2(textWidth, 48 * k), 32 * k, #Name, \
+              kWhite);                                                                             \
         GameObject& burst = Picture(#Name "LVLUPImage", card, {0, 0}, {cw, ch}, "LevelUp");        \
         UiAnimator(burst, art::LevelUpPose());                                                     \
         ui.Name##LVLUPImage = &burst;                                                              \
     }
     VANTOOLA_KINDS(VT_CARD)
 #undef VT_CARD
+    layout.Arrange();
 }
 
 }  // namespace

@@ -208,6 +208,8 @@ std::optional<Vector2> ScreenCentreOf(const std::string& name) {
     if (!go) return std::nullopt;
     auto* rect = go->GetComponent<UIRect>();
     if (!rect) return std::nullopt;
+    // As a player would, scroll to it first.
+    if (ScrollRect* scroll = ScrollRect::Around(*go)) scroll->BringIntoView(*go);
     return Canvas::ReferenceToScreen(rect->ReferenceCentre());
 }
 

@@ -51,11 +51,24 @@ namespace {
 
 Ref<Button> gPressed;
 Ref<Button> gFocused;
+// A press in a scroll view: where it began, and whether it has moved far enough to be a drag
+// (which is then no click).
+Ref<ScrollRect> gDrag;
+Vector2 gDragFrom{0, 0};
+float gDragOffset = 0;
+bool gDragging = false;
+constexpr float kDragSlop = 10;  // screen pixels
 
 Vector2 CanvasOffset() {
     float s = Canvas::Scale();
     return {(Screen::width - Canvas::kReferenceWidth * s) * 0.5f,
             (Screen::height - Canvas::kReferenceHeight * s) * 0.5f};
+}
+
+// A scroll view hides its content outside its own rectangle.
+bool ClipsAway(const GameObject& go, const UIRect* rect, Vector2 p) {
+    const auto* scroll = go.GetComponent<ScrollRect>();
+    return scroll && scroll->enabled && rect && !rect->ContainsReference(p);
 }
 
 // Depth-first over active UI under every canvas, in drawing order; the last hit is on top.
@@ -65,6 +78,7 @@ void Collect(GameObject& go, Vector2 p, GameObject*& top) {
     auto* image = go.GetComponent<Image>();
     if (rect && image && image->raycastTarget && image->enabled && rect->ContainsReference(p))
         top = &go;
+    if (ClipsAway(go, rect, p)) return;
     for (Transform* c : go.transform().children()) Collect(c->gameObject(), p, top);
 }
 
@@ -79,7 +93,14 @@ void CollectDrawn(GameObject& go, Vector2 p, GameObject*& top) {
             (text && text->enabled && !text->text.empty() && text->color.a > 0.002f))
             top = &go;
     }
+    if (ClipsAway(go, go.GetComponent<UIRect>(), p)) return;
     for (Transform* c : go.transform().children()) CollectDrawn(c->gameObject(), p, top);
+}
+
+ScrollRect* ScrollOf(GameObject* go) {
+    if (!go) return nullptr;
+    if (auto* s = go->GetComponent<ScrollRect>(); s && s->enabled) return s;
+    return ScrollRect::Around(*go);
 }
 
 Button* ButtonOf(GameObject* go) {
@@ -100,6 +121,42 @@ Vector2 Canvas::VisibleSize() {
 }
 Vector2 Canvas::ExtraRoom() {
     return glm::max(VisibleSize() - Vector2(kReferenceWidth, kReferenceHeight), Vector2(0));
+}
+
+float ScrollRect::range() const {
+    const auto* view = gameObject().GetComponent<UIRect>();
+    const auto* inner = content ? content->GetComponent<UIRect>() : nullptr;
+    if (!view || !inner) return 0;
+    return std::max(0.0f, inner->ReferenceSize().y - view->ReferenceSize().y);
+}
+
+void ScrollRect::ScrollTo(float offset) {
+    offset_ = std::clamp(offset, 0.0f, range());
+    const auto* view = gameObject().GetComponent<UIRect>();
+    auto* inner = content ? content->GetComponent<UIRect>() : nullptr;
+    if (!view || !inner) return;
+    // The content's top at the window's top, moved up by the offset.
+    inner->position.y = (inner->ReferenceSize().y - view->ReferenceSize().y) * 0.5f - offset_;
+}
+
+void ScrollRect::BringIntoView(const GameObject& go) {
+    const auto* view = gameObject().GetComponent<UIRect>();
+    const auto* rect = go.GetComponent<UIRect>();
+    if (!view || !rect) return;
+    const float half = rect->ReferenceSize().y * 0.5f * std::abs(go.transform().lossyScale().y);
+    const float top = rect->ReferenceCentre().y - half, bottom = top + 2 * half;
+    const float viewTop = view->ReferenceCentre().y - view->ReferenceSize().y * 0.5f;
+    const float viewBottom = viewTop + view->ReferenceSize().y;
+    if (top < viewTop || bottom - top > viewBottom - viewTop)
+        ScrollTo(offset_ - (viewTop - top));
+    else if (bottom > viewBottom)
+        ScrollTo(offset_ + (bottom - viewBottom));
+}
+
+ScrollRect* ScrollRect::Around(const GameObject& go) {
+    for (Transform* t = go.transform().parent(); t; t = t->parent())
+        if (auto* s = t->gameObject().GetComponent<ScrollRect>(); s && s->enabled) return s;
+    return nullptr;
 }
 
 Vector2 UIRect::ReferenceCentre() const {
@@ -150,8 +207,28 @@ bool EventSystem::IsPointerOverGameObject(int fingerId) {
 }
 
 void EventSystem::Process() {
-    if (Input::GetMouseButtonDown(0)) gPressed = ButtonOf(RaycastScreen(Input::mousePosition()));
+    const Vector2 pointer = Input::mousePosition();
+    if (Input::GetMouseButtonDown(0)) {
+        GameObject* hit = RaycastScreen(pointer);
+        gPressed = ButtonOf(hit);
+        gDrag = ScrollOf(hit);
+        gDragFrom = pointer;
+        gDragOffset = gDrag ? gDrag->offset() : 0;
+        gDragging = false;
+    }
+    if (gDrag && (Input::GetMouseButton(0) || Input::GetMouseButtonUp(0))) {
+        const float dy = pointer.y - gDragFrom.y;
+        if (!gDragging && std::abs(dy) > kDragSlop) {
+            gDragging = true;
+            gPressed.reset();  // a drag is no click
+        }
+        if (gDragging) gDrag->ScrollTo(gDragOffset - dy / Canvas::Scale());
+    }
+    if (const float notches = Input::mouseScrollDelta(); notches != 0)
+        if (ScrollRect* s = ScrollOf(RaycastScreen(pointer)))
+            s->ScrollTo(s->offset() + notches * s->wheelStep);
     if (Input::GetMouseButtonUp(0)) {
+        gDrag.reset();
         Button* over = ButtonOf(RaycastScreen(Input::mousePosition()));
         Ref<Button> pressed = gPressed;
         gPressed.reset();
@@ -164,6 +241,8 @@ void EventSystem::Process() {
 void EventSystem::Reset() {
     gPressed.reset();
     gFocused.reset();
+    gDrag.reset();
+    gDragging = false;
 }
 
 namespace {
@@ -187,7 +266,13 @@ std::vector<Button*> ReachableButtons() {
 bool EventSystem::IsReachable(const Button& b) {
     if (!b.isActiveAndEnabled() || !b.interactable || !b.gameObject().GetComponent<UIRect>())
         return false;
-    return ButtonOf(RaycastScreen(ScreenCentre(b))) == &b;
+    // A button scrolled out of its view is reached by scrolling it back in.
+    ScrollRect* scroll = ScrollRect::Around(b.gameObject());
+    const float was = scroll ? scroll->offset() : 0;
+    if (scroll) scroll->BringIntoView(b.gameObject());
+    const bool onTop = ButtonOf(RaycastScreen(ScreenCentre(b))) == &b;
+    if (scroll) scroll->ScrollTo(was);
+    return onTop;
 }
 
 Button* EventSystem::focused() {
@@ -195,7 +280,11 @@ Button* EventSystem::focused() {
     return b && IsReachable(*b) ? b : nullptr;
 }
 
-void EventSystem::SetFocus(Button* button) { gFocused = button; }
+void EventSystem::SetFocus(Button* button) {
+    gFocused = button;
+    if (ScrollRect* s = button ? ScrollRect::Around(button->gameObject()) : nullptr)
+        s->BringIntoView(button->gameObject());
+}
 
 void EventSystem::MoveFocus(Vector2 direction) {
     const std::vector<Button*> buttons = ReachableButtons();
@@ -218,12 +307,13 @@ void EventSystem::MoveFocus(Vector2 direction) {
         }
         if (!best || score < bestScore) best = b, bestScore = score;
     }
-    if (best) gFocused = best;
+    if (best) SetFocus(best);
 }
 
 bool EventSystem::ActivateFocused() {
     Button* b = focused();
     if (!b) return false;
+    SetFocus(b);  // in view when it acts
     if (b->onClick) b->onClick();
     return true;
 }

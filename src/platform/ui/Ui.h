@@ -65,6 +65,27 @@ public:
     bool ContainsReference(Vector2 p) const;
 };
 
+// Shows a window onto a taller `content` child, kept to this element's rectangle: what lies
+// outside it is neither drawn nor hit. A press dragged up or down, the mouse wheel over it
+// and the keyboard focus move the content.
+class ScrollRect : public Component {
+public:
+    Ref<GameObject> content;  // a child; its UIRect's height is what scrolls
+    float wheelStep = 160;    // reference pixels a wheel notch moves
+    float offset() const { return offset_; }
+    // How far the content can move: its height beyond the window's (never negative).
+    float range() const;
+    // Clamped to [0, range()]; 0 shows the content's top.
+    void ScrollTo(float offset);
+    // Moves the content the least that shows all of `go`, one of its descendants.
+    void BringIntoView(const GameObject& go);
+    // The scroll view whose content holds `go`, or null.
+    static ScrollRect* Around(const GameObject& go);
+
+private:
+    float offset_ = 0;
+};
+
 enum class TextAlign { Left, Center, Right };
 
 class Text : public Component {
