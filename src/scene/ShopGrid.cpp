@@ -12,6 +12,7 @@ void ShopGrid::Arrange() {
     auto* view = scroll->gameObject().GetComponent<UIRect>();
     auto* grid = scroll->content->GetComponent<UIRect>();
     if (!view || !grid) return;
+    view_ = view->ReferenceSize();
     const int count = int(cards.size());
     const int fit = int(view->ReferenceSize().x / pitch.x);
     columns_ = std::clamp(fit, 1, std::min(kMaxColumns, std::max(count, 1)));
@@ -31,9 +32,7 @@ void ShopGrid::Arrange() {
 
 void ShopGrid::Update() {
     const auto* view = scroll ? scroll->gameObject().GetComponent<UIRect>() : nullptr;
-    if (!view) return;
-    const int fit = std::clamp(int(view->ReferenceSize().x / pitch.x), 1, kMaxColumns);
-    if (fit != columns_) Arrange();
+    if (view && view->ReferenceSize() != view_) Arrange();
 }
 
 }  // namespace vt::scene

@@ -27,6 +27,7 @@ public:
 
 private:
     int columns_ = 0;
+    Vector2 view_{0, 0};  // the window's size when last arranged
 };
 
 }  // namespace vt::scene

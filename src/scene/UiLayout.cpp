@@ -33,7 +33,7 @@ void CoinLine(const std::string& name, GameObject& parent, Vector2 pos, Ref<Text
 }
 
 // The corners and edges of the screen, for what keeps to them at any aspect.
-constexpr Vector2 kTop{0, -0.5f}, kTopLeft{-0.5f, -0.5f}, kTopRight{0.5f, -0.5f},
+constexpr Vector2 kTop{0, -0.5f}, kBottom{0, 0.5f}, kTopLeft{-0.5f, -0.5f}, kTopRight{0.5f, -0.5f},
     kBottomLeft{-0.5f, 0.5f}, kBottomRight{0.5f, 0.5f};
 
 // The twenty shop cards in a window between the shop's title and its BACK button that
@@ -44,7 +44,8 @@ void BuildShop(GameObject& shop, UIManager& ui, GameManager& game) {
     // Cards this large keep their level lines at 12 px or more on a small phone.
     const float k = 1.75f, cw = 250 * k, ch = 280 * k;
     GameObject& view = Picture("ShopView", shop, {0, 47}, {1080, 1395}, "White", {0, 0, 0, 0});
-    view.GetComponent<UIRect>()->stretch = {1, 0};
+    // All the room the screen has between the title and BACK, which keep to the edges.
+    view.GetComponent<UIRect>()->stretch = {1, 1};
     view.GetComponent<Image>()->raycastTarget = true;  // a drag between the cards scrolls too
     GameObject& grid = Element("ShopGrid", view, {0, 0}, {1080, ch});
     auto& scroll = view.AddComponent<ScrollRect>();
@@ -91,6 +92,9 @@ void BuildShop(GameObject& shop, UIManager& ui, GameManager& game) {
 GameObject& BuildUi(UIManager& ui, GameManager& game) {
     GameObject& canvas = GameObject::Create("Canvas");
     canvas.AddComponent<Canvas>();
+    // The smallest text (the credits' rows, 38) stays 12 px tall or more: a landscape phone
+    // folds the screens in two rather than draw it smaller.
+    Canvas::foldBelowScale = 12.0f / 38;
     auto& actions = canvas.AddComponent<MenuActions>();
     ui.BuyActive = art::GetSprite("BuyActive");
     ui.BuyDeactive = art::GetSprite("BuyDeactive");
@@ -140,19 +144,21 @@ GameObject& BuildUi(UIManager& ui, GameManager& game) {
     // takes the presses meant for the menu underneath.
     GameObject& shop = Element("Shop", main, {0, 75}, {1080, 1770});
     shop.GetComponent<UIRect>()->stretch = {1, 1};
+    shop.GetComponent<UIRect>()->fold = UIRect::Fold::Squeeze;
     auto& shopBack = shop.AddComponent<Image>();
     shopBack.sprite = art::GetSprite("White");
     shopBack.color = {0.08f, 0.1f, 0.14f, 1};
     shop.SetActive(false);
     *shopPanel = &shop;
-    Label("ShopTitle", shop, {0, -720}, {800, 110}, 90, "SHOP", kGold);
+    Anchor(Label("ShopTitle", shop, {0, -720}, {800, 110}, 90, "SHOP", kGold), kTop);
     BuildShop(shop, ui, game);
-    MakeButton(
-        "ShopCloseButton", shop, {0, 815}, {400, 110}, "ButtonGreen",
-        [s = Ref<GameObject>(&shop)] {
-            if (s) s->SetActive(false);
-        },
-        "BACK", 64);
+    Anchor(MakeButton(
+               "ShopCloseButton", shop, {0, 815}, {400, 110}, "ButtonGreen",
+               [s = Ref<GameObject>(&shop)] {
+                   if (s) s->SetActive(false);
+               },
+               "BACK", 64),
+           kBottom);
 
     // In-game HUD.
     GameObject& hud = Panel("InGameMenu", canvas, false, {0, 0, 0, 0});
@@ -184,7 +190,7 @@ GameObject& BuildUi(UIManager& ui, GameManager& game) {
         GameObject& g = Picture(name, canvas, {0, 380}, {420, 420}, sprite);
         ControlHints::Hint& h = hints.hints[size_t(hintIndex++)];
         h.hand = &g;
-        h.caption = &Label(std::string(name) + "Caption", g, {0, 260}, {900, 80}, 56, caption);
+        h.caption = &Label(std::string(name) + "Caption", g, {0, 260}, {900, 70}, 56, caption);
         GameObject& cap =
             Picture(std::string(name) + "KeyCap", g, {0, 40}, {360, 150}, "ButtonGrey");
         h.keyCap = &cap;
@@ -239,7 +245,9 @@ GameObject& BuildUi(UIManager& ui, GameManager& game) {
     notes.Player = ui.Player;
     notes.RetryReason = &Label("RetryReason", retry, {0, 170}, {1000, 70}, 46, "", kGold);
     notes.RetryReasonMore = &Label("RetryReasonMore", retry, {0, 240}, {1000, 70}, 46, "");
-    GameObject& best = Element("NewBest", retry, {0, -10}, {420, 130});
+    // Below the middle, with the notes: a short landscape screen shows them side by side with
+    // the distances.
+    GameObject& best = Element("NewBest", retry, {0, 75}, {420, 130});
     Picture("NewBestStar", best, {-150, 0}, {110, 110}, "Star");
     Label("NewBestText", best, {50, 0}, {290, 100}, 66, "NEW BEST!", kGold);
     UiAnimator(best, art::StampPose());

@@ -228,8 +228,9 @@ struct ScreenShape {
     int width, height;
     bool readable;  // every text at least 12 px
 };
-constexpr ScreenShape kShapes[] = {
-    {375, 668, true}, {1080, 1920, true}, {1280, 720, true}, {1920, 1080, true}, {360, 780, false}};
+constexpr ScreenShape kShapes[] = {{375, 668, true},   {1080, 1920, true}, {1280, 720, true},
+                                   {1920, 1080, true}, {360, 780, false},  {844, 390, true},
+                                   {915, 412, true},   {640, 360, true}};
 
 struct ScreenSize {
     explicit ScreenSize(ScreenShape s) : w(Screen::width), h(Screen::height) {
@@ -305,6 +306,44 @@ TEST_F(GameUi, TextsStayReadableAndNeverHugeOnEveryScreenShape) {
                 });
                 root->SetActive(was);
             }
+        }
+    }
+}
+
+// Every screen's texts and buttons lie on the screen whatever its shape, a landscape phone's
+// folded halves included (the shop's cards scroll, and are left to their window).
+TEST_F(GameUi, EveryScreenKeepsItsTextsAndButtonsOnTheScreen) {
+    const char* hints[] = {"PressAndHoldTutorial", "ReleaseTutorial", "SwipTutorial",
+                           "HoldTutorial"};
+    for (const char* h : hints) Object(h).SetActive(true);
+    Object("NewBest").SetActive(true);
+    Object("Shop").SetActive(true);
+    const char* screens[] = {"MainMenu", "InGameMenu", "PauseMenu", "RetryMenu",
+                             "Settings", "Help",       "Credits",   "QuitConfirm"};
+    for (const ScreenShape& shape : kShapes) {
+        ScreenSize size(shape);
+        std::vector<GameObject*> roots;
+        for (const char* s : screens) roots.push_back(&Object(s));
+        for (const char* h : hints) roots.push_back(&Object(h));
+        for (GameObject* root : roots) {
+            const bool was = root->activeSelf();
+            root->SetActive(true);
+            std::function<void(GameObject&)> visit = [&](GameObject& go) {
+                if (!go.activeSelf() || go.name == "ShopGrid") return;
+                auto* text = go.GetComponent<Text>();
+                if ((text && !text->text.empty()) || go.GetComponent<Button>()) {
+                    SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) +
+                                 " " + go.name);
+                    const ScreenBox b = OnScreen(go);
+                    EXPECT_GE(b.lo.x, -1);
+                    EXPECT_GE(b.lo.y, -1);
+                    EXPECT_LE(b.hi.x, float(shape.width) + 1);
+                    EXPECT_LE(b.hi.y, float(shape.height) + 1);
+                }
+                for (Transform* c : go.transform().children()) visit(c->gameObject());
+            };
+            visit(*root);
+            root->SetActive(was);
         }
     }
 }

@@ -59,10 +59,60 @@ float gDragOffset = 0;
 bool gDragging = false;
 constexpr float kDragSlop = 10;  // screen pixels
 
+constexpr Vector2 kFoldedFrame{2000, 980};
+
 Vector2 CanvasOffset() {
-    float s = Canvas::Scale();
-    return {(Screen::width - Canvas::kReferenceWidth * s) * 0.5f,
-            (Screen::height - Canvas::kReferenceHeight * s) * 0.5f};
+    return (Vector2(float(Screen::width), float(Screen::height)) -
+            Canvas::FrameSize() * Canvas::Scale()) *
+           0.5f;
+}
+
+bool FullScreen(const UIRect& r) { return r.stretch.x >= 1 && r.stretch.y >= 1; }
+
+// The nearest element above `r` under its canvas, or null.
+const UIRect* ParentRect(const UIRect& r) {
+    for (const Transform* up = r.transform().parent();
+         up && !up->gameObject().GetComponent<Canvas>(); up = up->parent())
+        if (const auto* parent = up->gameObject().GetComponent<UIRect>()) return parent;
+    return nullptr;
+}
+
+constexpr Vector2 kReference{Canvas::kReferenceWidth, Canvas::kReferenceHeight};
+
+// The size of `r` (the canvas for null) before the screen's extra room, as laid out and
+// folded: a full-screen element keeps its margins inside its parent.
+Vector2 LaidOutSize(const UIRect* r) { return r ? r->size : kReference; }
+Vector2 FoldedSize(const UIRect* r) {
+    if (!r) return kFoldedFrame;
+    if (!FullScreen(*r)) return r->size;
+    const UIRect* parent = ParentRect(*r);
+    return FoldedSize(parent) - (LaidOutSize(parent) - r->size);
+}
+
+// An element's place relative to its parent's centre on a folded screen.
+Vector2 FoldedPosition(const UIRect& r, const UIRect* parent) {
+    Vector2 p = r.position;
+    const UIRect::Fold how = parent ? parent->fold : UIRect::Fold::Squeeze;  // the canvas's
+    if (FullScreen(r) || how == UIRect::Fold::None) return p;
+    const Vector2 laid = LaidOutSize(parent) * 0.5f, folded = FoldedSize(parent) * 0.5f;
+    // An element kept to an edge keeps its distance from it.
+    const Vector2 edge = folded - laid;
+    if (how == UIRect::Fold::Squeeze) {
+        p.x += r.anchor.x * 2 * edge.x;
+        p.y = r.anchor.y != 0 ? p.y + (r.anchor.y > 0 ? edge.y : -edge.y) : p.y * folded.y / laid.y;
+        return p;
+    }
+    // Columns: the others go to the middle of their half's column.
+    const bool top = r.anchor.y < 0 || (r.anchor.y == 0 && p.y < 0);
+    if (r.anchor.x != 0)
+        p.x += r.anchor.x > 0 ? edge.x : -edge.x;
+    else if (r.anchor.y == 0)
+        p.x += top ? -folded.x * 0.5f : folded.x * 0.5f;
+    if (r.anchor.y != 0)
+        p.y += r.anchor.y > 0 ? edge.y : -edge.y;
+    else
+        p.y += top ? laid.y * 0.5f : -laid.y * 0.5f;
+    return p;
 }
 
 // A scroll view hides its content outside its own rectangle.
@@ -111,17 +161,22 @@ Button* ButtonOf(GameObject* go) {
 
 }  // namespace
 
+bool Canvas::Folded() {
+    return Screen::width > Screen::height && Screen::height / kReferenceHeight < foldBelowScale;
+}
+Vector2 Canvas::FrameSize() {
+    return Folded() ? kFoldedFrame : Vector2(kReferenceWidth, kReferenceHeight);
+}
 float Canvas::Scale() {
-    return std::min(Screen::width / kReferenceWidth, Screen::height / kReferenceHeight);
+    const Vector2 frame = FrameSize();
+    return std::min(Screen::width / frame.x, Screen::height / frame.y);
 }
 Vector2 Canvas::ReferenceToScreen(Vector2 r) { return CanvasOffset() + r * Scale(); }
 Vector2 Canvas::ScreenToReference(Vector2 s) { return (s - CanvasOffset()) / Scale(); }
 Vector2 Canvas::VisibleSize() {
     return Vector2(float(Screen::width), float(Screen::height)) / Scale();
 }
-Vector2 Canvas::ExtraRoom() {
-    return glm::max(VisibleSize() - Vector2(kReferenceWidth, kReferenceHeight), Vector2(0));
-}
+Vector2 Canvas::ExtraRoom() { return glm::max(VisibleSize() - FrameSize(), Vector2(0)); }
 
 float ScrollRect::range() const {
     const auto* view = gameObject().GetComponent<UIRect>();
@@ -161,16 +216,19 @@ ScrollRect* ScrollRect::Around(const GameObject& go) {
 
 Vector2 UIRect::ReferenceCentre() const {
     const Vector2 room = Canvas::ExtraRoom();
-    Vector2 c = position + anchor * room;
-    for (Transform* p = transform().parent(); p; p = p->parent()) {
-        GameObject& g = p->gameObject();
-        if (g.GetComponent<Canvas>()) break;
-        if (auto* r = g.GetComponent<UIRect>()) c += r->position + r->anchor * room;
+    const bool folded = Canvas::Folded();
+    Vector2 c{0, 0};
+    for (const UIRect* r = this; r;) {
+        const UIRect* parent = ParentRect(*r);
+        c += (folded ? FoldedPosition(*r, parent) : r->position) + r->anchor * room;
+        r = parent;
     }
-    return c + Vector2(Canvas::kReferenceWidth, Canvas::kReferenceHeight) * 0.5f;
+    return c + Canvas::FrameSize() * 0.5f;
 }
 
-Vector2 UIRect::ReferenceSize() const { return size + stretch * Canvas::ExtraRoom(); }
+Vector2 UIRect::ReferenceSize() const {
+    return (Canvas::Folded() ? FoldedSize(this) : size) + stretch * Canvas::ExtraRoom();
+}
 
 bool UIRect::ContainsReference(Vector2 p) const {
     Vector2 c = ReferenceCentre();
