@@ -66,6 +66,10 @@ function(vantoola_test name)
     add_dependencies(wasm_tests ${name})
     return()
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null" LABELS "${ARG_LABELS}")
+  set(properties ENVIRONMENT "ALSOFT_DRIVERS=null" LABELS "${ARG_LABELS}")
+  if("gpu" IN_LIST ARG_LABELS)
+    # Windows on one shared X display take each other's focus, and a focus loss pauses a run.
+    list(APPEND properties RESOURCE_LOCK x-display)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

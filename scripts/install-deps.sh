@@ -32,7 +32,8 @@ for option in "$@"; do
         "${package_tools[@]}"
       ) ;;
     --web)
-      packages+=(emscripten chromium python3-websocket fonttools dpkg-dev gzip) ;;
+      packages+=(emscripten chromium python3-websocket fonttools dpkg-dev gzip brotli
+                firefox-esr webkit2gtk-driver xvfb xauth) ;;
     *)
       echo "install-deps.sh: unknown option $option (--package, --test, --web)" >&2
       exit 2 ;;

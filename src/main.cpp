@@ -5,8 +5,8 @@
 
 #include "bot/AutoPlayer.h"
 #include "platform/app/App.h"
+#include "platform/app/Commands.h"
 #include "platform/core/Log.h"
-#include "platform/device/Commands.h"
 #include "platform/device/DataFolder.h"
 #include "platform/input/ControlList.h"
 #include "scene/GameScene.h"
@@ -19,6 +19,7 @@ namespace {
 
 const char* kUsage =
     "usage: vantoola [--data-dir DIR] [--seed N] [--fullscreen] [--size WxH] [--record FILE]\n"
+    "                [--frame-times FILE]\n"
     "       vantoola --headless [--frames N | --seconds S] [--input FILE] [--dump-state OUT]\n"
     "                [--screenshot PNG] [--autoplay [--runs N]] [--data-dir DIR] [--seed N]\n"
     "                [--verbose[=N]] [--log-coin-writes] [--camera-trace FILE]\n"
@@ -66,7 +67,10 @@ int main(int argc, char** argv) {
         return RunCommand(args[0], {args.begin() + 1, args.end()});
 
     std::string error;
-    auto options = vt::ParseAppOptions(args, error);
+    // The autopilot's own options; kept for the whole run (the page's loop outlives main).
+    static vt::bot::AutopilotOptions pilot;
+    auto options = vt::ParseAppOptions(
+        args, error, [](const auto& a, size_t i, std::string& e) { return pilot.Claim(a, i, e); });
     if (!options) {
         std::cerr << "vantoola: " << vt::EscapeControl(error) << "\n" << Usage();
         return 2;
@@ -79,7 +83,9 @@ int main(int argc, char** argv) {
     hooks.dumpExtras = [](vt::World& world, vt::DumpValue& dump) {
         vt::scene::AddGameState(world, dump);
     };
-    hooks.makeAutopilot = [](const vt::AppOptions& o) { return vt::bot::AutoPlayer::Make(o); };
+    hooks.makeAutopilot = [](const vt::AppOptions& o) {
+        return vt::bot::AutoPlayer::Make(o, pilot);
+    };
     // Where no worker threads paint the pictures the first screens do not show, a few
     // milliseconds a frame do (a frame at 60 Hz has 16.7).
     hooks.afterDrawnFrame = [] { vt::art::PaintBetweenFrames(3.0); };

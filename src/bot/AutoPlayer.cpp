@@ -35,14 +35,15 @@ DumpValue MemoryDump(const MemorySample& m) {
 
 }  // namespace
 
-AutoPlayer::AutoPlayer(const AppOptions& options)
-    : runsWanted_(options.autoplayRuns), trace_(options.verbose) {
+AutoPlayer::AutoPlayer(const AppOptions& options, const AutopilotOptions& pilot)
+    : runsWanted_(pilot.runs), trace_(options.verbose) {
     runs_.reserve(size_t(std::max(runsWanted_, 256)));  // no growth between memory samples
 }
 
-std::unique_ptr<FrameDriver> AutoPlayer::Make(const AppOptions& options) {
-    if (options.logCoinWrites) CoinWriteLog::Install(options.dataDir);
-    return std::make_unique<AutoPlayer>(options);
+std::unique_ptr<FrameDriver> AutoPlayer::Make(const AppOptions& options,
+                                              const AutopilotOptions& pilot) {
+    if (pilot.logCoinWrites) CoinWriteLog::Install(options.dataDir);
+    return std::make_unique<AutoPlayer>(options, pilot);
 }
 
 bool AutoPlayer::finished() const { return runsWanted_ > 0 && int(runs_.size()) >= runsWanted_; }

@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "bot/AutopilotOptions.h"
 #include "bot/FrameClock.h"
 #include "bot/MemoryProbe.h"
 #include "bot/PlayTrace.h"
 #include "bot/TrackView.h"
 #include "platform/app/App.h"
-#include "platform/device/BigInteger.h"
+#include "platform/math/BigInteger.h"
 
 namespace vt::bot {
 
@@ -32,8 +33,9 @@ struct RunRecord {
 
 class AutoPlayer : public FrameDriver {
 public:
-    explicit AutoPlayer(const AppOptions& options);
-    static std::unique_ptr<FrameDriver> Make(const AppOptions& options);
+    explicit AutoPlayer(const AppOptions& options, const AutopilotOptions& pilot = {});
+    static std::unique_ptr<FrameDriver> Make(const AppOptions& options,
+                                             const AutopilotOptions& pilot);
 
     void BeforeFrame(World& world, int frame) override;
     bool finished() const override;

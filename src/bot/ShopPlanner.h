@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "kinds/AnimalKind.h"
-#include "platform/device/BigInteger.h"
+#include "platform/math/BigInteger.h"
 
 namespace vt::bot {
 

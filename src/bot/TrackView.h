@@ -10,7 +10,7 @@
 #include "kinds/AnimalKind.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
-#include "platform/device/BigInteger.h"
+#include "platform/math/BigInteger.h"
 #include "platform/math/Math.h"
 
 namespace vt {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "kinds/AnimalKind.h"
-#include "platform/device/BigInteger.h"
+#include "platform/math/BigInteger.h"
 
 namespace vt {
 

@@ -3,13 +3,6 @@
 #include "platform/core/Statics.h"
 
 namespace vt {
-namespace {
-[[maybe_unused]] const bool registered =
-    Statics::Register("BigIntegerFormatter", "suffixes", BigIntegerFormatter::suffixes) &&
-    Statics::Register("BigIntegerFormatter", "suffixesCounterForGeneration",
-                      BigIntegerFormatter::suffixesCounterForGeneration);
-}  // namespace
-
 // Both short forms need only the first four digits and the digit count, so a huge amount is
 // never written out in full. Only a plain deduction can make the balance negative; its sign
 // is kept apart so that the digits are grouped as for the amount itself (-1234 is -1.2k).

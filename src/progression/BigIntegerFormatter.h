@@ -10,7 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/device/BigInteger.h"
+#include "platform/core/Statics.h"
+#include "platform/math/BigInteger.h"
 
 namespace vt {
 
@@ -39,6 +40,11 @@ private:
     static std::string GetSuffixForNumber(size_t suffixIndex);
     static std::vector<std::string> CreateSuffixesList();
     static void FillSuffixesList(std::vector<std::string>& suffixesList, int suffixIndex);
+    // Registered where declared: a relaunch puts each back, the dump prints each.
+    [[maybe_unused]] static inline const bool registered_ =
+        Statics::Register("BigIntegerFormatter", "suffixes", suffixes) &&
+        Statics::Register("BigIntegerFormatter", "suffixesCounterForGeneration",
+                          suffixesCounterForGeneration);
 };
 
 }  // namespace vt

@@ -9,7 +9,7 @@
 
 #include "kinds/AnimalKind.h"
 #include "platform/core/Component.h"
-#include "platform/device/BigInteger.h"
+#include "platform/math/BigInteger.h"
 
 namespace vt {
 

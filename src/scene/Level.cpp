@@ -217,8 +217,19 @@ std::optional<Json> ParseLevel(std::string_view text, const std::string& source)
     return level;
 }
 
-// Null after one warning when the file cannot be read or parsed.
-std::optional<Json> LoadLevelFile() {
+}  // namespace
+
+struct LevelFile::Data {
+    Json json;
+};
+
+namespace {
+LevelFile Held(Json level) {
+    return LevelFile(std::make_shared<const LevelFile::Data>(LevelFile::Data{std::move(level)}));
+}
+}  // namespace
+
+std::optional<LevelFile> LoadLevelFile() {
     std::vector<fs::path> candidates;
     if (const char* env = std::getenv("VANTOOLA_ASSETS"))
         candidates.push_back(fs::path(env) / "level.json");
@@ -233,13 +244,16 @@ std::optional<Json> LoadLevelFile() {
         if (!in) continue;
         std::stringstream ss;
         ss << in.rdbuf();
-        return ParseLevel(ss.str(), path.string());
+        std::optional<Json> level = ParseLevel(ss.str(), path.string());
+        if (!level) return std::nullopt;
+        return Held(std::move(*level));
     }
     Log::Warning("level file level.json not found; using a plain track");
     return std::nullopt;
 }
 
-LevelBlocks BuildFrom(const Json* level) {
+LevelBlocks BuildLevel(const LevelFile* file) {
+    const Json* level = file ? &file->data().json : nullptr;
     Json fallback;
     if (!level || !Valid(*level)) {
         fallback = StraightTrack();
@@ -254,16 +268,16 @@ LevelBlocks BuildFrom(const Json* level) {
     return out;
 }
 
-}  // namespace
-
 LevelBlocks BuildLevel() {
-    static const std::optional<Json> file = LoadLevelFile();
-    return BuildFrom(file ? &*file : nullptr);
+    static const std::optional<LevelFile> file = LoadLevelFile();
+    return BuildLevel(file ? &*file : nullptr);
 }
 
 LevelBlocks BuildLevelFromText(std::string_view text, const std::string& source) {
-    const std::optional<Json> level = ParseLevel(text, source);
-    return BuildFrom(level ? &*level : nullptr);
+    std::optional<Json> level = ParseLevel(text, source);
+    if (!level) return BuildLevel(nullptr);
+    const LevelFile file = Held(std::move(*level));
+    return BuildLevel(&file);
 }
 
 }  // namespace vt::scene

@@ -13,7 +13,8 @@ namespace {
 constexpr float kGroundTile = 40, kTrackLength = 40, kSlopeLength = 20, kWaterTile = 10,
                 kLogLength = 4, kWallLength = 6, kCoinBox = 1.2f;
 
-void Visual(GameObject& parent, const char* mesh, Vector3 pos, Vector3 scale, float yaw = 0) {
+GameObject& Visual(GameObject& parent, const char* mesh, Vector3 pos, Vector3 scale,
+                   float yaw = 0) {
     GameObject& g = GameObject::Create(mesh);
     g.transform().SetParent(&parent.transform(), false);
     g.transform().SetLocalPosition(pos);
@@ -22,6 +23,7 @@ void Visual(GameObject& parent, const char* mesh, Vector3 pos, Vector3 scale, fl
     auto& r = g.AddComponent<MeshRenderer>();
     r.mesh = art::MeshFor(mesh);
     r.material = art::MaterialFor(mesh);
+    return g;
 }
 
 // Tiles of `tile` length along z covering `length`, centred on the parent. A length no level
@@ -40,7 +42,8 @@ void AlongZ(float length, float tile, Fn fn) {
 
 void BuildGroundVisual(GameObject& parent, float width, float length) {
     AlongZ(length, kGroundTile, [&](float z, float s) {
-        Visual(parent, "ground", {0, 0, z}, {width / kGroundTile, 1, s});
+        GameObject& g = Visual(parent, "ground", {0, 0, z}, {width / kGroundTile, 1, s});
+        g.GetComponent<MeshRenderer>()->mesh = art::GroundUnderTrack(width / kGroundTile);
     });
     AlongZ(length, kTrackLength, [&](float z, float s) {
         Visual(parent, "track", {0, 0, z}, {1, 1, s});

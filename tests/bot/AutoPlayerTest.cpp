@@ -27,8 +27,9 @@ struct Autopilot : test::GameSceneFixture {
         if (!bot) {
             AppOptions o;
             o.autoplay = true;
-            o.autoplayRuns = runs;
-            bot = std::make_unique<AutoPlayer>(o);
+            AutopilotOptions pilot;
+            pilot.runs = runs;
+            bot = std::make_unique<AutoPlayer>(o, pilot);
         }
         for (int n = 0; n < maxFrames && !bot->finished() && !done(); ++n, ++frame) {
             bot->BeforeFrame(*world, frame);

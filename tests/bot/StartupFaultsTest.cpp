@@ -352,9 +352,10 @@ TEST(NoSoundDevice, TheWindowedGamePlaysSilentAfterOneLine) {
     GameFolder g;
     FirstLaunch(g);
     g.SetPref("coin", std::string("55"));
-    std::vector<std::string> argv = {"/usr/bin/env", "ALSOFT_DRIVERS=no-such-driver"};
-    // Without an X server the window is an offscreen surface.
-    if (!std::getenv("DISPLAY")) argv.push_back("SDL_VIDEODRIVER=offscreen");
+    // An offscreen surface: a window on the shared X display could take the focus from the
+    // window tests', and a focus loss pauses their runs.
+    std::vector<std::string> argv = {"/usr/bin/env", "ALSOFT_DRIVERS=no-such-driver",
+                                     "SDL_VIDEODRIVER=offscreen"};
     for (std::string a : {std::string(VANTOOLA_BINARY), std::string("--frames"), std::string("30"),
                           std::string("--data-dir"), g.dataDir()})
         argv.push_back(a);
@@ -363,6 +364,26 @@ TEST(NoSoundDevice, TheWindowedGamePlaysSilentAfterOneLine) {
     auto lines = GameLines(r);
     ASSERT_EQ(lines.size(), 1u) << r.Describe();
     EXPECT_NE(lines[0].find("ound"), std::string::npos) << lines[0];
+    EXPECT_EQ(Text(g.Prefs()["coin"]), "55");
+}
+
+TEST(NoDisplay, AWindowedLaunchSaysSoInOneLineAndHoldsNothing) {
+    GameFolder g;
+    FirstLaunch(g);
+    g.SetPref("coin", std::string("55"));
+    // --frames ends it should it open an invisible game instead.
+    ProcessResult r = e2e::RunProcess(
+        {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
+         VANTOOLA_BINARY, "--frames", "30", "--data-dir", g.dataDir()},
+        g.Scratch(""));
+    EXPECT_EQ(r.exitCode, 1) << r.Describe();
+    auto lines = GameLines(r);
+    ASSERT_EQ(lines.size(), 1u) << r.Describe();
+    EXPECT_NE(lines[0].find("no display"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("--headless"), std::string::npos) << lines[0];
+    // Nothing of the player's was touched, and nothing keeps the next launch out.
+    ProcessResult next = Start(g);
+    EXPECT_EQ(next.exitCode, 0) << next.Describe();
     EXPECT_EQ(Text(g.Prefs()["coin"]), "55");
 }
 

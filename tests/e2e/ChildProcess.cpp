@@ -1,6 +1,7 @@
 #include "ChildProcess.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,21 +43,19 @@ std::string ProcessResult::Describe() const {
            out.substr(0, 2000);
 }
 
-ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& scratchDir) {
-    const std::string outPath = scratchDir + "/child.out", errPath = scratchDir + "/child.err";
+RunningProcess::RunningProcess(const std::vector<std::string>& argv, const std::string& scratchDir)
+    : outPath_(scratchDir + "/child.out"), errPath_(scratchDir + "/child.err") {
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-
-    ProcessResult r;
-    pid_t pid = fork();
-    if (pid < 0) {
-        r.err = std::string("fork failed: ") + std::strerror(errno) + "\n";
-        return r;
+    pid_ = fork();
+    if (pid_ < 0) {
+        spawnError_ = std::string("fork failed: ") + std::strerror(errno) + "\n";
+        return;
     }
-    if (pid == 0) {
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (pid_ == 0) {
+        int out = open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0 || err < 0) _exit(126);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
@@ -65,18 +64,52 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
         execv(args[0], args.data());
         _exit(127);
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+}
+
+RunningProcess::~RunningProcess() {
+    if (pid_ > 0) Stop(SIGKILL);
+}
+
+bool RunningProcess::WaitForErr(const std::string& text, double seconds) {
+    for (double waited = 0; pid_ > 0 && waited < seconds; waited += 0.05) {
+        if (ReadAll(errPath_).find(text) != std::string::npos) return true;
+        siginfo_t info{};
+        // Ended: left for Wait to reap.
+        if (waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid)
+            break;
+        usleep(50000);
     }
+    return ReadAll(errPath_).find(text) != std::string::npos;
+}
+
+ProcessResult RunningProcess::Stop(int signal) {
+    if (pid_ > 0) kill(pid_, signal);
+    return Wait();
+}
+
+ProcessResult RunningProcess::Wait() {
+    ProcessResult r;
+    if (pid_ < 0) {
+        r.err = spawnError_;
+        return r;
+    }
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
     if (WIFSIGNALED(status)) {
         r.crashed = true;
         r.signal = WTERMSIG(status);
     } else {
         r.exitCode = WEXITSTATUS(status);
     }
-    r.out = ReadAll(outPath);
-    r.err = ReadAll(errPath);
+    r.out = ReadAll(outPath_);
+    r.err = ReadAll(errPath_);
     return r;
+}
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& scratchDir) {
+    return RunningProcess(argv, scratchDir).Wait();
 }
 
 }  // namespace vt::e2e

@@ -23,4 +23,25 @@ struct ProcessResult {
 // argv[0] is the program's path; stdout and stderr go through files in scratchDir.
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& scratchDir);
 
+// A program left running until the test ends it: a window the test looks at stays open for as
+// long as the test needs, however fast the machine runs the game.
+class RunningProcess {
+public:
+    RunningProcess(const std::vector<std::string>& argv, const std::string& scratchDir);
+    ~RunningProcess();  // a program still running is killed
+    RunningProcess(const RunningProcess&) = delete;
+    RunningProcess& operator=(const RunningProcess&) = delete;
+
+    // Waits until the program has written `text` to stderr (true), has ended, or `seconds`
+    // have passed.
+    bool WaitForErr(const std::string& text, double seconds);
+    // Sends the signal (if it still runs) and waits for the end.
+    ProcessResult Stop(int signal);
+    ProcessResult Wait();
+
+private:
+    int pid_ = -1;
+    std::string outPath_, errPath_, spawnError_;
+};
+
 }  // namespace vt::e2e

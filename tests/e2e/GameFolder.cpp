@@ -41,10 +41,14 @@ GameFolder::~GameFolder() {
 }
 
 ProcessResult GameFolder::Vantoola(std::vector<std::string> args) const {
+    return Launch(std::move(args))->Wait();
+}
+
+std::unique_ptr<RunningProcess> GameFolder::Launch(std::vector<std::string> args) const {
     args.insert(args.begin(), VANTOOLA_BINARY);
     args.push_back("--data-dir");
     args.push_back(dataDir_);
-    return RunProcess(args, scratchDir_);
+    return std::make_unique<RunningProcess>(args, scratchDir_);
 }
 
 PlayResult GameFolder::Run(const Script& script, std::vector<std::string> args) const {

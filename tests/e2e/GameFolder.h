@@ -3,6 +3,7 @@
 // is a new process; the folder is what carries the store, the outbox and the reminders from
 // one run to the next. The folder is removed afterwards unless the test failed, so a failure
 // can be replayed by hand with the files it names.
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ public:
 
     // `vantoola ARGS... --data-dir DIR`.
     ProcessResult Vantoola(std::vector<std::string> args) const;
+    // The same, left running until the test stops it.
+    std::unique_ptr<RunningProcess> Launch(std::vector<std::string> args) const;
     // A headless replay of the script, dumped at its end. Extra arguments go after the usual ones.
     PlayResult Play(const Script& script, const std::vector<std::string>& extra = {}) const;
     // A window run replaying the script (needs a display).

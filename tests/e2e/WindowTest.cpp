@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "DumpQueries.h"
 #include "GameFolder.h"
@@ -91,6 +94,30 @@ TEST(Window, ReplayedStartClickBeginsARunThatMovesOnScreen) {
     }
     EXPECT_GT(ChangedShare(menu.image, early.image), 0.05);
     EXPECT_GT(ChangedShare(early.image, later.image), 0.05);
+}
+
+TEST(Window, WithoutVsyncTheMainMenuDrawsNoFasterThanTheDisplayShows) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (scripts/test runs this under Xvfb)";
+    GameFolder folder;
+    const std::string dump = folder.Scratch("menu.json");
+    // The game runs until the test ends it, however many frames it drew by then.
+    auto game = folder.Launch({"--verbose", "--dump-state", dump});
+    ASSERT_TRUE(game->WaitForErr("first frame shown", 60)) << game->Stop(SIGKILL).Describe();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ProcessResult r = game->Stop(SIGTERM);
+    ASSERT_EQ(r.exitCode, 0) << r.Describe();
+    if (r.err.find("frames wait for the display's vsync") != std::string::npos)
+        GTEST_SKIP() << "this display has vsync";
+    // The rate the game keeps to; 60 Hz where the display gives none (Xvfb).
+    const auto said = r.err.find("no vsync: frames kept to ");
+    const double hz = said == std::string::npos ? 60 : std::stod(r.err.substr(said + 25));
+    const nlohmann::json d = nlohmann::json::parse(ReadFile(dump), nullptr, false);
+    ASSERT_TRUE(d.is_object()) << dump;
+    // The game's clock adds up the real time of its frames (a frame's share is capped at a
+    // third of a second, which only a start-up frame reaches): at least a period each.
+    const int frames = d["frame"].get<int>();
+    const double time = d["time"].get<double>();
+    EXPECT_GE(time, 0.9 * (frames - 10) / hz) << frames << " frames in " << time << " s";
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "bot/GameSceneFixture.h"
 #include "kinds/AnimalKind.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/device/BigInteger.h"
+#include "platform/math/BigInteger.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/AnimationSystem.h"

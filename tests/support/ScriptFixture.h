@@ -8,6 +8,7 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/Statics.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -88,11 +89,8 @@ struct ScriptFixture {
 
 private:
     static void ResetProcess() {
-        Statics::ResetAll();
-        Time::Reset();
+        ResetProcessState();
         Log::Clear();
-        Input::Reset();
-        EventSystem::Reset();
     }
 };
 

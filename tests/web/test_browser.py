@@ -1,8 +1,12 @@
-"""The web build in headless Chromium with touch: the menu, a ride paid by a release, a
-purchase, and the store across a reload and a browser restart.
+"""The web build in real browsers with touch: the menu, a ride paid by a release, a purchase,
+the store across a reload, a tab close, a browser restart and a kill, sound while hidden, a
+second tab, offline play and updates, and the compressed files the server sends. Headless
+Chromium runs every test; Firefox ESR and WebKitGTK run the main path (under Xvfb).
   /usr/bin/python3 tests/web/test_browser.py SITE_DIR NATIVE_BINARY"""
 import functools
-import http.server
+import gzip
+import http.client
+import importlib.machinery
 import json
 import os
 import shutil
@@ -15,40 +19,59 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 from cdp import Browser  # noqa: E402
+import engines  # noqa: E402
 
 SITE = None
 NATIVE = None
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-
+web_serve = importlib.machinery.SourceFileLoader(
+    "web_serve", os.path.join(REPO, "scripts", "web-serve")).load_module()
 
 SCENARIOS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "scenarios")
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    """The site, and the input scripts under /scenarios/."""
+class TestHandler(web_serve.Handler):
+    """The site as scripts/web-serve sends it, and the input scripts under /scenarios/."""
 
-    def translate_path(self, path):
+    def resolve(self, path):
         if path.startswith("/scenarios/"):
-            return os.path.join(SCENARIOS, os.path.basename(path.split("?")[0]))
-        return super().translate_path(path)
-
-    def log_message(self, *args):
-        pass
+            full = os.path.join(SCENARIOS, os.path.basename(path))
+            return full if os.path.isfile(full) else None
+        return super().resolve(path)
 
 
-def serve(directory):
-    handler = functools.partial(QuietHandler, directory=directory)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+class PlainHandler(TestHandler):
+    """A plain file server: no compression, no Cache-Control, only Last-Modified, so that a
+    browser keeps what it fetched as long as the file's age suggests."""
+
+    cache_control = None
+    compressed = False
+
+
+def serve(directory, handler=TestHandler):
+    server = web_serve.make_server(directory, handler=handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
+
+
+def store_with(**values):
+    """A preference store file written by the desktop build (the same format)."""
+    with tempfile.TemporaryDirectory() as folder:
+        for key, value in values.items():
+            kind = "--int" if isinstance(value, int) else "--string"
+            subprocess.run([NATIVE, "prefs", "set", key, kind, str(value), "--data-dir", folder],
+                           check=True, stdout=subprocess.DEVNULL)
+        with open(os.path.join(folder, "prefs.db"), "rb") as f:
+            return f.read()
 
 
 class Page:
     """One tab of the game: touches at UI objects, the state dump through the test hook."""
 
-    def __init__(self, browser, url):
+    def __init__(self, browser, url, navigate=True):
         self.b = browser
-        self.b.navigate(url)
+        if navigate:
+            self.b.navigate(url)
         self.b.wait_for("window.vantoolaFirstFrameAt !== undefined", timeout=90,
                         what="the first frame")
 
@@ -87,11 +110,36 @@ class Page:
         self.b.wait_for(f"JSON.parse(Module.ccall('vt_web_dump','string')).time >= {start + s}",
                         timeout=120, what=f"{s} s of game time")
 
+    def ride_and_release(self):
+        """START, hold, release: the coins before the release and the ridden kind's value."""
+        self.tap("StartButton")
+        self.seconds(1.0)
+        x, y = self.b.eval("[innerWidth / 2, innerHeight * 0.6]")
+        self.b.touch("touchStart", x, y)
+        self.seconds(1.5)
+        before = self.dump()
+        kind = before["ridden"]["kind"]
+        value = int(before["statics"][f"Model{kind}"][kind[0].lower() + kind[1:] + "Value"])
+        self.b.touch("touchEnd", x, y)
+        self.frames(5)
+        return coins(before), value
+
+    def saved(self):
+        """Waits until every copy of the store the game asked for is in IndexedDB."""
+        self.b.wait_for("!Module.vantoolaSaving()", timeout=30, what="the store's save")
+
+    def put_store(self, data):
+        """Replaces the page's store with a file's bytes and saves it."""
+        self.b.eval(f"""(() => {{ for (const f of ['prefs.db-wal', 'prefs.db-shm'])
+                       try {{ FS.unlink('/data/' + f); }} catch (e) {{}}
+                   FS.writeFile('/data/prefs.db', new Uint8Array({list(data)}));
+                   return new Promise((ok) => FS.syncfs(false, () => ok(true))); }})()""")
+
     def quit(self):
+        """QUIT, as closing the window would be: the page says when IndexedDB has the store."""
         self.b.eval("Module.ccall('vt_web_quit', null)")
-        self.b.wait_for("window.vantoolaExitCode !== undefined", what="the quit step")
-        # The quit step's checkpoint asks for a save; wait until IndexedDB has it.
-        self.b.eval("new Promise((ok) => FS.syncfs(false, () => ok(true)))")
+        self.b.wait_for("window.vantoolaSaved !== undefined", what="the last save")
+        return self.b.eval("[window.vantoolaSaved, document.getElementById('status').textContent]")
 
 
 def coins(d):
@@ -109,6 +157,7 @@ class BrowserTest(unittest.TestCase):
         for b in self.browsers:
             b.close()
         self.server.shutdown()
+        self.server.server_close()
         shutil.rmtree(self.profile, ignore_errors=True)
 
     def browser(self, **kw):
@@ -128,34 +177,18 @@ class BrowserTest(unittest.TestCase):
         self.assertEqual(coins(d), 0)
 
         # START, then hold: the rider rides; a release pays the ridden kind's value.
-        page.tap("StartButton")
-        page.seconds(1.0)
-        x, y = b.eval("[innerWidth / 2, innerHeight * 0.6]")
-        b.touch("touchStart", x, y)
-        page.seconds(1.5)
-        before = page.dump()
-        kind = before["ridden"]["kind"]
-        value = int(before["statics"][f"Model{kind}"][kind[0].lower() + kind[1:] + "Value"])
-        b.touch("touchEnd", x, y)
-        page.frames(5)
-        self.assertEqual(coins(page.dump()), coins(before) + value)
+        before, value = page.ride_and_release()
+        self.assertEqual(coins(page.dump()), before + value)
         earned = coins(page.dump())
-        page.quit()
-
-        # A balance for the shop, written by the desktop build into a store of the same
-        # format, replaces the page's store.
-        with tempfile.TemporaryDirectory() as folder:
-            subprocess.run([NATIVE, "prefs", "set", "coin", "--string", "25", "--data-dir", folder],
-                           check=True, stdout=subprocess.DEVNULL)
-            subprocess.run([NATIVE, "prefs", "set", "bestDistanse", "--int", "42",
-                            "--data-dir", folder], check=True, stdout=subprocess.DEVNULL)
-            with open(os.path.join(folder, "prefs.db"), "rb") as f:
-                store = f.read()
-        b.eval(f"""(() => {{ for (const f of ['prefs.db-wal', 'prefs.db-shm'])
-                       try {{ FS.unlink('/data/' + f); }} catch (e) {{}}
-                   FS.writeFile('/data/prefs.db', new Uint8Array({list(store)}));
-                   return new Promise((ok) => FS.syncfs(false, () => ok(true))); }})()""")
         self.assertGreaterEqual(earned, 1)
+        # QUIT's save comes after the store closed, and the page says so only once it is kept.
+        self.assertEqual(page.quit(), [True, "Saved. Reload the page to play again."])
+        self.assertFalse([t for t in b.console() if "saving the store failed" in t])
+
+        page = Page(b, self.url)  # a reload: what QUIT saved is there
+        self.assertEqual(coins(page.dump()), earned)
+        # A balance for the shop, written by the desktop build, replaces the page's store.
+        page.put_store(store_with(coin="25", bestDistanse=42))
 
         page = Page(b, self.url)  # a reload
         d = page.dump()
@@ -179,6 +212,56 @@ class BrowserTest(unittest.TestCase):
         self.assertTrue(d["statics"]["ModelZebra"]["zebraBought"])
         self.assertEqual(coins(d), 0)
         self.assertEqual(d["ui"]["texts"]["MainMenuDistance"], "42m")
+        # The page's data folder is the player's alone from the start: no launch warns of it.
+        self.assertFalse([t for t in b.console() if "open to other users" in t])
+
+    def test_a_purchase_and_a_runs_coins_are_kept_when_the_page_goes_right_after(self):
+        # Each way a page can go, acted on as soon as the game shows the change and the page
+        # has no copy of the store under way: nothing waits for a timer.
+        def reload(b, tab):
+            tab.navigate(self.url)
+            return b, tab
+
+        def tab_close(b, tab):
+            tab.close_tab()
+            return b, b.open_tab(self.url)
+
+        def browser_close(b, tab):
+            self.close(b)
+            b = self.browser()
+            return b, b.open_tab(self.url)
+
+        def kill(b, tab):
+            b.kill()
+            self.browsers.remove(b)
+            b = self.browser()
+            return b, b.open_tab(self.url)
+
+        for how in (reload, tab_close, browser_close, kill):
+            with self.subTest(how.__name__):
+                shutil.rmtree(self.profile, ignore_errors=True)
+                os.makedirs(self.profile)
+                b = self.browser()
+                Page(b, self.url).put_store(store_with(coin="25"))
+                b.navigate("about:blank")
+                # The game runs in a tab of its own, which the tab close can close.
+                tab = b.open_tab(self.url)
+                page = Page(tab, self.url, navigate=False)
+                page.tap("ShopButton")
+                page.tap("ZebraButton")
+                self.assertTrue(page.dump()["statics"]["ModelZebra"]["zebraBought"])
+                page.saved()
+                b, tab = how(b, tab)
+                page = Page(tab, self.url, navigate=False)
+                d = page.dump()
+                self.assertTrue(d["statics"]["ModelZebra"]["zebraBought"])
+                self.assertEqual(coins(d), 0)
+
+                before, value = page.ride_and_release()
+                page.saved()
+                b, tab = how(b, tab)
+                self.assertEqual(coins(Page(tab, self.url, navigate=False).dump()), before + value)
+                self.close(b)
 
     def test_an_input_script_plays_to_the_same_dump_as_on_the_desktop(self):
         # Scripts that stay in the menus: the herd's exact path (floating point on another
@@ -221,20 +304,72 @@ class BrowserTest(unittest.TestCase):
         self.assertGreaterEqual(coins(d), 1)
         self.assertFalse(b.eval("document.getElementById('loading').style.display !== 'none'"))
 
+    def test_sound_is_suspended_while_the_page_is_hidden(self):
+        b = self.browser(extra_args=["--mute-audio"])
+        page = Page(b, self.url)
+        page.tap("StartButton")  # the touch that lets sound start
+        b.wait_for("window.vantoolaSound().length > 0 && "
+                   "window.vantoolaSound().every((s) => s === 'running')", what="sound")
+        b.set_hidden(True)
+        b.wait_for("document.visibilityState === 'hidden'", what="the hidden page")
+        b.wait_for("window.vantoolaSound().every((s) => s === 'suspended')",
+                   what="the sound suspended")
+        b.set_hidden(False)
+        b.wait_for("window.vantoolaSound().every((s) => s === 'running')",
+                   what="the sound running again")
+
     def test_after_the_first_visit_it_plays_offline(self):
         b = self.browser()
         Page(b, self.url)
-        b.wait_for("navigator.serviceWorker.controller !== null || "
-                   "navigator.serviceWorker.ready.then(() => true)", what="the service worker")
-        # Every file is in the cache once the worker is active.
-        b.wait_for("caches.keys().then((k) => k.length > 0 && caches.open(k[0]))"
-                   ".then((c) => c && c.keys()).then((r) => r && r.length >= 8)",
-                   what="the cached files")
+        self.wait_for_cache(b)
         self.server.shutdown()
         self.server.server_close()
         page = Page(b, self.url)  # a reload with the server gone
         self.assertTrue(page.dump()["ui"]["active"]["MainMenu"])
         self.server = serve(SITE)  # for tearDown
+
+    @staticmethod
+    def wait_for_cache(b, files=9):
+        # Every file is in the cache once the worker is active.
+        b.wait_for(f"""navigator.serviceWorker.ready.then(() => caches.keys())
+                   .then((k) => k.length === 1 && caches.open(k[0]))
+                   .then((c) => c && c.keys()).then((r) => r && r.length >= {files})""",
+                   what="the cached files")
+
+    def test_an_update_arrives_even_where_the_http_cache_keeps_the_old_files(self):
+        # A server that lets the browser keep files it fetched: no Cache-Control, and files
+        # last changed long ago, which the HTTP cache takes as fresh for weeks.
+        with tempfile.TemporaryDirectory() as site:
+            for f in os.listdir(SITE):
+                shutil.copy(os.path.join(SITE, f), site)
+                os.utime(os.path.join(site, f), (time.time() - 400 * 86400,) * 2)
+            self.server.shutdown()
+            self.server.server_close()
+            self.server = serve(site, PlainHandler)
+            self.url = f"http://127.0.0.1:{self.server.server_address[1]}/index.html"
+            b = self.browser()
+            Page(b, self.url)
+            self.wait_for_cache(b)
+            old = b.eval("caches.keys()")
+
+            # The next build: another version, and its script and wasm differ from the old.
+            with open(os.path.join(site, "sw.js")) as f:
+                worker = f.read()
+            with open(os.path.join(site, "sw.js"), "w") as f:
+                f.write(worker.replace("const VERSION = 'vantoola-", "const VERSION = 'next-"))
+            with open(os.path.join(site, "vantoola.js"), "a") as f:
+                f.write("\nwindow.vantoolaBuild = 'next';\n")
+            with open(os.path.join(site, "vantoola.wasm"), "ab") as f:
+                f.write(bytes([0, 5, 4]) + b"next")  # a custom section the engine ignores
+            wasm_size = os.path.getsize(os.path.join(site, "vantoola.wasm"))
+
+            Page(b, self.url)  # the old build, from its cache; the new worker installs
+            b.wait_for(f"caches.keys().then((k) => k.length === 1 && k[0] !== {json.dumps(old[0])})",
+                       what="the new build's cache alone")
+            self.assertEqual(b.eval("""caches.match('vantoola.wasm').then((r) => r.arrayBuffer())
+                                    .then((a) => a.byteLength)"""), wasm_size)
+            Page(b, self.url)  # one reload later: the new build
+            self.assertEqual(b.eval("window.vantoolaBuild"), "next")
 
     def test_escape_asks_nothing_in_a_page_and_the_settings_have_no_fullscreen(self):
         b = self.browser()
@@ -259,29 +394,115 @@ class BrowserTest(unittest.TestCase):
         escape()
         self.assertFalse(page.dump()["ui"]["active"]["Settings"])
 
-    def test_a_second_tab_says_the_game_is_open_elsewhere(self):
-        b = self.browser()
-        Page(b, self.url)
-        target = b.call("Target.createTarget", url=self.url)
-        self.assertTrue(target["targetId"])
-        pages = []
-        for _ in range(100):
-            pages = [t for t in b._json("/json") if t["type"] == "page" and t["id"] == target["targetId"]]
-            if pages:
-                break
-            time.sleep(0.05)
-        import websocket
-        ws = websocket.create_connection(pages[0]["webSocketDebuggerUrl"], timeout=30)
-        try:
-            other = Browser.__new__(Browser)
-            other.ws, other.next_id, other.events = ws, 0, []
-            other.wait_for("window.vantoolaElsewhere === true", timeout=30,
-                           what="the second tab's message")
-            self.assertIn("another tab", other.eval("document.getElementById('status').textContent"))
-        finally:
-            ws.close()
+    def test_a_second_tab_waits_and_starts_once_the_first_is_closed(self):
+        b = self.browser()  # its own tab stays blank
+        first = b.open_tab(self.url)
+        Page(first, self.url, navigate=False)
+        other = b.open_tab(self.url)
+        other.wait_for("window.vantoolaElsewhere === true", timeout=30,
+                       what="the second tab's message")
+        self.assertIn("another tab", other.eval("document.getElementById('status').textContent"))
+        first.close_tab()
+        page = Page(other, self.url, navigate=False)
+        self.assertTrue(page.dump()["ui"]["active"]["MainMenu"])
+
+
+class MainPathInEveryEngine(unittest.TestCase):
+    """First launch, START, hold and release pays, a purchase, a reload keeps it, and offline
+    play after one visit, in each engine: Chromium, Firefox ESR, WebKitGTK."""
+
+    def test_main_path(self):
+        found, missing = engines.available()
+        found = {"chromium": Browser, **found}
+        print(f"\n  engines: {', '.join(found)}" +
+              "".join(f"; {name} not run ({why})" for name, why in missing.items()),
+              file=sys.stderr, flush=True)
+        for name, engine in found.items():
+            with self.subTest(name), tempfile.TemporaryDirectory() as profile:
+                server = serve(SITE)
+                url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
+                b = engine(profile)
+                try:
+                    page = Page(b, url)
+                    d = page.dump()
+                    self.assertTrue(d["ui"]["active"]["MainMenu"])
+                    self.assertEqual(coins(d), 0)
+                    before, value = page.ride_and_release()
+                    self.assertEqual(coins(page.dump()), before + value)
+
+                    page.put_store(store_with(coin="25"))
+                    page = Page(b, url)
+                    page.tap("ShopButton")
+                    page.tap("ZebraButton")
+                    self.assertTrue(page.dump()["statics"]["ModelZebra"]["zebraBought"])
+                    page.saved()
+                    page = Page(b, url)  # a reload keeps it
+                    d = page.dump()
+                    self.assertTrue(d["statics"]["ModelZebra"]["zebraBought"])
+                    self.assertEqual(coins(d), 0)
+
+                    BrowserTest.wait_for_cache(b)
+                    server.shutdown()
+                    server.server_close()
+                    page = Page(b, url)  # offline
+                    self.assertTrue(page.dump()["statics"]["ModelZebra"]["zebraBought"])
+                finally:
+                    b.close()
+                    server.shutdown()
+                    server.server_close()
+
+
+class ServerTest(unittest.TestCase):
+    """What scripts/web-serve sends: a compressed twin where the browser takes it, the file's
+    own type, and revalidation that answers 304 while nothing changed."""
+
+    def setUp(self):
+        self.server = serve(SITE)
+        self.port = self.server.server_address[1]
+
+    def tearDown(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+    def get(self, path, **headers):
+        c = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
+        c.request("GET", path, headers=headers)
+        r = c.getresponse()
+        body = r.read()
+        c.close()
+        return r, body
+
+    def test_compressed_twins_types_and_cache_headers(self):
+        with open(os.path.join(SITE, "vantoola.wasm"), "rb") as f:
+            wasm = f.read()
+        has_br = os.path.exists(os.path.join(SITE, "vantoola.wasm.br"))
+        for accept, coding in [("", None), ("identity", None), ("gzip, deflate", "gzip"),
+                               ("br;q=0, gzip", "gzip"), ("gzip;q=0", None),
+                               ("gzip, deflate, br", "br" if has_br else "gzip")]:
+            with self.subTest(accept=accept):
+                r, body = self.get("/vantoola.wasm", **({"Accept-Encoding": accept} if accept else {}))
+                self.assertEqual(r.status, 200)
+                self.assertEqual(r.getheader("Content-Type"), "application/wasm")
+                self.assertEqual(r.getheader("Content-Encoding"), coding)
+                self.assertEqual(r.getheader("Vary"), "Accept-Encoding")
+                self.assertEqual(r.getheader("Cache-Control"), "no-cache")
+                self.assertEqual(int(r.getheader("Content-Length")), len(body))
+                if coding == "gzip":
+                    body = gzip.decompress(body)
+                if coding != "br":
+                    self.assertEqual(body, wasm)
+        r, _ = self.get("/vantoola.wasm", **{"Accept-Encoding": "gzip"})
+        again, body = self.get("/vantoola.wasm", **{"Accept-Encoding": "gzip",
+                                                     "If-None-Match": r.getheader("ETag")})
+        self.assertEqual((again.status, body), (304, b""))
+        for path, ctype in [("/", "text/html; charset=utf-8"),
+                            ("/manifest.webmanifest", "application/manifest+json"),
+                            ("/vantoola.js", "text/javascript; charset=utf-8")]:
+            self.assertEqual(self.get(path)[0].getheader("Content-Type"), ctype, path)
+        for path in ("/../etc/passwd", "/missing.js"):
+            self.assertEqual(self.get(path)[0].status, 404, path)
 
 
 if __name__ == "__main__":
     SITE, NATIVE = sys.argv[1], sys.argv[2]
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)  # then test names, if any

@@ -12,14 +12,7 @@
 #include "session/presentation/UIManager.h"
 
 namespace vt {
-namespace {
-
-const bool kRegistered =
-    Statics::Register("AnimalGenerator", "meter", AnimalGenerator::meter) &&
-    Statics::Register("AnimalGenerator", "gameRunCount", AnimalGenerator::gameRunCount) &&
-    Statics::Register("AnimalGenerator", "animalList", AnimalGenerator::animalList);
-
-}  // namespace
+namespace {}  // namespace
 
 DumpValue ToDumpValue(const AnimalList& list) {
     if (!list) return nullptr;
@@ -29,7 +22,6 @@ DumpValue ToDumpValue(const AnimalList& list) {
 }
 
 void AnimalGenerator::Start() {
-    (void)kRegistered;
     Animals.clear();
     animalList = std::make_shared<std::vector<Ref<GameObject>>>();
     PreferenceStore& prefs = Device::Prefs();

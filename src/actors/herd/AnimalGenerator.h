@@ -48,6 +48,11 @@ public:
     void PreAnimalGenerator();
     void addAnimalToList();
     Prefab& TemplateOf(AnimalKind kind);  // the template member named after the kind
+    // Registered where declared: a relaunch puts each back, the dump prints each.
+    [[maybe_unused]] static inline const bool registered_ =
+        Statics::Register("AnimalGenerator", "meter", meter) &&
+        Statics::Register("AnimalGenerator", "gameRunCount", gameRunCount) &&
+        Statics::Register("AnimalGenerator", "animalList", animalList);
 };
 
 // The state dump lists the herd by object name (null where an animal is gone).

@@ -17,6 +17,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/app/FramePacing.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/StateDump.h"
 #include "platform/app/WindowPlacement.h"
@@ -24,6 +25,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/FileWrite.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -71,15 +73,6 @@ void OnSignal(int) { gStop = 1; }
 // kept from them (never waiting).
 constexpr int kSavePendingFrames = 60;
 constexpr int kCheckpointDelayFrames = 3;
-
-void PersistDataFolder() {
-#ifdef __EMSCRIPTEN__
-    // The page copies the data folder to IndexedDB: a checkpoint is a save.
-    EM_ASM({
-        if (Module.vantoolaSave) Module.vantoolaSave();
-    });
-#endif
-}
 
 // The page hides its loading screen once the first frame is on the canvas.
 // The wall clock, so that a script that timed the launch can tell when the menu was shown.
@@ -173,7 +166,7 @@ public:
 
 private:
     void Screenshot();
-    void PlaceWindow(WindowOptions& wo) const;
+    bool PlaceWindow(WindowOptions& wo, std::string* noDisplay) const;
     void CameraTraceFailed(int err);
     void CloseCameraTrace();
 
@@ -186,7 +179,7 @@ private:
     double frameTime_ = 1.0 / 60;
     std::unique_ptr<Window> window_;
     std::optional<InputRecorder> recorder_;
-    std::chrono::steady_clock::time_point paced_{};  // when a recorded frame is due to end
+    FrameClock::time_point paced_{};  // when the next frame may start (long past: at once)
     std::unique_ptr<World> world_;
     std::optional<InputScriptPlayer> player_;
     std::unique_ptr<FrameDriver> bot_;
@@ -199,6 +192,7 @@ private:
     // Per frame, where the camera is drawn and where it is simulated, and the step and the
     // time scale (scripts/judder).
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> cameraTrace_{nullptr, std::fclose};
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> frameTimes_{nullptr, std::fclose};
     // Every ending, a failed output included, goes through the quit step of Finish.
     int exitCode_ = 0;
     std::chrono::steady_clock::time_point last_;
@@ -228,19 +222,14 @@ int Session::Start() {
                     : (script_ && script_->seed) ? *script_->seed
                     : o_.headless                ? 1
                                                  : std::random_device{}();
+    ResetProcessState();
     Random::InitState(seed);
-    Time::Reset();
-    Input::Reset();
-    SdlInput::Reset();
-    EventSystem::Reset();
     if (std::string error; auto folder = ResolveDataFolder(o_.dataDir, &error)) {
         folder_ = *folder;
     } else {
         Log::Error(error);
         return o_.dataDir ? 2 : 1;
     }
-    if (!InstallDevice(folder_, o_, &instanceLock_)) return 1;
-
     windowed_ = !o_.headless;
     Screen::width = 1080;
     Screen::height = 1920;
@@ -248,17 +237,22 @@ int Session::Start() {
         Screen::width = script_->screen->first;
         Screen::height = script_->screen->second;
     }
+    WindowOptions wo;
+    wo.width = windowed_ ? o_.width : Screen::width;
+    wo.height = windowed_ ? o_.height : Screen::height;
+    wo.fullscreen = o_.fullscreen;
+    wo.offscreen = !windowed_;
+#ifndef __EMSCRIPTEN__
+    // A page's canvas has the size the page gives it. Before the data folder is taken: a game
+    // nobody can see would hold it from the next launch.
+    if (std::string noDisplay; windowed_ && !PlaceWindow(wo, &noDisplay)) {
+        Log::Error(noDisplay);
+        return 1;
+    }
+#endif
+    if (!InstallDevice(folder_, o_, &instanceLock_)) return 1;
 
     if (windowed_ || !o_.screenshot.empty()) {
-        WindowOptions wo;
-        wo.width = windowed_ ? o_.width : Screen::width;
-        wo.height = windowed_ ? o_.height : Screen::height;
-        wo.fullscreen = o_.fullscreen;
-        wo.offscreen = !windowed_;
-#ifndef __EMSCRIPTEN__
-        // A page's canvas has the size the page gives it.
-        if (windowed_) PlaceWindow(wo);
-#endif
         window_ = Window::Open(wo);
         if (!window_) {
             Log::Error(windowed_ ? "no window could be opened (try --headless)"
@@ -266,6 +260,16 @@ int Session::Start() {
             Device::Shutdown();
             return 1;
         }
+#ifndef __EMSCRIPTEN__
+        // (A page's frames come when the browser asks for them.)
+        if (windowed_) {
+            const auto period = FramePeriod(false, 0, true, false, window_->refreshRate());
+            char line[64];
+            std::snprintf(line, sizeof line, "no vsync: frames kept to %.0f Hz",
+                          1 / std::chrono::duration<double>(period).count());
+            Log::Debug(window_->vsync() ? "frames wait for the display's vsync" : line);
+        }
+#endif
     }
 #ifdef __EMSCRIPTEN__
     Application::canQuit = false;
@@ -280,44 +284,11 @@ int Session::Start() {
         recorder_.emplace(frameTime_);
         recorder_->script().seed = seed;
         recorder_->script().screen = std::make_pair(Screen::width, Screen::height);
-        Input::SetTap([this](int kind, Vector2 at, float dx) {
-            InputEvent e{};
-            e.t = frame_ * frameTime_;
-            if (kind == 2) {
-                if (dx == 0) return;
-                e.type = InputEvent::Type::Move;
-                e.dx = dx;
-            } else {
-                e.type = kind == 0 ? InputEvent::Type::Press : InputEvent::Type::Release;
-                e.at = at;
-            }
-            recorder_->Add(e);
-        });
-        auto named = [this](const char* name, InputEvent::Type type, float x) {
-            InputEvent e{};
-            e.t = frame_ * frameTime_;
-            e.type = type;
-            e.target = name;
-            e.x = x;
-            recorder_->Add(e);
-        };
-        Input::SetKeyTap([named](std::string_view key, bool down, float x) {
-            if (key == "stick")
-                named("", InputEvent::Type::Stick, x);
-            else if (key == "padremoved")
-                named("", InputEvent::Type::PadRemoved, 0);
-            else
-                named(std::string(key).c_str(),
-                      down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, 0);
-        });
-        SdlInput::SetWindowTap([named](const char* type) {
-            const std::string t = type;
-            named("",
-                  t == "focuslost"     ? InputEvent::Type::FocusLost
-                  : t == "focusgained" ? InputEvent::Type::FocusGained
-                  : t == "minimise"    ? InputEvent::Type::Minimise
-                                       : InputEvent::Type::Restore,
-                  0);
+        Input::SetRecorder([this](const InputEvent& e) {
+            if (e.type == InputEvent::Type::Move && e.dx == 0) return;
+            InputEvent timed = e;
+            timed.t = frame_ * frameTime_;
+            recorder_->Add(std::move(timed));
         });
     }
 
@@ -347,36 +318,41 @@ int Session::Start() {
         // A run whose trace has nowhere to go is over before its first frame.
         if (!cameraTrace_) CameraTraceFailed(errno);
     }
+    if (!o_.frameTimes.empty()) {
+        frameTimes_.reset(std::fopen(o_.frameTimes.c_str(), "w"));
+        if (!frameTimes_) {
+            Log::Error("cannot write the frame times " + o_.frameTimes + ": " +
+                       std::strerror(errno));
+            exitCode_ = 1;
+        }
+    }
     screenshotFrame_ = o_.screenshot.empty() ? -1 : std::max(0, maxFrames_ - 1);
     loads_ = world.sceneLoads();
     last_ = std::chrono::steady_clock::now();
     return -1;
 }
 
-// As the player left it if that still fits a display, else fitted to the first display;
-// --size and --fullscreen have the last word.
-void Session::PlaceWindow(WindowOptions& wo) const {
+// As the player left it, moved onto a display if it no longer fits one, else fitted to the
+// first display; --size and --fullscreen have the last word. False when there is no display.
+bool Session::PlaceWindow(WindowOptions& wo, std::string* noDisplay) const {
     if (hooks_.windowIcon) {
         wo.iconSize = 64;
         wo.iconRgba = hooks_.windowIcon(wo.iconSize);
     }
     std::vector<ScreenRect> areas;
-    for (const WindowRect& r : Window::UsableDisplayAreas()) areas.push_back({r.x, r.y, r.w, r.h});
+    for (const WindowRect& r : Window::UsableDisplayAreas(noDisplay))
+        areas.push_back({r.x, r.y, r.w, r.h});
+    if (!noDisplay->empty()) return false;
     const std::optional<WindowPlacement> kept = LoadWindowPlacement(folder_);
-    ScreenRect rect;
-    if (kept && FitsADisplay(kept->rect, areas)) {
-        rect = kept->rect;
-        wo.fullscreen = wo.fullscreen || kept->fullscreen;
-    } else if (!areas.empty()) {
-        rect = FirstWindow(areas.front());
-    } else {
-        return;
-    }
-    if (o_.sizeGiven) return;
+    // Left fullscreen, it comes back fullscreen, wherever its place went.
+    if (kept && kept->fullscreen) wo.fullscreen = true;
+    if (o_.sizeGiven || areas.empty()) return true;
+    const ScreenRect rect = kept ? PlaceOnDisplay(kept->rect, areas) : FirstWindow(areas.front());
     wo.x = rect.x;
     wo.y = rect.y;
     wo.width = rect.w;
     wo.height = rect.h;
+    return true;
 }
 
 void Session::CameraTraceFailed(int err) {
@@ -405,6 +381,10 @@ void Session::Screenshot() {
 bool Session::Frame() {
     if (frame_ >= maxFrames_ || gStop || exitCode_ != 0) return false;
     World& world = *world_;
+#ifndef __EMSCRIPTEN__
+    // The slot the last frame set, if it is paced; a run's last frame is not waited after.
+    std::this_thread::sleep_until(paced_);
+#endif
     if (window_ && windowed_ && !window_->PumpEvents(world)) return false;
 #ifndef __EMSCRIPTEN__
     // Minimised, nothing is drawn and the game waits paused: sleep instead of spinning, and
@@ -452,6 +432,11 @@ bool Session::Frame() {
         window_->Draw(world);
         if (frame_ == screenshotFrame_) Screenshot();
         window_->Present();
+        if (frameTimes_)
+            std::fprintf(frameTimes_.get(), "%d %.3f\n", frame_,
+                         std::chrono::duration<double, std::milli>(
+                             std::chrono::steady_clock::now() - stepStart)
+                             .count());
         if (frame_ == 0) ShowFirstFrame(timeLoads_);
         if (hooks_.afterDrawnFrame) hooks_.afterDrawnFrame();
     }
@@ -460,22 +445,21 @@ bool Session::Frame() {
     if (frame_ == 1 || frame_ % kTrimFrames == 0) TrimHeap();
     if (frame_ == checkpointFrame_) {
         Device::Prefs().CheckpointInBackground();
-        PersistDataFolder();
+        DataFolderChanged();
     }
     if (frame_ % kSavePendingFrames == 0) {
         Device::Prefs().SavePending();
         Device::Notifications().SavePending();
     }
 #ifndef __EMSCRIPTEN__
-    // A recording steps a fixed time a frame: without vsync (a virtual display) frames come
-    // faster than that, and the recorded game would run ahead of the person playing it.
-    if (windowed_ && recorder_ && !player_ && !bot_) {
-        const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(frameTime_));
-        const auto now = std::chrono::steady_clock::now();
-        // Far behind (the first frame, a stall): count from now again.
-        paced_ = now - paced_ > 4 * step ? now + step : paced_ + step;
-        std::this_thread::sleep_until(paced_);
+    // Without vsync nothing holds frames back: a game stepping real time keeps to the display's
+    // rate, and a recording to its fixed step (faster, the recorded game would run ahead of the
+    // person playing it). A scripted replay runs as fast as it can.
+    if (windowed_ && !player_) {
+        const auto period = FramePeriod(recorder_ && !bot_, frameTime_, !recorder_,
+                                        window_->vsync(), window_->refreshRate());
+        if (period > FrameClock::duration::zero())
+            paced_ = NextFrameSlot(paced_, FrameClock::now(), period);
     }
 #endif
     ++frame_;
@@ -500,7 +484,6 @@ int Session::Finish() {
     world.ApplicationQuit();
     Device::Analytics().Flush();
     Device::Prefs().Checkpoint();
-    PersistDataFolder();
     // Nothing the player did goes without a word: what could not be saved is named.
     for (const std::string& unsaved :
          {Device::Prefs().UnsavedReport(), Device::Notifications().UnsavedReport()})
@@ -511,9 +494,7 @@ int Session::Finish() {
     world_.reset();
     Application::toggleFullscreen = nullptr;
     Application::fullscreen = nullptr;
-    Input::SetTap(nullptr);
-    Input::SetKeyTap(nullptr);
-    SdlInput::SetWindowTap(nullptr);
+    Input::SetRecorder(nullptr);
     if (recorder_) {
         InputEvent quit{};
         quit.type = InputEvent::Type::Quit;
@@ -538,6 +519,8 @@ const GameHooks* gHooks = nullptr;
 void WebFrame(void*) {
     if (gSession->Frame()) return;
     emscripten_cancel_main_loop();
+    // The page saves the data folder once this returns: the store is closed by then, so the
+    // copy holds the folded file and none of the WAL files its close removed.
     const int code = gSession->Finish();
     EM_ASM(
         {

@@ -1,6 +1,5 @@
 #include "platform/app/AppOptions.h"
 
-#include <charconv>
 #include <cmath>
 #include <type_traits>
 
@@ -17,16 +16,14 @@ bool ParseNumber(const std::string& s, T& out) {
         out = T(d);
         return true;
     } else {
-        const char* end = s.data() + s.size();
-        auto [p, ec] = std::from_chars(s.data(), end, out);
-        return ec == std::errc() && p == end;
+        return ParseWhole(s, out);
     }
 }
 
 }  // namespace
 
-std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
-                                          std::string& error) {
+std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error,
+                                          const OptionClaim& claim) {
     AppOptions o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -57,10 +54,10 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
             if (!ParseNumber(a.substr(10), n) || n < 0)
                 return error = "--verbose= needs a whole number >= 0", std::nullopt;
             o.verbose = n;
-        } else if (a == "--log-coin-writes") {
-            o.logCoinWrites = true;
         } else if (a == "--camera-trace") {
             if (!value(o.cameraTrace)) return std::nullopt;
+        } else if (a == "--frame-times") {
+            if (!value(o.frameTimes)) return std::nullopt;
         } else if (a == "--frames") {
             int n;
             if (!value(v)) return std::nullopt;
@@ -78,16 +75,6 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
             if (!value(v)) return std::nullopt;
             if (!ParseNumber(v, s)) return error = "--seed needs a whole number >= 0", std::nullopt;
             o.seed = s;
-        } else if (a == "--runs") {
-            int n;
-            if (!value(v)) return std::nullopt;
-            // Zero runs would be read as no limit at all: a run that never ends.
-            if (!ParseNumber(v, n) || n < 1)
-                return error =
-                           "--runs needs a whole number >= 1 (leave it out to play on until "
-                           "stopped)",
-                       std::nullopt;
-            o.autoplayRuns = n;
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;
             auto x = v.find('x');
@@ -107,6 +94,9 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
             if (!value(o.screenshot)) return std::nullopt;
         } else if (a == "--record") {
             if (!value(o.record)) return std::nullopt;
+        } else if (int taken = claim ? claim(args, i, error) : 0; taken != 0) {
+            if (taken < 0) return std::nullopt;
+            i += size_t(taken) - 1;
         } else {
             error = "unknown option " + a + " (see --help)";
             return std::nullopt;

@@ -7,36 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/input/InputEvent.h"
 #include "platform/math/Math.h"
 
 namespace vt {
 
 class World;
-
-struct InputEvent {
-    enum class Type {
-        Press,
-        Release,
-        Move,
-        Click,
-        Pause,
-        Resume,
-        Quit,
-        KeyDown,
-        KeyUp,
-        Stick,
-        FocusLost,
-        FocusGained,
-        Minimise,
-        Restore,
-        PadRemoved
-    } type;
-    double t = 0;
-    std::optional<Vector2> at;  // press, release
-    float dx = 0;               // move
-    std::string target;         // click; the key's name for key events
-    float x = 0;                // stick
-};
 
 struct InputScript {
     double frameTime = 1.0 / 60;

@@ -1,20 +1,30 @@
 #include "platform/app/WindowPlacement.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/core/FileRead.h"
 #include "platform/core/FileWrite.h"
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 
 namespace vt {
 namespace {
 
-// Room kept above the window for a window manager's title bar.
+// Room kept for a window manager's frame: its title bar between the frame's top and the
+// inside, and its edge at the sides and the bottom.
 constexpr int kTitleBar = 40;
+constexpr int kEdge = 8;
 constexpr const char* kFile = "window.json";
 constexpr int kMaxSide = 16384;
+// A placement is five numbers; anything much longer is not one.
+constexpr size_t kMaxFileBytes = 4096;
+
+int64_t Overlap(const ScreenRect& a, const ScreenRect& b) {
+    const int64_t w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+    const int64_t h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+    return w > 0 && h > 0 ? w * h : 0;
+}
 
 }  // namespace
 
@@ -30,24 +40,48 @@ ScreenRect FirstWindow(const ScreenRect& usable) {
     r.w = w;
     r.h = h;
     r.x = usable.x + (usable.w - w) / 2;
-    r.y = usable.y + kTitleBar + (usable.h - kTitleBar - h) / 2;
+    r.y = usable.y + (usable.h - kTitleBar - h) / 2;
     return r;
 }
 
 bool FitsADisplay(const ScreenRect& window, const std::vector<ScreenRect>& usable) {
     return std::any_of(usable.begin(), usable.end(), [&](const ScreenRect& d) {
-        return window.w > 0 && window.h > 0 && window.x >= d.x && window.y - kTitleBar >= d.y &&
-               window.x + window.w <= d.x + d.w && window.y + window.h <= d.y + d.h;
+        return window.w > 0 && window.h > 0 && window.x >= d.x && window.y >= d.y &&
+               window.x + window.w + 2 * kEdge <= d.x + d.w &&
+               window.y + kTitleBar + window.h + kEdge <= d.y + d.h;
     });
+}
+
+ScreenRect PlaceOnDisplay(const ScreenRect& kept, const std::vector<ScreenRect>& usable) {
+    if (usable.empty() || FitsADisplay(kept, usable)) return kept;
+    // The display that shows most of it, else the first (the one it was on is gone).
+    const ScreenRect frame{kept.x, kept.y, kept.w + 2 * kEdge, kept.h + kTitleBar + kEdge};
+    const ScreenRect& d = *std::max_element(usable.begin(), usable.end(),
+                                            [&](const ScreenRect& a, const ScreenRect& b) {
+                                                return Overlap(frame, a) < Overlap(frame, b);
+                                            });
+    if (kept.w <= 0 || kept.h <= 0 || frame.w > d.w || frame.h > d.h) return FirstWindow(d);
+    ScreenRect r = kept;
+    r.x = std::clamp(kept.x, d.x, d.x + d.w - frame.w);
+    r.y = std::clamp(kept.y, d.y, d.y + d.h - frame.h);
+    return r;
 }
 
 std::optional<WindowPlacement> LoadWindowPlacement(const std::filesystem::path& folder) {
     const std::filesystem::path path = folder / kFile;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream text;
-    text << in.rdbuf();
-    const nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+    std::string text, error;
+    switch (ReadRegularFile(path, kMaxFileBytes, &text, &error)) {
+        case FileRead::Missing:
+            return std::nullopt;
+        case FileRead::Refused:
+            Log::Warning(error + "; the window opens at its first place and size");
+            return std::nullopt;
+        case FileRead::Done:
+            break;
+    }
+    const nlohmann::json j = JsonDepthAtMost(text)
+                                 ? nlohmann::json::parse(text, nullptr, false)
+                                 : nlohmann::json(nlohmann::json::value_t::discarded);
     auto side = [&](const char* key, int lo) {
         return j.contains(key) && j[key].is_number_integer() && j[key].get<int64_t>() >= lo &&
                j[key].get<int64_t>() <= kMaxSide;
@@ -71,7 +105,7 @@ bool SaveWindowPlacement(const std::filesystem::path& folder, const WindowPlacem
                               {"width", p.rect.w},
                               {"height", p.rect.h},
                               {"fullscreen", p.fullscreen}};
-    return WriteFileAtomically((folder / kFile).string(), j.dump() + "\n", error);
+    return WriteFileAtomically((folder / kFile).string(), j.dump() + "\n", error, 0600);
 }
 
 }  // namespace vt

@@ -1,8 +1,8 @@
 #pragma once
 // Where the game's window opens: the first time, a portrait window that fits the usable area
 // of the display (room left for panels and the title bar), centred; after that, where the
-// player left it, as long as that still fits a display. Kept in the data folder's
-// window.json, apart from the game's preferences.
+// player left it, moved back onto a display when it no longer fits one. Kept in the data
+// folder's window.json, apart from the game's preferences.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,7 +16,9 @@ struct ScreenRect {
 };
 
 struct WindowPlacement {
-    ScreenRect rect;  // the window's inside, in screen coordinates
+    // In screen coordinates: x, y the top-left corner of the window's frame (where a window
+    // manager puts the place a program asks for), w, h the size of its inside.
+    ScreenRect rect;
     bool fullscreen = false;
     bool operator==(const WindowPlacement&) const = default;
 };
@@ -25,8 +27,12 @@ struct WindowPlacement {
 // room for a title bar, centred.
 ScreenRect FirstWindow(const ScreenRect& usable);
 
-// Does the window, with its title bar above it, lie on one of the displays' usable areas?
+// Does the window, its frame around the inside, lie on one of the displays' usable areas?
 bool FitsADisplay(const ScreenRect& window, const std::vector<ScreenRect>& usable);
+
+// The kept place when it fits a display; else moved onto the display that shows most of it (the
+// first when none does) with its size, or the first window there when the size is too big.
+ScreenRect PlaceOnDisplay(const ScreenRect& kept, const std::vector<ScreenRect>& usable);
 
 // The remembered placement; nullopt when there is none, and after one warning when the file
 // is damaged.

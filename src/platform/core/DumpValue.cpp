@@ -2,6 +2,8 @@
 
 namespace vt {
 
+DumpValue ToDumpValue(const BigInteger& b) { return b.ToString(); }
+
 DumpValue& DumpValue::operator[](std::string_view key) {
     if (isNull()) v_ = Object{};
     Object& o = std::get<Object>(v_);

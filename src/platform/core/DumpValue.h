@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/math/BigInteger.h"
+
 namespace vt {
 
 class DumpValue {
@@ -60,6 +62,8 @@ template <class T>
 requires std::constructible_from<DumpValue, const T&> DumpValue ToDumpValue(const T& value) {
     return DumpValue(value);
 }
+// How a big integer appears in the state dump: decimal text.
+DumpValue ToDumpValue(const BigInteger& b);
 template <class T>
 DumpValue ToDumpValue(const std::vector<T>& list) {
     DumpValue out = DumpValue::MakeArray();

@@ -27,7 +27,8 @@ void Statics::ResetAll() {
 
 DumpValue Statics::Dump() {
     DumpValue out = DumpValue::MakeObject();
-    for (auto& f : Registry()) out[f.owner][f.name] = f.read();
+    for (auto& f : Registry())
+        if (f.read) out[f.owner][f.name] = f.read();
     return out;
 }
 

@@ -24,6 +24,12 @@ public:
              [&field] { return ToDumpValue(field); }});
         return true;
     }
+    // The same for a script's own helper state: reset by a relaunch, left out of the dump.
+    template <class T>
+    static bool RegisterUndumped(const char* owner, const char* name, T& field) {
+        Add({owner, name, [&field, start = field] { field = start; }, nullptr});
+        return true;
+    }
     static void Add(Field field);
     static void ResetAll();
     // {"Owner": {"field": value, ...}, ...}

@@ -4,6 +4,9 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -135,6 +138,14 @@ bool PrepareDataFolder(const fs::path& folder, std::string* error) {
         }
     }
     return true;
+}
+
+void DataFolderChanged() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({
+        if (Module.vantoolaWritten) Module.vantoolaWritten();
+    });
+#endif
 }
 
 }  // namespace vt

@@ -23,4 +23,9 @@ std::optional<std::string> TakeDataDirOption(std::vector<std::string>& args);
 // belongs to another user and others may write in it.
 [[nodiscard]] bool PrepareDataFolder(const std::filesystem::path& folder, std::string* error);
 
+// Something in the data folder changed for good (a committed write, a checkpoint). In the
+// browser the folder lives in memory and the page copies it to IndexedDB once the frame ends;
+// on the desktop the write is on disk already and this does nothing.
+void DataFolderChanged();
+
 }  // namespace vt

@@ -1,13 +1,8 @@
 #include "platform/device/LocalAnalytics.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/FileRead.h"
 #include "platform/core/FileWrite.h"
 #include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
@@ -20,6 +15,9 @@ namespace vt {
 namespace fs = std::filesystem;
 
 namespace {
+// Far above what the buffer ever leaves waiting (a line is well under 1 KB).
+constexpr size_t kMaxPendingBytes = size_t(64) << 20;
+
 // Made on each use: the last flush may run late in the process's exit.
 SqliteDatabase::Schema OutboxSchema() {
     return {
@@ -52,28 +50,14 @@ AnalyticsEvent EventFrom(std::string name, const std::string& paramsJson, std::s
 // The waiting events; a missing file holds none. Never follows a link or opens a FIFO.
 bool ReadPending(const fs::path& dataFolder, std::vector<AnalyticsEvent>* events,
                  std::string* error) {
-    const fs::path file = PendingAnalyticsFile(dataFolder);
-    const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return true;
-        *error = "cannot read " + file.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    struct stat st {};
     std::string text;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    char buf[65536];
-    for (ssize_t n; ok && (n = read(fd, buf, sizeof buf)) != 0;) {
-        if (n < 0) {
-            ok = errno == EINTR;
-            continue;
-        }
-        text.append(buf, size_t(n));
-    }
-    close(fd);
-    if (!ok) {
-        *error = "cannot read " + file.string() + ": it is not a readable file";
-        return false;
+    switch (ReadRegularFile(PendingAnalyticsFile(dataFolder), kMaxPendingBytes, &text, error)) {
+        case FileRead::Missing:
+            return true;
+        case FileRead::Refused:
+            return false;
+        case FileRead::Done:
+            break;
     }
     for (size_t at = 0; at < text.size();) {
         size_t end = text.find('\n', at);

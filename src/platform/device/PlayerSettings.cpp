@@ -1,11 +1,8 @@
 #include "platform/device/PlayerSettings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
+#include "platform/core/FileRead.h"
 #include "platform/core/FileWrite.h"
 #include "platform/core/Log.h"
 
@@ -14,7 +11,7 @@ namespace {
 
 constexpr const char* kFile = "settings.json";
 // A settings file is a few dozen bytes; anything much larger is not ours.
-constexpr off_t kMaxBytes = 4096;
+constexpr size_t kMaxBytes = 4096;
 
 std::filesystem::path& Folder() {
     static std::filesystem::path folder;
@@ -44,27 +41,22 @@ std::optional<PlayerSettings> LoadPlayerSettings(const std::filesystem::path& fo
     const std::string path = (folder / kFile).string();
     // Not through a link, and only a plain file: the folder is ours, what it points at may
     // not be.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return std::nullopt;
-        Log::Warning(path + " cannot be read (" + (errno == ELOOP ? "a link" : "no access") +
-                     "); the settings are the defaults");
-        return std::nullopt;
+    std::string text, error;
+    switch (ReadRegularFile(path, kMaxBytes, &text, &error)) {
+        case FileRead::Missing:
+            return std::nullopt;
+        case FileRead::Refused:
+            Log::Warning(error + "; the settings are the defaults");
+            return std::nullopt;
+        case FileRead::Done:
+            break;
     }
-    struct stat st {};
-    std::string text;
-    bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxBytes;
-    if (plain) {
-        text.resize(size_t(st.st_size));
-        plain = ::read(fd, text.data(), text.size()) == ssize_t(text.size());
-    }
-    ::close(fd);
-    const nlohmann::json j = plain ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     auto volume = [&](const char* key) {
         return j.contains(key) && j[key].is_number_integer() && j[key].get<int64_t>() >= 0 &&
                j[key].get<int64_t>() <= PlayerSettings::kMaxVolume;
     };
-    if (!plain || j.is_discarded() || !j.is_object() || !volume("music") || !volume("effects")) {
+    if (j.is_discarded() || !j.is_object() || !volume("music") || !volume("effects")) {
         Log::Warning(path + " is damaged; the settings are the defaults");
         return std::nullopt;
     }

@@ -220,7 +220,9 @@ DiskWorker& SqlitePreferenceStore::Worker() {
 }
 
 void SqlitePreferenceStore::SyncInBackground() {
-#ifndef __EMSCRIPTEN__  // the page keeps the folder in memory and saves it at checkpoints
+#ifdef __EMSCRIPTEN__
+    DataFolderChanged();  // the page keeps the folder in memory and copies it once the frame ends
+#else
     // A sync still waiting to start covers this commit too.
     if (syncQueued_.exchange(true)) return;
     Worker().Post([this] {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/ProcessState.h"
+
 namespace vt {
 namespace {
 
@@ -81,20 +83,16 @@ struct State {
     InputDevice device = InputDevice::Touch;
 };
 
-std::function<void(std::string_view, bool, float)>& KeyTapFn() {
-    static std::function<void(std::string_view, bool, float)> tap;
-    return tap;
+std::function<void(const InputEvent&)>& RecorderFn() {
+    static std::function<void(const InputEvent&)> recorder;
+    return recorder;
 }
 
 State& S() {
     static State s;
     return s;
 }
-
-std::function<void(int, Vector2, float)>& TapFn() {
-    static std::function<void(int, Vector2, float)> tap;
-    return tap;
-}
+[[maybe_unused]] const bool kReset = AddProcessReset(&Input::Reset);
 
 // Where the pointer will be once the queue so far is applied.
 Vector2 QueuedPosition() {
@@ -145,7 +143,8 @@ bool Input::IsKeyName(std::string_view name) { return KeyIndex(name) >= 0; }
 bool Input::QueueKey(std::string_view name, bool down) {
     const int i = KeyIndex(name);
     if (i < 0) return false;
-    if (KeyTapFn()) KeyTapFn()(kKeys[i].name, down, 0);
+    RecordEvent({.type = down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp,
+                 .target = kKeys[i].name});
     Event e{Event::Key};
     e.finger = i;
     e.phase = down ? TouchPhase::Began : TouchPhase::Ended;
@@ -156,12 +155,12 @@ bool Input::QueueKey(std::string_view name, bool down) {
 void Input::QueueStick(float x) {
     if (!std::isfinite(x)) return;
     x = std::clamp(x, -1.0f, 1.0f);
-    if (KeyTapFn()) KeyTapFn()("stick", false, x);
+    RecordEvent({.type = InputEvent::Type::Stick, .x = x});
     S().queue.push_back({Event::Stick, {x, 0}});
 }
 
 void Input::QueuePadLost() {
-    if (KeyTapFn()) KeyTapFn()("padremoved", false, 0);
+    RecordEvent({.type = InputEvent::Type::PadRemoved});
     S().queue.push_back({Event::PadLost});
 }
 
@@ -170,8 +169,11 @@ void Input::QueueSyntheticRelease(Vector2 at) { S().queue.push_back({Event::KeyR
 void Input::QueueDrag(float dx) { S().queue.push_back({Event::Drag, {dx, 0}}); }
 InputDevice Input::lastDevice() { return S().device; }
 
-void Input::SetKeyTap(std::function<void(std::string_view, bool, float)> tap) {
-    KeyTapFn() = std::move(tap);
+void Input::SetRecorder(std::function<void(const InputEvent&)> recorder) {
+    RecorderFn() = std::move(recorder);
+}
+void Input::RecordEvent(const InputEvent& event) {
+    if (RecorderFn()) RecorderFn()(event);
 }
 
 float Input::GetAxis(std::string_view name) {
@@ -181,23 +183,25 @@ float Input::GetAxis(std::string_view name) {
 }
 
 void Input::QueuePress(Vector2 at) {
-    if (TapFn()) TapFn()(0, at, 0);
+    RecordEvent({.type = InputEvent::Type::Press, .at = at});
     S().queue.push_back({Event::Press, at});
 }
 void Input::QueueRelease(Vector2 at) {
-    if (TapFn()) TapFn()(1, at, 0);
+    RecordEvent({.type = InputEvent::Type::Release, .at = at});
     S().queue.push_back({Event::Release, at});
 }
 void Input::QueueMoveTo(Vector2 at) {
-    if (TapFn()) TapFn()(2, at, at.x - QueuedPosition().x);
+    RecordEvent({.type = InputEvent::Type::Move, .dx = at.x - QueuedPosition().x});
     S().queue.push_back({Event::MoveTo, at});
 }
 void Input::QueueMoveBy(float dx, float dy) {
-    if (TapFn()) TapFn()(2, QueuedPosition() + Vector2(dx, dy), dx);
+    RecordEvent({.type = InputEvent::Type::Move, .dx = dx});
     S().queue.push_back({Event::MoveBy, {dx, dy}});
 }
-void Input::QueueScroll(float notches) { S().queue.push_back({Event::Scroll, {0, notches}}); }
-void Input::SetTap(std::function<void(int, Vector2, float)> tap) { TapFn() = std::move(tap); }
+void Input::QueueScroll(float notches) {
+    RecordEvent({.type = InputEvent::Type::Scroll, .x = notches});
+    S().queue.push_back({Event::Scroll, {0, notches}});
+}
 void Input::QueueTouch(int fingerId, TouchPhase phase, Vector2 at) {
     S().queue.push_back({Event::TouchEvent, at, fingerId, phase});
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input/InputEvent.h"
 #include "platform/math/Math.h"
 
 namespace vt {
@@ -76,12 +77,11 @@ public:
     static InputDevice lastDevice();
     // Called by the world at step 1 of every frame.
     static void BeginFrame();
-    // Sees every queued press (kind 0), release (1) and move (2, with its horizontal delta),
-    // so that what a player did can be written down; empty to stop.
-    static void SetTap(std::function<void(int kind, Vector2 at, float dx)> tap);
-    // Sees every queued key (down or up), stick position (key "stick", value x) and lost pad
-    // (key "padremoved").
-    static void SetKeyTap(std::function<void(std::string_view key, bool down, float x)> tap);
+    // Sees what the player did as it is queued (presses and releases with their place, moves
+    // with their horizontal delta, keys, the stick) and what the window did (RecordEvent), so
+    // that it can be written down; the event's time is the recorder's to set. Empty to stop.
+    static void SetRecorder(std::function<void(const InputEvent&)> recorder);
+    static void RecordEvent(const InputEvent& event);
     static void Reset();
 };
 

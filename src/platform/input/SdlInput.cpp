@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "platform/core/ProcessState.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 
@@ -89,6 +90,7 @@ State& S() {
     static State s;
     return s;
 }
+[[maybe_unused]] const bool kReset = AddProcessReset(&SdlInput::Reset);
 
 // SDL lets a pad's held buttons and axes go just before it reports the pad removed; those are
 // not the player's, and the removal says what they mean.
@@ -142,21 +144,18 @@ void SdlInput::ClosePads() {
     S().padInUse = -1;
 }
 
-std::function<void(const char*)>& WindowTap() {
-    static std::function<void(const char*)> tap;
-    return tap;
-}
-
-void SdlInput::SetWindowTap(std::function<void(const char*)> tap) { WindowTap() = std::move(tap); }
-
 void SdlInput::SetFocused(World& world, bool focused) {
-    if (focused != S().focused && WindowTap()) WindowTap()(focused ? "focusgained" : "focuslost");
+    if (focused != S().focused)
+        Input::RecordEvent(
+            {.type = focused ? InputEvent::Type::FocusGained : InputEvent::Type::FocusLost});
     S().focused = focused;
     UpdatePause(world);
 }
 
 void SdlInput::SetMinimised(World& world, bool minimised) {
-    if (minimised != S().minimised && WindowTap()) WindowTap()(minimised ? "minimise" : "restore");
+    if (minimised != S().minimised)
+        Input::RecordEvent(
+            {.type = minimised ? InputEvent::Type::Minimise : InputEvent::Type::Restore});
     S().minimised = minimised;
     UpdatePause(world);
 }

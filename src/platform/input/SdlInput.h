@@ -1,8 +1,6 @@
 #pragma once
 // Turns SDL's window, mouse and touch events into the input model and the world's
 // application events. The window's event pump hands every event here.
-#include <functional>
-
 union SDL_Event;
 
 namespace vt {
@@ -24,8 +22,6 @@ public:
     static void SetFocused(World& world, bool focused);
     static void SetMinimised(World& world, bool minimised);
     static bool minimised();
-    // Sees each change of focus or minimising as its input script type ("focuslost"...).
-    static void SetWindowTap(std::function<void(const char* type)> tap);
     // The instance id of the game controller last pressed or moved, -1 for none.
     static int padInUse();
     // Closes the controllers opened on hot-plug (before the subsystem goes).

@@ -21,6 +21,7 @@ struct Window::Impl {
     SDL_GLContext context = nullptr;
     bool offscreen = false;
     bool pads = false;  // the controller subsystem is ours to quit
+    bool vsync = false;
     std::unique_ptr<gl::SceneRenderer> scene = std::make_unique<gl::SceneRenderer>();
     std::unique_ptr<gl::UiRenderer> ui = std::make_unique<gl::UiRenderer>();
     DrawStats stats;
@@ -33,6 +34,12 @@ struct Window::Impl {
             return;
         SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
         SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+        // The position is the inside's; a window created there would have its frame there, and
+        // the inside one title bar lower at every launch.
+        int top = 0, left = 0;
+        if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+        windowed.x -= left;
+        windowed.y -= top;
     }
 
     ~Impl() {
@@ -115,7 +122,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     }
     SDL_GL_MakeCurrent(impl->window, impl->context);
     if (!gl::Load(const_cast<gl::Api&>(gl::Get()), SDL_GL_GetProcAddress, es)) return nullptr;
-    SDL_GL_SetSwapInterval(o.vsync && !impl->offscreen ? 1 : 0);
+    const bool vsync = o.vsync && !impl->offscreen;
+    impl->vsync = SDL_GL_SetSwapInterval(vsync ? 1 : 0) == 0 && vsync;
     if (!impl->scene->Init() || !impl->ui->Init()) return nullptr;
     gl::ReleaseShaderCompiler();
     if (o.iconSize > 0 && o.iconRgba.size() == size_t(o.iconSize) * o.iconSize * 4)
@@ -164,10 +172,26 @@ void Window::ToggleFullscreen() {
 
 WindowRect Window::windowedRect() const { return impl_->windowed; }
 
-std::vector<WindowRect> Window::UsableDisplayAreas() {
+std::vector<WindowRect> Window::UsableDisplayAreas(std::string* noDisplay) {
     std::vector<WindowRect> out;
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return out;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        *noDisplay = std::string("no display to show the window on (") + SDL_GetError() +
+                     "); --headless runs the game without one";
+        return out;
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") &&
+        !(asked && std::string(asked).find(driver) != std::string::npos)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        const char* x = SDL_getenv("DISPLAY");
+        *noDisplay = std::string("no display to show the window on (") +
+                     (x && *x ? "DISPLAY=" + std::string(x) + " cannot be reached"
+                              : std::string("neither DISPLAY nor WAYLAND_DISPLAY is set")) +
+                     "); --headless runs the game without one";
+        return out;
+    }
     for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
         SDL_Rect r;
         if (SDL_GetDisplayUsableBounds(i, &r) == 0 || SDL_GetDisplayBounds(i, &r) == 0)
@@ -175,6 +199,15 @@ std::vector<WindowRect> Window::UsableDisplayAreas() {
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);  // counted: the window's Open starts it again
     return out;
+}
+
+bool Window::vsync() const { return impl_->vsync; }
+
+int Window::refreshRate() const {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(impl_->window);
+    if (display < 0 || SDL_GetDesktopDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
 }
 
 bool Window::fullscreen() const {
@@ -185,10 +218,14 @@ void Window::Draw(World& world) {
     Impl& d = *impl_;
     SDL_GL_MakeCurrent(d.window, d.context);
     d.UpdateSize();
-    d.scene->Draw(world, d.width, d.height);
-    d.ui->Draw(world, d.width, d.height);
+    // The UI first decides which rows it leaves to the scene, then is drawn over it.
+    d.ui->Collect(world, d.width, d.height);
+    const gl::UiRenderer::Rows rows = d.ui->SceneRows();
+    d.scene->Draw(world, d.width, d.height, rows.first, rows.end);
+    d.ui->Draw();
     const gl::FrameStats& s = d.scene->stats();
-    d.stats = {s.drawCalls + d.ui->drawCalls(), s.instances, s.particles};
+    d.stats = {s.drawCalls + d.ui->drawCalls(), s.instances, s.particles, rows.end - rows.first,
+               d.ui->quads()};
 }
 
 void Window::Present() {

@@ -38,6 +38,8 @@ struct DrawStats {
     int drawCalls = 0;  // 3D and UI together
     int instances = 0;  // mesh instances drawn
     int particles = 0;
+    int sceneRows = 0;  // rows of the 3D scene drawn: opaque full-width UI covers the rest
+    int uiQuads = 0;    // UI quads drawn: one wholly under an opaque quad is left out
 };
 
 class Window {
@@ -46,8 +48,9 @@ public:
     // Screen::width and Screen::height to the drawing size.
     static std::unique_ptr<Window> Open(const WindowOptions& options);
     // The usable area of each display (without panels and docks); starts the video subsystem.
-    // Empty when there is no display.
-    static std::vector<WindowRect> UsableDisplayAreas();
+    // Empty, with *noDisplay set to one line, when no display can show a window: SDL's
+    // offscreen fallback, a window nobody sees, counts only when SDL_VIDEODRIVER names it.
+    static std::vector<WindowRect> UsableDisplayAreas(std::string* noDisplay);
     ~Window();
     Window(const Window&) = delete;
 
@@ -57,8 +60,13 @@ public:
     // Desktop fullscreen (no mode change) on and off (F11, Alt+Enter).
     void ToggleFullscreen();
     bool fullscreen() const;
-    // Where the window was last seen outside fullscreen.
+    // Where the window was last seen outside fullscreen: the top-left corner of its frame (a
+    // window manager puts the frame where Open's x, y ask) and the size of its inside.
     WindowRect windowedRect() const;
+    // Swaps wait for the display (vsync), so frames come no faster than it shows them.
+    bool vsync() const;
+    // The refresh rate of the display the window is on, in Hz; 0 when the display does not say.
+    int refreshRate() const;
     // Draws the world's scene with its main camera, then its canvases.
     void Draw(World& world);
     // Shows what Draw drew (offscreen: waits until the frame is really done).

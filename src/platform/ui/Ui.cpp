@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 
@@ -60,6 +61,7 @@ bool gDragging = false;
 constexpr float kDragSlop = 10;  // screen pixels
 
 constexpr Vector2 kFoldedFrame{2000, 980};
+[[maybe_unused]] const bool kReset = AddProcessReset(&EventSystem::Reset);
 
 Vector2 CanvasOffset() {
     return (Vector2(float(Screen::width), float(Screen::height)) -

@@ -5,6 +5,8 @@
 
 namespace vt::art {
 
-Sprite PaintAppIcon(int size);
+// maskable: for home screens that cut icons to their own shape (no transparent corners, the
+// picture inside the circle every shape keeps).
+Sprite PaintAppIcon(int size, bool maskable = false);
 
 }  // namespace vt::art

@@ -82,6 +82,15 @@ void MeshBuilder::Ellipsoid(Vector3 centre, Vector3 radii, int rings, int segmen
 
 void MeshBuilder::Box(Vector3 c, Vector3 h, const ColourFn& colour, Vector2 topScale,
                       Vector2 topShift) {
+    BoxFaces(c, h, colour, topScale, topShift, true);
+}
+
+void MeshBuilder::OpenBox(Vector3 c, Vector3 h, const ColourFn& colour) {
+    BoxFaces(c, h, colour, {1, 1}, {0, 0}, false);
+}
+
+void MeshBuilder::BoxFaces(Vector3 c, Vector3 h, const ColourFn& colour, Vector2 topScale,
+                           Vector2 topShift, bool top) {
     Vector3 v[8];
     for (int i = 0; i < 8; ++i) {
         const float sx = (i & 1) ? 1 : -1, sy = (i & 2) ? 1 : -1, sz = (i & 4) ? 1 : -1;
@@ -94,7 +103,9 @@ void MeshBuilder::Box(Vector3 c, Vector3 h, const ColourFn& colour, Vector2 topS
     }
     const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
                              {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
-    for (auto& f : faces) {
+    for (int i = 0; i < 6; ++i) {
+        if (!top && i == 3) continue;  // {2, 3, 7, 6}: every corner has sy > 0
+        const int* f = faces[i];
         const Vector3 a = v[f[0]], b = v[f[1]], cc = v[f[2]], d = v[f[3]];
         const Vector3 mid = (a + b + cc + d) * 0.25f;
         const Vector4 col = colour(mid, glm::normalize(mid - c));

@@ -36,6 +36,8 @@ public:
     // A box; `topScale` narrows the top face (x, z) for wedge and trapezoid shapes.
     void Box(Vector3 centre, Vector3 half, const ColourFn& colour, Vector2 topScale = {1, 1},
              Vector2 topShift = {0, 0});
+    // A box without its top face, for a skirt under a surface that always covers that face.
+    void OpenBox(Vector3 centre, Vector3 half, const ColourFn& colour);
     // A closed frustum from a to b with radii ra and rb (a cone when rb is 0).
     void Frustum(Vector3 a, Vector3 b, float ra, float rb, int segments, const ColourFn& colour,
                  bool caps = true, int stacks = 1);
@@ -61,6 +63,8 @@ private:
     void Emit(Vector3 a, Vector3 b, Vector3 c, Vector4 colour);  // already in mesh space
     void FrustumBand(Vector3 a, Vector3 b, float ra, float rb, int segments, const ColourFn& colour,
                      bool capA, bool capB, Vector3 mid);
+    void BoxFaces(Vector3 centre, Vector3 half, const ColourFn& colour, Vector2 topScale,
+                  Vector2 topShift, bool top);
     Vector3 Apply(Vector3 p) const;
     std::string name_;
     Mesh mesh_;

@@ -1,5 +1,6 @@
 #include "scene/art/PropArt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -28,9 +29,36 @@ Vector4 Jitter(Vector4 c, Vector3 p, float amount) {
     return {glm::clamp(Vector3(c) * (1 + h * amount), 0.0f, 1.0f), c.a};
 }
 
-// A heightfield patch over [x0, x1] x [z0, z1], n x m cells, top at height(x, z).
+// A flat triangle facing `up`, less the part inside the strip |x| < gap (none when gap is 0).
+// The pieces keep the whole triangle's colour, so what is left looks as it did.
+void TriangleOutside(MeshBuilder& b, Vector3 a, Vector3 bb, Vector3 c, Vector4 colour, Vector3 up,
+                     float gap) {
+    if (gap <= 0) {
+        b.TriangleFacing(a, bb, c, colour, up);
+        return;
+    }
+    for (const float side : {-1.0f, 1.0f}) {
+        // One clip against the line x = side * gap, keeping side * x >= gap.
+        const Vector3 in[3] = {a, bb, c};
+        Vector3 out[4];
+        int n = 0;
+        for (int i = 0; i < 3; ++i) {
+            const Vector3 p = in[i], q = in[(i + 1) % 3];
+            const float dp = side * p.x - gap, dq = side * q.x - gap;
+            if (dp >= 0) out[n++] = p;
+            if ((dp < 0) != (dq < 0)) out[n++] = glm::mix(p, q, dp / (dp - dq));
+        }
+        for (int i = 1; i + 1 < n; ++i)
+            if (glm::length(glm::cross(out[i] - out[0], out[i + 1] - out[0])) > 1e-6f)
+                b.TriangleFacing(out[0], out[i], out[i + 1], colour, up);
+    }
+}
+
+// A heightfield patch over [x0, x1] x [z0, z1], n x m cells, top at height(x, z); a flat one
+// may leave out the strip |x| < gap.
 void Field(MeshBuilder& b, float x0, float x1, float z0, float z1, int n, int m,
-           const std::function<float(float, float)>& height, const ColourFn& colour) {
+           const std::function<float(float, float)>& height, const ColourFn& colour,
+           float gap = 0) {
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < m; ++j) {
             const float xa = glm::mix(x0, x1, float(i) / n),
@@ -42,9 +70,26 @@ void Field(MeshBuilder& b, float x0, float x1, float z0, float z1, int n, int m,
             const Vector3 n1 = glm::cross(bb - a, c - a);
             const Vector3 up = glm::dot(n1, Vector3(0, 1, 0)) < 0 ? -n1 : n1;
             const Vector3 mid1 = (a + bb + c) / 3.0f, mid2 = (a + c + d) / 3.0f;
-            b.TriangleFacing(a, bb, c, colour(mid1, glm::normalize(up)), up);
-            b.TriangleFacing(a, c, d, colour(mid2, glm::normalize(up)), up);
+            TriangleOutside(b, a, bb, c, colour(mid1, glm::normalize(up)), up, gap);
+            TriangleOutside(b, a, c, d, colour(mid2, glm::normalize(up)), up, gap);
         }
+}
+
+// The grass tile; `gap` leaves out the strip |x| < gap that a track covers.
+std::shared_ptr<Mesh> Ground(float gap) {
+    MeshBuilder b{"ground"};
+    Field(
+        b, -20, 20, -20, 20, 10, 10, [](float, float) { return 0.0f; },
+        [](Vector3 p, Vector3) {
+            const float v = ValueNoise(p * 0.12f);
+            const Vector4 c = v < 0.5f ? glm::mix(kGrassB, kGrassA, v * 2)
+                                       : glm::mix(kGrassA, kGrassC, (v - 0.5f) * 2);
+            return Jitter(c, p, 0.06f);
+        },
+        gap);
+    // The skirt shows only at a block's open edges; its top would lie under the field.
+    b.OpenBox({0, -0.6f, 0}, {20, 0.58f, 20}, Solid(Hex(0x6a5030)));
+    return b.Build();
 }
 
 // A lumpy rock around the origin: an ellipsoid pushed in and out by noise.
@@ -81,21 +126,13 @@ void Blade(MeshBuilder& b, Vector3 base, float height, float lean, float yaw, Ve
 
 std::shared_ptr<const Mesh> Make(std::string_view name) {
     MeshBuilder b{std::string(name)};
-    if (name == "ground") {
-        Field(
-            b, -20, 20, -20, 20, 10, 10, [](float, float) { return 0.0f; },
-            [](Vector3 p, Vector3) {
-                const float v = ValueNoise(p * 0.12f);
-                const Vector4 c = v < 0.5f ? glm::mix(kGrassB, kGrassA, v * 2)
-                                           : glm::mix(kGrassA, kGrassC, (v - 0.5f) * 2);
-                return Jitter(c, p, 0.06f);
-            });
-        b.Box({0, -0.6f, 0}, {20, 0.58f, 20}, Solid(Hex(0x6a5030)));
-    } else if (name == "track") {
+    if (name == "ground") return Ground(0);
+    if (name == "track") {
         // Ragged edges: the outer cells dip under the grass where the noise says so.
         Field(
             b, -7, 7, -20, 20, 10, 14,
             [](float x, float z) {
+                // Every corner at |x| <= 4.2 is solid: kTrackSolidHalfWidth keeps inside that.
                 const float edge = std::abs(x) - 5.5f - 1.5f * ValueNoise({z * 0.4f, 1.7f, x});
                 return edge > 0 ? -0.05f : 0.03f;
             },
@@ -263,6 +300,13 @@ std::shared_ptr<const Mesh> MeshFor(std::string_view name) {
         return nullptr;
     }
     return cache[std::string(name)] = mesh;
+}
+
+std::shared_ptr<const Mesh> GroundUnderTrack(float xScale) {
+    static std::map<float, std::shared_ptr<const Mesh>> cache;
+    auto& mesh = cache[xScale];
+    if (!mesh) mesh = Ground(kTrackSolidHalfWidth / std::max(xScale, 0.01f));
+    return mesh;
 }
 
 Material* MaterialFor(std::string_view name) {

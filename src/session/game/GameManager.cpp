@@ -16,15 +16,6 @@
 
 namespace vt {
 namespace {
-[[maybe_unused]] const bool registered =
-    Statics::Register("GameManager", "IsStart", GameManager::IsStart) &&
-    Statics::Register("GameManager", "IsPause", GameManager::IsPause) &&
-    Statics::Register("GameManager", "Vibrate", GameManager::Vibrate) &&
-    Statics::Register("GameManager", "Sounds", GameManager::Sounds) &&
-    Statics::Register("GameManager", "Coin", GameManager::Coin) &&
-    Statics::Register("GameManager", "GameRunCounter", GameManager::GameRunCounter) &&
-    Statics::Register("GameManager", "TutorialPlayed", GameManager::TutorialPlayed) &&
-    Statics::Register("GameManager", "TutorialPlayedAndEnd", GameManager::TutorialPlayedAndEnd);
 
 AudioManager* Audio() { return FindObjectOfType<AudioManager>(); }
 

@@ -10,7 +10,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
-#include "platform/device/BigInteger.h"
+#include "platform/core/Statics.h"
+#include "platform/math/BigInteger.h"
 
 namespace vt {
 
@@ -62,6 +63,17 @@ private:
     Ref<GameObject> uIManager;  // the object named "UIManager"
     // Set by a load that could not read the stored balance: the balance it kept instead.
     static inline std::optional<BigInteger> unreadCoinKeptAt_;
+    // Registered where declared: a relaunch puts each back, the dump prints each.
+    [[maybe_unused]] static inline const bool registered_ =
+        Statics::Register("GameManager", "IsStart", IsStart) &&
+        Statics::Register("GameManager", "IsPause", IsPause) &&
+        Statics::Register("GameManager", "Vibrate", Vibrate) &&
+        Statics::Register("GameManager", "Sounds", Sounds) &&
+        Statics::Register("GameManager", "Coin", Coin) &&
+        Statics::Register("GameManager", "GameRunCounter", GameRunCounter) &&
+        Statics::Register("GameManager", "TutorialPlayed", TutorialPlayed) &&
+        Statics::Register("GameManager", "TutorialPlayedAndEnd", TutorialPlayedAndEnd) &&
+        Statics::RegisterUndumped("GameManager", "unreadCoinKeptAt_", unreadCoinKeptAt_);
 };
 
 }  // namespace vt

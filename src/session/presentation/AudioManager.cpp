@@ -7,11 +7,6 @@
 #include "platform/device/Device.h"
 
 namespace vt {
-namespace {
-[[maybe_unused]] const bool registered =
-    Statics::Register("AudioManager", "instance", AudioManager::instance);
-}  // namespace
-
 DumpValue ToDumpValue(const Ref<AudioManager>& manager) {
     if (!manager) return nullptr;
     return manager->gameObject().name;

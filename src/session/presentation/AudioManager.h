@@ -33,6 +33,9 @@ public:
 
 private:
     Sound* Find(const std::string& name);
+    // Registered where declared: a relaunch puts each back, the dump prints each.
+    [[maybe_unused]] static inline const bool registered_ =
+        Statics::Register("AudioManager", "instance", instance);
 };
 
 DumpValue ToDumpValue(const Ref<AudioManager>& manager);

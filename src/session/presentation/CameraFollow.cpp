@@ -9,9 +9,6 @@
 namespace vt {
 namespace {
 
-const bool kRegistered = Statics::Register("CameraFollow", "Following", CameraFollow::Following) &&
-                         Statics::Register("CameraFollow", "LookAt", CameraFollow::LookAt);
-
 // Pitched 52° down, yawed 20° to the left.
 const Quaternion kRunningAngle = math::Euler(52, -20, 0);
 constexpr float kTurnRate = 30;  // degrees per second of game time
@@ -19,7 +16,6 @@ constexpr float kTurnRate = 30;  // degrees per second of game time
 }  // namespace
 
 void CameraFollow::Start() {
-    (void)kRegistered;
     Following = true;
     LookAt = true;
 }

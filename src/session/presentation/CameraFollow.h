@@ -4,6 +4,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
+#include "platform/core/Statics.h"
 #include "platform/math/Math.h"
 
 namespace vt {
@@ -21,6 +22,10 @@ public:
 
     void Start() override;
     void FixedUpdate() override;
+    // Registered where declared: a relaunch puts each back, the dump prints each.
+    [[maybe_unused]] static inline const bool registered_ =
+        Statics::Register("CameraFollow", "Following", Following) &&
+        Statics::Register("CameraFollow", "LookAt", LookAt);
 };
 
 }  // namespace vt

@@ -17,9 +17,6 @@
 
 namespace vt {
 namespace {
-[[maybe_unused]] const bool registered =
-    Statics::Register("UIManager", "Distance", UIManager::Distance) &&
-    Statics::Register("UIManager", "DistanceFloat", UIManager::DistanceFloat);
 
 // The scene is assembled by code; an element a smaller scene leaves out is skipped.
 void SetText(const Ref<Text>& t, const std::string& s) {

@@ -10,6 +10,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
+#include "platform/core/Statics.h"
 #include "platform/ui/Ui.h"
 
 namespace vt {
@@ -119,6 +120,10 @@ private:
     void ShowSound(Sprite* picture);
     void ShowVibrate(Sprite* picture);
     void PlayBackgroundSounds();
+    // Registered where declared: a relaunch puts each back, the dump prints each.
+    [[maybe_unused]] static inline const bool registered_ =
+        Statics::Register("UIManager", "Distance", Distance) &&
+        Statics::Register("UIManager", "DistanceFloat", DistanceFloat);
 };
 
 }  // namespace vt

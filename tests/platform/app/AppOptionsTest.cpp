@@ -9,19 +9,19 @@ struct DiagnosticsCase {
     std::vector<std::string> args;
     bool ok;
     int verbose;
-    bool logCoinWrites;
 };
 
 TEST(AppOptions, DiagnosticsAreCommandLineSwitches) {
     const DiagnosticsCase cases[] = {
-        {{"--headless"}, true, 0, false},
-        {{"--headless", "--verbose"}, true, 1, false},
-        {{"--verbose=3", "--headless"}, true, 3, false},
-        {{"--verbose=0"}, true, 0, false},
-        {{"--log-coin-writes", "--autoplay"}, true, 0, true},
-        {{"--verbose=two"}, false, 0, false},
-        {{"--verbose=-1"}, false, 0, false},
-        {{"--verbose", "2"}, false, 0, false},  // the level is part of the switch
+        {{"--headless"}, true, 0},
+        {{"--headless", "--verbose"}, true, 1},
+        {{"--verbose=3", "--headless"}, true, 3},
+        {{"--verbose=0"}, true, 0},
+        {{"--verbose=two"}, false, 0},
+        {{"--verbose=-1"}, false, 0},
+        {{"--verbose", "2"}, false, 0},  // the level is part of the switch
+        // The autopilot's options are its own: without its claim they are unknown here.
+        {{"--log-coin-writes", "--autoplay"}, false, 0},
     };
     for (const DiagnosticsCase& c : cases) {
         std::string error;
@@ -33,34 +33,26 @@ TEST(AppOptions, DiagnosticsAreCommandLineSwitches) {
             continue;
         }
         EXPECT_EQ(o->verbose, c.verbose);
-        EXPECT_EQ(o->logCoinWrites, c.logCoinWrites);
     }
     std::string error;
     EXPECT_EQ(ParseAppOptions({"--camera-trace", "trace.txt"}, error)->cameraTrace, "trace.txt");
     EXPECT_FALSE(ParseAppOptions({"--headless", "--camera-trace"}, error));
+    EXPECT_EQ(ParseAppOptions({"--frame-times", "t.txt"}, error)->frameTimes, "t.txt");
+    EXPECT_FALSE(ParseAppOptions({"--frame-times"}, error));
 }
 
-TEST(AppOptions, AnEmptyValueOrZeroRunsIsRefusedNotTakenAsNoOption) {
-    // What an unset shell variable gives ("--input $SCRIPT"), and a run count that would mean
-    // playing on forever.
+TEST(AppOptions, AnEmptyValueIsRefusedNotTakenAsNoOption) {
+    // What an unset shell variable gives ("--input $SCRIPT").
     const std::vector<std::string> cases[] = {
-        {"--headless", "--input", ""},
-        {"--headless", "--dump-state", ""},
-        {"--headless", "--screenshot", ""},
-        {"--record", ""},
-        {"--headless", "--camera-trace", ""},
-        {"--data-dir", ""},
-        {"--headless", "--autoplay", "--runs", "0"},
+        {"--headless", "--input", ""},        {"--headless", "--dump-state", ""},
+        {"--headless", "--screenshot", ""},   {"--record", ""},
+        {"--headless", "--camera-trace", ""}, {"--data-dir", ""},
     };
     for (const auto& args : cases) {
         std::string error;
         EXPECT_FALSE(ParseAppOptions(args, error)) << testing::PrintToString(args);
         EXPECT_NE(error.find(args[args.size() - 2]), std::string::npos) << error;
     }
-    std::string error;
-    auto o = ParseAppOptions({"--headless", "--autoplay", "--runs", "1"}, error);
-    ASSERT_TRUE(o) << error;
-    EXPECT_EQ(o->autoplayRuns, 1);
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ TEST(InputScript, RejectsDamagedScriptsWithOneClearLine) {
         {"{\"events\": [{\"t\": 1, \"type\": \"keydown\", \"key\": 3}]}", "\"key\""},
         {"{\"events\": [{\"t\": 1, \"type\": \"stick\"}]}", "\"x\" in [-1, 1]"},
         {"{\"events\": [{\"t\": 1, \"type\": \"stick\", \"x\": 1.5}]}", "\"x\" in [-1, 1]"},
+        {"{\"events\": [{\"t\": 1, \"type\": \"scroll\"}]}", "\"notches\""},
     };
     for (auto& c : cases) {
         std::string error;
@@ -140,17 +141,10 @@ TEST(InputRecorder, WritesWhatThePlayerDidAsAScriptThatReplays) {
     Input::Reset();
     InputRecorder recorder(1.0 / 60);
     int frame = 0;
-    Input::SetTap([&](int kind, Vector2 at, float dx) {
-        InputEvent e{};
-        e.t = frame / 60.0;
-        e.type = kind == 0   ? InputEvent::Type::Press
-                 : kind == 1 ? InputEvent::Type::Release
-                             : InputEvent::Type::Move;
-        if (kind == 2)
-            e.dx = dx;
-        else
-            e.at = at;
-        recorder.Add(e);
+    Input::SetRecorder([&](const InputEvent& e) {
+        InputEvent timed = e;
+        timed.t = frame / 60.0;
+        recorder.Add(timed);
     });
     frame = 6;
     Input::QueuePress({100, 200});
@@ -161,7 +155,7 @@ TEST(InputRecorder, WritesWhatThePlayerDidAsAScriptThatReplays) {
     frame = 12;
     Input::QueueRelease({160, 200});
     Input::BeginFrame();
-    Input::SetTap(nullptr);
+    Input::SetRecorder(nullptr);
 
     std::string path = testing::TempDir() + "/recorded.json", error;
     ASSERT_TRUE(recorder.Save(path, error)) << error;
@@ -188,6 +182,7 @@ TEST(InputScriptPlayer, KeysStickAndTheWindowsFocusReplayAndRoundTrip) {
         R"({"events": [{"t": 0.1, "type": "keydown", "key": "space"},
                        {"t": 0.1, "type": "stick", "x": -0.5},
                        {"t": 0.2, "type": "keyup", "key": "space"},
+                       {"t": 0.25, "type": "scroll", "notches": -2},
                        {"t": 0.3, "type": "focuslost"}, {"t": 0.35, "type": "minimise"},
                        {"t": 0.4, "type": "restore"}, {"t": 0.45, "type": "focusgained"},
                        {"t": 0.5, "type": "quit"}]})",
@@ -199,6 +194,8 @@ TEST(InputScriptPlayer, KeysStickAndTheWindowsFocusReplayAndRoundTrip) {
     ASSERT_EQ(s->events.size(), parsed->events.size());
     EXPECT_EQ(s->events[0].target, "space");
     EXPECT_EQ(s->events[1].x, -0.5f);
+    EXPECT_EQ(s->events[3].type, InputEvent::Type::Scroll);
+    EXPECT_EQ(s->events[3].x, -2.0f);
 
     World world;
     Input::Reset();
@@ -216,10 +213,46 @@ TEST(InputScriptPlayer, KeysStickAndTheWindowsFocusReplayAndRoundTrip) {
         if (frame == 6) {
             EXPECT_EQ(Input::steer(), -0.5f);
         }
+        EXPECT_EQ(Input::mouseScrollDelta(), frame == 15 ? -2.0f : 0.0f) << frame;
     }
     EXPECT_EQ(downs, std::vector<int>{6});
     EXPECT_EQ(held.front(), 6);
     EXPECT_EQ(held.back(), 11);
     // Unfocused and minimised is one pause; both over is one resume.
     EXPECT_EQ(log->calls, (std::vector<bool>{true, false}));
+}
+
+TEST(InputRecorder, KeysTheStickAndTheWindowReachTheOneRecorderAsTheScriptWritesThem) {
+    World world;
+    Input::Reset();
+    SdlInput::Reset();
+    UseStandardInput(world);
+    std::vector<InputEvent> seen;
+    Input::SetRecorder([&](const InputEvent& e) { seen.push_back(e); });
+    Input::QueueKey("space", true);
+    Input::QueueKey("not_a_key", true);  // means nothing to the game: not queued, not recorded
+    Input::QueueStick(-0.25f);
+    SdlInput::SetFocused(world, false);
+    SdlInput::SetFocused(world, false);  // no change, nothing to record
+    SdlInput::SetMinimised(world, true);
+    SdlInput::SetMinimised(world, false);
+    SdlInput::SetFocused(world, true);
+    Input::QueueKey("space", false);
+    Input::SetRecorder(nullptr);
+    Input::QueueKey("escape", true);  // after the recorder stopped
+
+    InputRecorder recorder(1.0 / 60);
+    for (const InputEvent& e : seen) recorder.Add(e);
+    std::string error;
+    auto written = InputScript::Parse(recorder.script().ToJson(), "recorded", error);
+    ASSERT_TRUE(written) << error;
+    ASSERT_EQ(written->events.size(), 7u);
+    using T = InputEvent::Type;
+    const std::vector<T> expected{T::KeyDown, T::Stick,       T::FocusLost, T::Minimise,
+                                  T::Restore, T::FocusGained, T::KeyUp};
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(written->events[i].type, expected[i]) << i;
+    EXPECT_EQ(written->events[0].target, "space");
+    EXPECT_EQ(written->events[1].x, -0.25f);
+    EXPECT_EQ(written->events[6].target, "space");
 }

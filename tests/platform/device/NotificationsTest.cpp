@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "DeviceTestSupport.h"
-#include "platform/device/Commands.h"
+#include "platform/app/Commands.h"
 #include "platform/device/LocalNotificationScheduler.h"
 #include "support/FixedZone.h"
 

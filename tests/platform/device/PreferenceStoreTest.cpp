@@ -10,9 +10,9 @@
 #include <set>
 
 #include "DeviceTestSupport.h"
-#include "platform/device/BigInteger.h"
 #include "platform/device/DataFolder.h"
 #include "platform/device/SqlitePreferenceStore.h"
+#include "platform/math/BigInteger.h"
 
 namespace vt {
 namespace {

@@ -1,6 +1,7 @@
 // The generated art obeys the layout the scripts rely on, and its poses move what they should.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <set>
@@ -11,6 +12,7 @@
 #include "platform/render/AnimationSystem.h"
 #include "platform/render/Animator.h"
 #include "platform/render/MeshRenderer.h"
+#include "scene/art/AppIcon.h"
 #include "scene/art/Art.h"
 #include "scene/art/AssetJobs.h"
 
@@ -305,4 +307,84 @@ TEST(AssetJobs, AssetsAskedForFromSeveralThreadsAreTheSame) {
         EXPECT_EQ(themes[i]->Samples().size(), themes[i]->frames());
         EXPECT_GT(themes[i]->frames(), 0u);
     }
+}
+
+// The ground is drawn once where it shows: no face of it lies hidden under the grass, and a
+// tile under a track leaves out exactly the strip that the track's solid middle covers.
+TEST(GroundArt, NothingDrawnWhereItCannotShow) {
+    struct Face {
+        Vector3 a, b, c;
+        Vector3 normal;
+        float Area() const { return 0.5f * glm::length(glm::cross(b - a, c - a)); }
+        Vector3 Mid() const { return (a + b + c) / 3.0f; }
+    };
+    auto faces = [](const Mesh& m) {
+        std::vector<Face> out;
+        for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+            const Vertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
+                         &c = m.vertices[m.indices[i + 2]];
+            out.push_back({a.position, b.position, c.position, a.normal});
+        }
+        return out;
+    };
+    auto grassArea = [&](const Mesh& m, float* lowestUp, float* nearestMiddle) {
+        float area = 0;
+        *lowestUp = 1e9f;
+        *nearestMiddle = 1e9f;
+        for (const Face& f : faces(m)) {
+            if (f.normal.y < 0.5f) continue;
+            *lowestUp = std::min({*lowestUp, f.a.y, f.b.y, f.c.y});
+            area += f.Area();
+            *nearestMiddle = std::min(*nearestMiddle, std::abs(f.Mid().x));
+        }
+        return area;
+    };
+
+    float lowest = 0, nearest = 0;
+    const float full = grassArea(*art::MeshFor("ground"), &lowest, &nearest);
+    EXPECT_NEAR(full, 40 * 40, 0.5f);
+    EXPECT_GE(lowest, 0) << "an upward face under the field is never seen";
+
+    const float kGap = art::kTrackSolidHalfWidth;
+    for (float xScale : {0.4f, 1.0f, 1.05f, 1.45f}) {
+        SCOPED_TRACE(xScale);
+        const auto ground = art::GroundUnderTrack(xScale);
+        ASSERT_NE(ground, nullptr);
+        EXPECT_EQ(art::GroundUnderTrack(xScale), ground) << "shared by every tile of that width";
+        const float area = grassArea(*ground, &lowest, &nearest);
+        EXPECT_NEAR(area, 40 * (40 - 2 * kGap / xScale), 0.5f) << "the rest is all there, once";
+        EXPECT_GE(lowest, 0);
+        EXPECT_GE(nearest * xScale, kGap * 0.99f);
+    }
+
+    // What the hole relies on: the track is above the grass wherever the hole is.
+    for (const Face& f : faces(*art::MeshFor("track")))
+        for (Vector3 p : {f.a, f.b, f.c})
+            if (std::abs(p.x) <= kGap + 0.2f) {
+                EXPECT_GT(p.y, 0) << p.x << " " << p.z;
+            }
+}
+
+// A home screen cuts a maskable icon to its own shape and keeps at least the centred circle of
+// 80 % of the width: every pixel is opaque, and outside that circle only the square's vertical
+// gradient shows (each row one colour), so no horn or coin is cut off.
+TEST(AppIcon, MaskableFillsTheSquareAndKeepsThePictureInsideTheSafeCircle) {
+    for (int size : {192, 512}) {
+        const Sprite icon = art::PaintAppIcon(size, true);
+        ASSERT_EQ(icon.rgba.size(), size_t(size) * size * 4);
+        const float c = size / 2.0f, safe = 0.4f * size;
+        for (int y = 0; y < size; ++y) {
+            const unsigned char* row = icon.rgba.data() + size_t(y) * size * 4;
+            const unsigned char* edge = row;  // x = 0 is outside the circle on every row
+            for (int x = 0; x < size; ++x) {
+                const unsigned char* px = row + x * 4;
+                ASSERT_EQ(px[3], 255) << size << ": pixel " << x << "," << y;
+                if (std::hypot(x + 0.5f - c, y + 0.5f - c) <= safe) continue;
+                for (int ch = 0; ch < 3; ++ch)
+                    ASSERT_NEAR(px[ch], edge[ch], 1) << size << ": pixel " << x << "," << y;
+            }
+        }
+    }
+    // The plain icon keeps its rounded, transparent corners.
+    EXPECT_EQ(art::PaintAppIcon(64).rgba[3], 0);
 }

@@ -14,6 +14,7 @@
 #include "scene/art/AnimalArt.h"
 #include "scene/art/AnimalLooks.h"
 #include "scene/art/Materials.h"
+#include "scene/art/PropArt.h"
 #include "scene/art/Sprites.h"
 
 using namespace vt;
@@ -324,4 +325,61 @@ TEST(RealWindow, OpensDrawsAndPumpsEvents) {
     window->Present();
     world.RequestQuit();
     EXPECT_FALSE(window->PumpEvents(world));
+}
+
+// Opaque UI hides what is under it: the scene is drawn only in the rows that no opaque
+// full-width panel covers, and a picture wholly under an opaque panel is left out; the
+// picture is the one a full drawing gives. A see-through, turned or partly transparent
+// panel hides nothing.
+TEST_F(Offscreen, OpaqueUiLeavesOutWhatItCovers) {
+    World world;
+    preview::AddCamera(world, {0, 4, -12}, {0, 0, 10});
+    art::AddProp(world, nullptr, "ground", "Ground", {0, 0, 0});
+    GameObject& canvas = world.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    // Created first, so drawn first: wholly under the panel.
+    GameObject& under = preview::UiElement(world, canvas, "Under", {0, -500}, {300, 300}, "-");
+    under.GetComponent<Image>()->color = {1, 0, 0, 1};
+    // The lower half of the screen, and wider than it.
+    GameObject& panel = preview::UiElement(world, canvas, "Panel", {0, -480}, {1400, 960}, "-");
+    Image& look = *panel.GetComponent<Image>();
+
+    struct Case {
+        const char* what;
+        Vector4 colour;
+        float turn;
+        const char* sprite;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"opaque", {0.1f, 0.1f, 0.3f, 1}, 0, nullptr, true},
+        {"see-through", {0.1f, 0.1f, 0.3f, 0.5f}, 0, nullptr, false},
+        {"turned", {0.1f, 0.1f, 0.3f, 1}, 0.5f, nullptr, false},
+        {"round-cornered picture", {1, 1, 1, 1}, 0, "RoundBlue", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        look.color = c.colour;
+        look.sprite = c.sprite ? art::GetSprite(c.sprite) : nullptr;
+        panel.transform().SetLocalEulerAngles({0, 0, c.turn});
+        const Picture p = Draw(world);
+        const DrawStats s = window->lastStats();
+        if (c.hides) {
+            EXPECT_EQ(s.sceneRows, p.height / 2);
+            EXPECT_EQ(s.uiQuads, 1) << "the red square is not drawn";
+        } else {
+            EXPECT_EQ(s.sceneRows, p.height);
+            EXPECT_EQ(s.uiQuads, 2);
+        }
+        if (!c.hides) continue;
+        // The same as with a panel a hair from opaque, which hides nothing.
+        look.color.a = 0.999f;
+        const Picture full = Draw(world);
+        EXPECT_EQ(window->lastStats().sceneRows, p.height);
+        EXPECT_EQ(Changed(p, full, 0.01f), 0);
+        EXPECT_GT(
+            Changed(p, Picture{std::vector<unsigned char>(p.rgba.size(), 0), p.width, p.height}),
+            p.width * p.height / 2)
+            << "the ground shows above the panel";
+    }
 }

@@ -581,7 +581,7 @@ bool SceneRenderer::Init() {
     return true;
 }
 
-void SceneRenderer::Draw(World& world, int width, int height) {
+void SceneRenderer::Draw(World& world, int width, int height, int rowFirst, int rowEnd) {
     Impl& d = *impl_;
     const Api& gl = Get();
     stats_ = {};
@@ -597,7 +597,20 @@ void SceneRenderer::Draw(World& world, int width, int height) {
     gl.ClearColor(clear.r, clear.g, clear.b, 1);
     gl.DepthMask(GL_TRUE);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!drawn) return;
+    rowFirst = std::clamp(rowFirst, 0, height);
+    rowEnd = std::clamp(rowEnd, rowFirst, height);
+    if (!drawn || rowEnd == rowFirst) return;
+    // Only the rows that show are rasterised; GL counts rows from the bottom.
+    const bool band = rowFirst > 0 || rowEnd < height;
+    auto clipToBand = [&] {
+        if (!band) {
+            gl.Disable(GL_SCISSOR_TEST);
+            return;
+        }
+        gl.Enable(GL_SCISSOR_TEST);
+        gl.Scissor(0, height - rowEnd, width, rowEnd - rowFirst);
+    };
+    clipToBand();
 
     // Our frame is left-handed with +z forward, which is what a left-handed projection
     // expects, so the view matrix is the plain inverse of the camera's pose.
@@ -682,10 +695,10 @@ void SceneRenderer::Draw(World& world, int width, int height) {
         const glm::mat4 inv = glm::inverse(vp);
         // Most of a riding view is ground below the horizon: those rows are left out, so that
         // they are not depth-tested again for nothing.
-        const int skip = SkyRows(inv, width, height);
-        if (skip >= height) return;
+        const int skip = std::max(SkyRows(inv, width, height), height - rowEnd);
+        if (skip >= height - rowFirst) return;
         gl.Enable(GL_SCISSOR_TEST);
-        gl.Scissor(0, skip, width, height - skip);
+        gl.Scissor(0, skip, width, height - rowFirst - skip);
         gl.Disable(GL_CULL_FACE);
         gl.DepthMask(GL_FALSE);
         gl.UseProgram(d.skyProgram);
@@ -695,7 +708,7 @@ void SceneRenderer::Draw(World& world, int width, int height) {
         gl.BindVertexArray(d.skyVao);
         gl.DrawArrays(GL_TRIANGLES, 0, 3);
         ++stats_.drawCalls;
-        gl.Disable(GL_SCISSOR_TEST);
+        clipToBand();
         gl.Enable(GL_CULL_FACE);
         current = nullptr;
     };
@@ -751,6 +764,7 @@ void SceneRenderer::Draw(World& world, int width, int height) {
     gl.BindVertexArray(0);
     gl.DepthMask(GL_TRUE);
     gl.Disable(GL_BLEND);
+    gl.Disable(GL_SCISSOR_TEST);
     if (d.frame % 120 == 0) d.ReleaseStale();
 }
 

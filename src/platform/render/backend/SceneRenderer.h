@@ -29,7 +29,8 @@ public:
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     bool Init();
-    void Draw(World& world, int width, int height);
+    // Draws the scene in rows [rowFirst, rowEnd) from the top (the rest is covered).
+    void Draw(World& world, int width, int height, int rowFirst, int rowEnd);
     const FrameStats& stats() const { return stats_; }
 
 private:

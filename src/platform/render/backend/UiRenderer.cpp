@@ -58,6 +58,7 @@ struct Texture {
     GLuint id = 0;
     int width = 0, height = 0;
     const unsigned char* data = nullptr;  // sprites: the pixels last uploaded
+    bool opaque = false;                  // every pixel's alpha is 1
     int lastFrame = 0;
 };
 
@@ -107,12 +108,21 @@ struct UiRenderer::Impl {
     // The frame's quads, uploaded once when the frame is drawn: writing the buffer again
     // while earlier calls of the frame read it makes llvmpipe finish them first.
     std::vector<UiVertex> batch;
+    // Each quad of the batch (six vertices): its texture, and its box when it hides what is
+    // under it (axis-aligned, opaque texture, opaque colour).
+    struct QuadInfo {
+        GLuint texture;
+        bool opaque;
+        Vector2 lo, hi;
+    };
+    std::vector<QuadInfo> quads;
     struct Run {
         GLuint texture;
         GLsizei first, count;
     };
     std::vector<Run> runs;
-    int frame = 0, drawCalls = 0;
+    UiRenderer::Rows sceneRows{0, 0};
+    int frame = 0, drawCalls = 0, quadsDrawn = 0;
     int width = 0, height = 0;
     const Button *hover = nullptr, *held = nullptr, *focus = nullptr;  // this frame's looks
     // The scroll views' windows around what is being drawn, in screen pixels.
@@ -143,6 +153,8 @@ struct UiRenderer::Impl {
         if (!t.id) {
             if (s.Pixels().size() < size_t(s.width) * s.height * 4) return nullptr;
             t.id = Upload(s.rgba.data(), s.width, s.height);
+            t.opaque = true;
+            for (size_t i = 3; i < s.rgba.size() && t.opaque; i += 4) t.opaque = s.rgba[i] == 255;
             t.width = s.width;
             t.height = s.height;
             t.data = s.rgba.data();
@@ -187,6 +199,50 @@ struct UiRenderer::Impl {
         return &(texts[key] = t);
     }
 
+    // Drops the quads that a later opaque quad wholly covers (they would be painted over
+    // exactly), groups the rest into runs of one texture, and finds the rows the scene shows.
+    void Cull() {
+        std::vector<const QuadInfo*> covers;  // opaque quads later in the order
+        std::vector<bool> hidden(quads.size(), false);
+        for (size_t i = quads.size(); i-- > 0;) {
+            const QuadInfo& q = quads[i];
+            for (const QuadInfo* c : covers)
+                if (c->lo.x <= q.lo.x && c->lo.y <= q.lo.y && q.hi.x <= c->hi.x &&
+                    q.hi.y <= c->hi.y) {
+                    hidden[i] = true;
+                    break;
+                }
+            if (q.opaque && !hidden[i]) covers.push_back(&q);
+        }
+        std::vector<UiVertex> kept;
+        kept.reserve(batch.size());
+        runs.clear();
+        for (size_t i = 0; i < quads.size(); ++i) {
+            if (hidden[i]) continue;
+            if (runs.empty() || runs.back().texture != quads[i].texture)
+                runs.push_back({quads[i].texture, GLsizei(kept.size()), 0});
+            runs.back().count += 6;
+            kept.insert(kept.end(), batch.begin() + i * 6, batch.begin() + i * 6 + 6);
+        }
+        batch.swap(kept);
+        quadsDrawn = int(batch.size() / 6);
+
+        // Rows wholly inside opaque full-width quads, merged from the top and from the bottom.
+        std::vector<std::pair<int, int>> bands;
+        for (const QuadInfo* c : covers)
+            if (c->lo.x <= 0 && c->hi.x >= float(width))
+                bands.push_back({std::max(0, int(std::ceil(c->lo.y))),
+                                 std::min(height, int(std::floor(c->hi.y)))});
+        std::sort(bands.begin(), bands.end());
+        sceneRows = {0, height};
+        for (const auto& [a, b] : bands)
+            if (a <= sceneRows.first) sceneRows.first = std::max(sceneRows.first, b);
+        std::sort(bands.begin(), bands.end(), [](auto x, auto y) { return x.second > y.second; });
+        for (const auto& [a, b] : bands)
+            if (b >= sceneRows.end) sceneRows.end = std::min(sceneRows.end, a);
+        if (sceneRows.end < sceneRows.first) sceneRows = {0, 0};
+    }
+
     // One call for each run of quads with the same texture, in the order they were added.
     void Flush() {
         if (batch.empty()) return;
@@ -201,11 +257,12 @@ struct UiRenderer::Impl {
         }
         batch.clear();
         runs.clear();
+        quads.clear();
     }
 
     // A quad, turned by `angle` radians about `pivot` (clockwise on screen for positive).
     void Quad(GLuint texture, Vector2 lo, Vector2 hi, Vector4 c, float angle = 0,
-              Vector2 pivot = {}) {
+              Vector2 pivot = {}, bool opaqueTexture = false) {
         if (c.a <= 0.002f) return;
         Vector2 uvLo(0, 0), uvHi(1, 1);
         if (clipped) {
@@ -224,9 +281,7 @@ struct UiRenderer::Impl {
                 hi = b;
             }
         }
-        if (runs.empty() || runs.back().texture != texture)
-            runs.push_back({texture, GLsizei(batch.size()), 0});
-        runs.back().count += 6;
+        quads.push_back({texture, angle == 0 && c.a >= 1 && opaqueTexture, lo, hi});
         const float cs = std::cos(angle), sn = std::sin(angle);
         auto V = [&](float x, float y, float u, float v) {
             Vector2 p(x, y);
@@ -301,7 +356,8 @@ struct UiRenderer::Impl {
                 // Turning about z (counter-clockwise in the game's frame) turns the picture.
                 float angle = -go.transform().eulerAngles().z * math::kDeg2Rad;
                 if (std::abs(angle) < 1e-4f) angle = 0;
-                Quad(tex ? tex->id : white, centre - h, centre + h, c, angle, centre);
+                Quad(tex ? tex->id : white, centre - h, centre + h, c, angle, centre,
+                     tex ? tex->opaque : true);
                 // A see-through button (over a picture of its own) shows its looks as a veil.
                 if (b && image->color.a < 0.05f && (pressedLook || hoverLook))
                     Quad(white, centre - h, centre + h,
@@ -350,6 +406,7 @@ struct UiRenderer::Impl {
 UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {}
 UiRenderer::~UiRenderer() = default;
 int UiRenderer::drawCalls() const { return impl_->drawCalls; }
+int UiRenderer::quads() const { return impl_->quadsDrawn; }
 
 bool UiRenderer::Init() {
     Impl& d = *impl_;
@@ -376,30 +433,43 @@ bool UiRenderer::Init() {
     return true;
 }
 
-void UiRenderer::Draw(World& world, int width, int height) {
+void UiRenderer::Collect(World& world, int width, int height) {
     Impl& d = *impl_;
-    if (!d.program) return;
-    const Api& gl = Get();
-    ++d.frame;
-    d.drawCalls = 0;
+    d.batch.clear();
+    d.quads.clear();
+    d.runs.clear();
     d.width = width;
     d.height = height;
-    gl.Viewport(0, 0, width, height);
+    d.sceneRows = {0, height};
+    d.quadsDrawn = 0;
+    if (!d.program) return;
+    ++d.frame;
+    d.hover = EventSystem::hovered();
+    d.held = EventSystem::held();
+    d.focus = EventSystem::focused();
+    for (GameObject* go : world.Objects())
+        if (!go->transform().parent() && go->GetComponent<Canvas>()) d.Visit(*go);
+    d.Cull();
+}
+
+UiRenderer::Rows UiRenderer::SceneRows() const { return impl_->sceneRows; }
+
+void UiRenderer::Draw() {
+    Impl& d = *impl_;
+    d.drawCalls = 0;
+    if (!d.program) return;
+    const Api& gl = Get();
+    gl.Viewport(0, 0, d.width, d.height);
     gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_CULL_FACE);
     gl.DepthMask(GL_FALSE);
     gl.Enable(GL_BLEND);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl.UseProgram(d.program);
-    gl.Uniform2f(d.uScreen, float(width), float(height));
+    gl.Uniform2f(d.uScreen, float(d.width), float(d.height));
     gl.Uniform1i(d.uTex, 0);
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindVertexArray(d.vao);
-    d.hover = EventSystem::hovered();
-    d.held = EventSystem::held();
-    d.focus = EventSystem::focused();
-    for (GameObject* go : world.Objects())
-        if (!go->transform().parent() && go->GetComponent<Canvas>()) d.Visit(*go);
     d.Flush();
     gl.BindVertexArray(0);
     gl.Disable(GL_BLEND);

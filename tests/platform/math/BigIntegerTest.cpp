@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/device/BigInteger.h"
+#include "platform/math/BigInteger.h"
 
 namespace vt {
 namespace {

@@ -1,11 +1,9 @@
-#include "platform/device/BigInteger.h"
+#include "platform/math/BigInteger.h"
 
 #include <gmp.h>
 
 #include <cmath>
 #include <numbers>
-
-#include "platform/core/DumpValue.h"
 
 namespace vt {
 namespace {
@@ -149,7 +147,5 @@ std::strong_ordering BigInteger::operator<=>(const BigInteger& o) const {
     return mpz_cmp(Z(v_), Z(o.v_)) <=> 0;
 }
 bool BigInteger::operator==(const BigInteger& o) const { return mpz_cmp(Z(v_), Z(o.v_)) == 0; }
-
-DumpValue ToDumpValue(const BigInteger& b) { return b.ToString(); }
 
 }  // namespace vt

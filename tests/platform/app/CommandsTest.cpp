@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "DeviceTestSupport.h"
-#include "platform/device/Commands.h"
+#include "platform/app/Commands.h"
+#include "platform/device/DeviceTestSupport.h"
 #include "platform/device/InstanceLock.h"
 #include "platform/device/LocalAnalytics.h"
 #include "platform/device/LocalTime.h"

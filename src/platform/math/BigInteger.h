@@ -10,8 +10,6 @@
 
 namespace vt {
 
-class DumpValue;
-
 class BigInteger {
 public:
     BigInteger();
@@ -56,8 +54,5 @@ public:
 private:
     Storage v_;
 };
-
-// How a big integer appears in the state dump: decimal text.
-DumpValue ToDumpValue(const BigInteger& b);
 
 }  // namespace vt

@@ -1,4 +1,4 @@
-#include "platform/device/Commands.h"
+#include "platform/app/Commands.h"
 
 #include <charconv>
 #include <nlohmann/json.hpp>
@@ -6,7 +6,6 @@
 #include "platform/core/Log.h"
 #include "platform/device/DataFolder.h"
 #include "platform/device/InstanceLock.h"
-#include "platform/device/LibnotifyNotifier.h"
 #include "platform/device/LocalAnalytics.h"
 #include "platform/device/LocalNotificationScheduler.h"
 #include "platform/device/SqlitePreferenceStore.h"
@@ -164,8 +163,8 @@ int RunNotificationsCommand(const std::vector<std::string>& args, const fs::path
                             std::ostream& out, std::ostream& err) {
     // Listing needs no desktop: the session bus is touched only to deliver.
     if (args.empty()) return ListPending(dataFolder, out, err);
-    LibnotifyNotifier notifier;
-    return RunNotificationsCommand(args, dataFolder, notifier, std::chrono::system_clock::now(),
+    std::unique_ptr<DesktopNotifier> notifier = OpenDesktopNotifier();
+    return RunNotificationsCommand(args, dataFolder, *notifier, std::chrono::system_clock::now(),
                                    out, err);
 }
 
