@@ -41,6 +41,21 @@ struct GameUi : bot::test::GameSceneFixture {
         GameObject* top = EventSystem::TopDrawnAt(at);
         return top ? top->name : "(nothing)";
     }
+    static constexpr const char* kHints[] = {"PressAndHoldTutorial", "ReleaseTutorial",
+                                             "SwipTutorial", "HoldTutorial"};
+    // Every screen and hint, with what shows only at times (the hints, the new-best stamp,
+    // the shop) shown.
+    std::vector<GameObject*> EveryScreen() {
+        for (const char* h : kHints) Object(h).SetActive(true);
+        Object("NewBest").SetActive(true);
+        Object("Shop").SetActive(true);
+        std::vector<GameObject*> roots;
+        for (const char* s : {"MainMenu", "InGameMenu", "PauseMenu", "RetryMenu", "Settings",
+                              "Help", "Credits", "QuitConfirm"})
+            roots.push_back(&Object(s));
+        for (const char* h : kHints) roots.push_back(&Object(h));
+        return roots;
+    }
 };
 
 // A hint raised in flight, or the pop-up frozen by a pause, stays on screen under whichever
@@ -266,31 +281,22 @@ void VisitTexts(GameObject& go, const std::function<void(GameObject&, const Text
 TEST_F(GameUi, TextsStayReadableAndNeverHugeOnEveryScreenShape) {
     gl::FontBook fonts;
     ASSERT_GT(fonts.Measure("0", 20, true).x, 0) << "no font to measure with";
-    const char* hints[] = {"PressAndHoldTutorial", "ReleaseTutorial", "SwipTutorial",
-                           "HoldTutorial"};
-    for (const char* h : hints) Object(h).SetActive(true);
     Object("RetryReason").GetComponent<Text>()->text = "YOUR ANIMAL CRASHED OR FELL";
     Object("RetryReasonMore").GetComponent<Text>()->text =
         ControlHints::CatchAdvice(InputDevice::Keyboard);
-    Object("NewBest").SetActive(true);
-    Object("Shop").SetActive(true);
-    const char* screens[] = {"MainMenu", "InGameMenu", "PauseMenu", "RetryMenu",
-                             "Settings", "Help",       "Credits",   "QuitConfirm"};
+    const std::vector<GameObject*> roots = EveryScreen();
     for (const ScreenShape& shape : kShapes) {
         ScreenSize size(shape);
         for (InputDevice device :
              {InputDevice::Touch, InputDevice::Keyboard, InputDevice::Gamepad}) {
             for (int i = 0; i < ControlHints::kHints; ++i) {
                 const auto w = ControlHints::WordsFor(i, device);
-                Object(std::string(hints[i]) + "Caption").GetComponent<Text>()->text = w.caption;
-                Object(std::string(hints[i]) + "KeyCapText").GetComponent<Text>()->text = w.key;
+                Object(std::string(kHints[i]) + "Caption").GetComponent<Text>()->text = w.caption;
+                Object(std::string(kHints[i]) + "KeyCapText").GetComponent<Text>()->text = w.key;
             }
             for (int i = 0; i < 4; ++i)
                 Object("HelpControls" + std::to_string(i)).GetComponent<Text>()->text =
                     ControlHints::HelpLine(i, device);
-            std::vector<GameObject*> roots;
-            for (const char* s : screens) roots.push_back(&Object(s));
-            for (const char* h : hints) roots.push_back(&Object(h));
             for (GameObject* root : roots) {
                 const bool was = root->activeSelf();
                 root->SetActive(true);
@@ -313,18 +319,9 @@ TEST_F(GameUi, TextsStayReadableAndNeverHugeOnEveryScreenShape) {
 // Every screen's texts and buttons lie on the screen whatever its shape, a landscape phone's
 // folded halves included (the shop's cards scroll, and are left to their window).
 TEST_F(GameUi, EveryScreenKeepsItsTextsAndButtonsOnTheScreen) {
-    const char* hints[] = {"PressAndHoldTutorial", "ReleaseTutorial", "SwipTutorial",
-                           "HoldTutorial"};
-    for (const char* h : hints) Object(h).SetActive(true);
-    Object("NewBest").SetActive(true);
-    Object("Shop").SetActive(true);
-    const char* screens[] = {"MainMenu", "InGameMenu", "PauseMenu", "RetryMenu",
-                             "Settings", "Help",       "Credits",   "QuitConfirm"};
+    const std::vector<GameObject*> roots = EveryScreen();
     for (const ScreenShape& shape : kShapes) {
         ScreenSize size(shape);
-        std::vector<GameObject*> roots;
-        for (const char* s : screens) roots.push_back(&Object(s));
-        for (const char* h : hints) roots.push_back(&Object(h));
         for (GameObject* root : roots) {
             const bool was = root->activeSelf();
             root->SetActive(true);
