@@ -39,8 +39,7 @@ bool DesktopControls::Paused() const {
 Vector2 DesktopControls::FingerPoint() const {
     const Vector2 at = Input::mousePosition();
     if (!EventSystem::RaycastScreen(at)) return at;
-    return Canvas::ReferenceToScreen(
-        {Canvas::kReferenceWidth * 0.5f, Canvas::kReferenceHeight * 0.68f});
+    return Canvas::ReferenceToScreen(Canvas::FrameSize() * Vector2(0.5f, 0.68f));
 }
 
 void DesktopControls::OnApplicationPause(bool paused) {

@@ -50,14 +50,16 @@ void VolumeRow(const std::string& name, GameObject& s, float y, const std::strin
 void BuildSettings(GameObject& canvas, MenuActions& actions, UIManager& ui) {
     GameObject& s = Screen("Settings", canvas, "SETTINGS", actions);
     actions.Settings = &s;
-    VolumeRow("MusicVolume", s, -450, "MUSIC", actions.MusicVolumeText,
+    // The rows above the fullscreen one end well above the middle: a short landscape screen
+    // puts that one in the right column.
+    VolumeRow("MusicVolume", s, -500, "MUSIC", actions.MusicVolumeText,
               [&actions](int d) { actions.MusicVolume(d); });
-    VolumeRow("EffectsVolume", s, -270, "EFFECTS", actions.EffectsVolumeText,
+    VolumeRow("EffectsVolume", s, -330, "EFFECTS", actions.EffectsVolumeText,
               [&actions](int d) { actions.EffectsVolume(d); });
-    Label("SettingsSoundNote", s, {0, -150}, {1000, 60}, 40, "THE SPEAKER BUTTON MUTES BOTH",
+    Label("SettingsSoundNote", s, {0, -220}, {1000, 60}, 40, "THE SPEAKER BUTTON MUTES BOTH",
           {0.8f, 0.85f, 0.9f, 1});
-    RowLabel("Vibration", s, -20, "VIBRATION");
-    GameObject& vibrate = MakeButton("VibrationButton", s, {265, -20}, {320, 120}, "ButtonBlue",
+    RowLabel("Vibration", s, -100, "VIBRATION");
+    GameObject& vibrate = MakeButton("VibrationButton", s, {265, -100}, {320, 120}, "ButtonBlue",
                                      [&ui] { ui.VibrateSwitch(); });
     actions.VibrationText = &Label("VibrationValue", vibrate, {0, -4}, {280, 90}, 56, "ON");
     GameObject& row = Element("FullscreenRow", s, {0, 160}, {1080, 140});
@@ -72,7 +74,9 @@ void BuildHelp(GameObject& canvas, MenuActions& actions, ControlHints& hints) {
     GameObject& s = Screen("Help", canvas, "HELP", actions);
     actions.Help = &s;
     const Vector4 soft{0.85f, 0.9f, 0.95f, 1};
-    float y = -600;
+    // The golden glow ends above the middle: a short landscape screen puts what follows in
+    // the right column.
+    float y = -640;
     auto heading = [&](const char* text) {
         Label(std::string("Help") + text, s, {0, y}, {1000, 80}, 58, text, kGold);
         y += 90;
@@ -121,6 +125,7 @@ void BuildCredits(GameObject& canvas, MenuActions& actions) {
 void BuildQuitConfirm(GameObject& canvas, MenuActions& actions) {
     GameObject& q = Panel("QuitConfirm", canvas, false, {0, 0, 0, 0.75f});
     q.GetComponent<Image>()->raycastTarget = true;
+    q.GetComponent<UIRect>()->fold = UIRect::Fold::None;  // one card, short enough for any screen
     Picture("QuitConfirmCard", q, {0, 0}, {860, 520}, "PanelWide");
     Label("QuitConfirmText", q, {0, -120}, {760, 110}, 80, "QUIT THE GAME?", kGold);
     MakeButton(

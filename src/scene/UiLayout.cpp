@@ -1,5 +1,6 @@
 #include "scene/UiLayout.h"
 
+#include <algorithm>
 #include <string>
 
 #include "kinds/AnimalKind.h"
@@ -8,6 +9,7 @@
 #include "platform/render/Animator.h"
 #include "platform/ui/Ui.h"
 #include "scene/MenuScreens.h"
+#include "scene/ShopGrid.h"
 #include "scene/UiParts.h"
 #include "scene/art/Sprites.h"
 #include "scene/art/UiPoses.h"
@@ -31,41 +33,58 @@ void CoinLine(const std::string& name, GameObject& parent, Vector2 pos, Ref<Text
 }
 
 // The corners and edges of the screen, for what keeps to them at any aspect.
-constexpr Vector2 kTop{0, -0.5f}, kTopLeft{-0.5f, -0.5f}, kTopRight{0.5f, -0.5f},
+constexpr Vector2 kTop{0, -0.5f}, kBottom{0, 0.5f}, kTopLeft{-0.5f, -0.5f}, kTopRight{0.5f, -0.5f},
     kBottomLeft{-0.5f, 0.5f}, kBottomRight{0.5f, 0.5f};
 
-// The twenty shop cards in a 4 x 5 grid, each with portrait, mask, level-up effect, texts,
-// price tag and button, named after the card fields. The portrait lies under the mask, so a
-// kind not owned shows padlocked.
+// The twenty shop cards in a window between the shop's title and its BACK button that
+// scrolls (a drag, the wheel, the focus), as many to a row as the screen is wide for (ShopGrid).
+// Each has portrait, mask, level-up effect, texts, price tag and button, named after the card
+// fields. The portrait lies under the mask, so a kind not owned shows padlocked.
 void BuildShop(GameObject& shop, UIManager& ui, GameManager& game) {
-    const float cw = 250, ch = 280;
-    // The card art's light inside and its title bar are about 218 wide (the rim and the
-    // rounded corners take the rest): texts kept to 200 never reach the rim.
-    const float textWidth = 200;
-    int index = 0;
+    // Cards this large keep their level lines at 12 px or more on a small phone.
+    const float k = 1.75f, cw = 250 * k, ch = 280 * k;
+    GameObject& view = Picture("ShopView", shop, {0, 47}, {1080, 1395}, "White", {0, 0, 0, 0});
+    // All the room the screen has between the title and BACK, which keep to the edges.
+    view.GetComponent<UIRect>()->stretch = {1, 1};
+    view.GetComponent<Image>()->raycastTarget = true;  // a drag between the cards scrolls too
+    GameObject& grid = Element("ShopGrid", view, {0, 0}, {1080, ch});
+    auto& scroll = view.AddComponent<ScrollRect>();
+    scroll.content = &grid;
+    auto& layout = view.AddComponent<ShopGrid>();
+    layout.scroll = &scroll;
+    layout.pitch = {cw + 14, ch + 16};
+    // The card art's light inside and its title bar are about 218 of its 250 wide (the rim
+    // and the rounded corners take the rest): texts kept to 200 never reach the rim.
+    const float textWidth = 200 * k;
 #define VT_CARD(Name, lower, Family, Voice, Own)                                                   \
     {                                                                                              \
-        int col = index % 4, row = index / 4;                                                      \
-        ++index;                                                                                   \
-        Vector2 at{(col - 1.5f) * 262, -525 + row * 285.0f};                                       \
-        GameObject& card = Picture(#Name "Card", shop, at, {cw, ch}, "Card");                      \
-        Picture(#Name "Portrait", card, {0, -25}, {112, 84}, "Portrait" #Name);                    \
-        ui.Name##LVL = &Label(#Name "LVL", card, {0, 38}, {textWidth, 32}, 23, "LVL 1", kInk);     \
-        GameObject& tag = Picture(#Name "CostImage", card, {0, 94}, {226, 72}, "UpgradeDeactive"); \
+        GameObject& card = Picture(#Name "Card", grid, {0, 0}, {cw, ch}, "Card");                  \
+        layout.cards.push_back(&card);                                                             \
+        Picture(#Name "Portrait", card, Vector2(0, -25) * k, Vector2(112, 84) * k,                 \
+                "Portrait" #Name);                                                                 \
+        ui.Name##LVL =                                                                             \
+            &Label(#Name "LVL", card, Vector2(0, 38) * k, {textWidth, 54}, 38, "LVL 1", kInk);     \
+        GameObject& tag = Picture(#Name "CostImage", card, Vector2(0, 94) * k,                     \
+                                  Vector2(226, 72) * k, "UpgradeDeactive");                        \
         ui.Name##CostImage = &tag;                                                                 \
         /* between the coin on the tag's left and the arrow on its right */                        \
-        ui.Name##Cost = &Label(#Name "Cost", tag, {9, -3}, {116, 50}, 36, "0");                    \
-        ui.Name##Button = &MakeButton(#Name "Button", card, {0, 94}, {226, 72}, "White",           \
-                                      [&game] { game.Buy##Name(); });                              \
+        ui.Name##Cost =                                                                            \
+            &Label(#Name "Cost", tag, Vector2(9, -3) * k, Vector2(116, 50) * k, 36 * k, "0");      \
+        ui.Name##Button =                                                                          \
+            &MakeButton(#Name "Button", card, Vector2(0, 94) * k, Vector2(226, 72) * k, "White",   \
+                        [&game] { game.Buy##Name(); });                                            \
         ui.Name##Button->GetComponent<Image>()->color = {1, 1, 1, 0}; /* the tag shows through */  \
-        ui.Name##MaskImage = &Picture(#Name "MaskImage", card, {0, -25}, {cw, 90}, "Mask");        \
-        Label(#Name "Name", card, {0, -100}, {textWidth, 48}, 32, #Name, kWhite);                  \
+        ui.Name##MaskImage =                                                                       \
+            &Picture(#Name "MaskImage", card, Vector2(0, -25) * k, {cw, 90 * k}, "Mask");          \
+        Label(#Name "Name", card, Vector2(0, -100) * k, Vector2(textWidth, 48 * k), 32 * k, #Name, \
+              kWhite);                                                                             \
         GameObject& burst = Picture(#Name "LVLUPImage", card, {0, 0}, {cw, ch}, "LevelUp");        \
         UiAnimator(burst, art::LevelUpPose());                                                     \
         ui.Name##LVLUPImage = &burst;                                                              \
     }
     VANTOOLA_KINDS(VT_CARD)
 #undef VT_CARD
+    layout.Arrange();
 }
 
 }  // namespace
@@ -73,6 +92,9 @@ void BuildShop(GameObject& shop, UIManager& ui, GameManager& game) {
 GameObject& BuildUi(UIManager& ui, GameManager& game) {
     GameObject& canvas = GameObject::Create("Canvas");
     canvas.AddComponent<Canvas>();
+    // The smallest text (the credits' rows, 38) stays 12 px tall or more: a landscape phone
+    // folds the screens in two rather than draw it smaller.
+    Canvas::foldBelowScale = 12.0f / 38;
     auto& actions = canvas.AddComponent<MenuActions>();
     ui.BuyActive = art::GetSprite("BuyActive");
     ui.BuyDeactive = art::GetSprite("BuyDeactive");
@@ -122,19 +144,21 @@ GameObject& BuildUi(UIManager& ui, GameManager& game) {
     // takes the presses meant for the menu underneath.
     GameObject& shop = Element("Shop", main, {0, 75}, {1080, 1770});
     shop.GetComponent<UIRect>()->stretch = {1, 1};
+    shop.GetComponent<UIRect>()->fold = UIRect::Fold::Squeeze;
     auto& shopBack = shop.AddComponent<Image>();
     shopBack.sprite = art::GetSprite("White");
     shopBack.color = {0.08f, 0.1f, 0.14f, 1};
     shop.SetActive(false);
     *shopPanel = &shop;
-    Label("ShopTitle", shop, {0, -720}, {800, 110}, 90, "SHOP", kGold);
+    Anchor(Label("ShopTitle", shop, {0, -720}, {800, 110}, 90, "SHOP", kGold), kTop);
     BuildShop(shop, ui, game);
-    MakeButton(
-        "ShopCloseButton", shop, {0, 815}, {400, 110}, "ButtonGreen",
-        [s = Ref<GameObject>(&shop)] {
-            if (s) s->SetActive(false);
-        },
-        "BACK", 64);
+    Anchor(MakeButton(
+               "ShopCloseButton", shop, {0, 815}, {400, 110}, "ButtonGreen",
+               [s = Ref<GameObject>(&shop)] {
+                   if (s) s->SetActive(false);
+               },
+               "BACK", 64),
+           kBottom);
 
     // In-game HUD.
     GameObject& hud = Panel("InGameMenu", canvas, false, {0, 0, 0, 0});
@@ -166,7 +190,7 @@ GameObject& BuildUi(UIManager& ui, GameManager& game) {
         GameObject& g = Picture(name, canvas, {0, 380}, {420, 420}, sprite);
         ControlHints::Hint& h = hints.hints[size_t(hintIndex++)];
         h.hand = &g;
-        h.caption = &Label(std::string(name) + "Caption", g, {0, 260}, {900, 80}, 56, caption);
+        h.caption = &Label(std::string(name) + "Caption", g, {0, 260}, {900, 70}, 56, caption);
         GameObject& cap =
             Picture(std::string(name) + "KeyCap", g, {0, 40}, {360, 150}, "ButtonGrey");
         h.keyCap = &cap;
@@ -221,7 +245,9 @@ GameObject& BuildUi(UIManager& ui, GameManager& game) {
     notes.Player = ui.Player;
     notes.RetryReason = &Label("RetryReason", retry, {0, 170}, {1000, 70}, 46, "", kGold);
     notes.RetryReasonMore = &Label("RetryReasonMore", retry, {0, 240}, {1000, 70}, 46, "");
-    GameObject& best = Element("NewBest", retry, {0, -10}, {420, 130});
+    // Below the middle, with the notes: a short landscape screen shows them side by side with
+    // the distances.
+    GameObject& best = Element("NewBest", retry, {0, 75}, {420, 130});
     Picture("NewBestStar", best, {-150, 0}, {110, 110}, "Star");
     Label("NewBestText", best, {50, 0}, {290, 100}, 66, "NEW BEST!", kGold);
     UiAnimator(best, art::StampPose());

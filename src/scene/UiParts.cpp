@@ -51,6 +51,7 @@ GameObject& Panel(const std::string& name, GameObject& parent, bool active, Vect
                   Vector2 pos, Vector2 size) {
     GameObject& g = Element(name, parent, pos, size);
     g.GetComponent<UIRect>()->stretch = {1, 1};
+    g.GetComponent<UIRect>()->fold = UIRect::Fold::Columns;
     if (shade.a > 0) {
         auto& img = g.AddComponent<Image>();
         img.sprite = art::GetSprite("Panel");

@@ -22,7 +22,8 @@ Text& Label(const std::string& name, GameObject& parent, Vector2 pos, Vector2 si
 GameObject& MakeButton(const std::string& name, GameObject& parent, Vector2 pos, Vector2 size,
                        std::string_view sprite, std::function<void()> onClick,
                        const std::string& caption = "", float fontSize = 64);
-// Covers the whole screen, whatever its shape, with `shade` (nothing drawn when clear).
+// Covers the whole screen, whatever its shape, with `shade` (nothing drawn when clear); on a
+// short landscape screen its halves stand side by side.
 GameObject& Panel(const std::string& name, GameObject& parent, bool active, Vector4 shade,
                   Vector2 pos = {0, 0},
                   Vector2 size = {Canvas::kReferenceWidth, Canvas::kReferenceHeight});

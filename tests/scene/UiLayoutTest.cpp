@@ -18,6 +18,7 @@
 #include "progression/BigIntegerFormatter.h"
 #include "progression/ModelRecords.h"
 #include "scene/GameScene.h"
+#include "session/game/GameManager.h"
 #include "session/presentation/ControlHints.h"
 #include "session/presentation/UIManager.h"
 #include "support/ScriptFixture.h"
@@ -39,6 +40,21 @@ struct GameUi : bot::test::GameSceneFixture {
     std::string TopName(Vector2 at) {
         GameObject* top = EventSystem::TopDrawnAt(at);
         return top ? top->name : "(nothing)";
+    }
+    static constexpr const char* kHints[] = {"PressAndHoldTutorial", "ReleaseTutorial",
+                                             "SwipTutorial", "HoldTutorial"};
+    // Every screen and hint, with what shows only at times (the hints, the new-best stamp,
+    // the shop) shown.
+    std::vector<GameObject*> EveryScreen() {
+        for (const char* h : kHints) Object(h).SetActive(true);
+        Object("NewBest").SetActive(true);
+        Object("Shop").SetActive(true);
+        std::vector<GameObject*> roots;
+        for (const char* s : {"MainMenu", "InGameMenu", "PauseMenu", "RetryMenu", "Settings",
+                              "Help", "Credits", "QuitConfirm"})
+            roots.push_back(&Object(s));
+        for (const char* h : kHints) roots.push_back(&Object(h));
+        return roots;
     }
 };
 
@@ -122,6 +138,7 @@ TEST_F(GameUi, EveryCardShowsItsKindsPortraitPadlockedUntilOwned) {
         ASSERT_EQ(pixels.size(), size_t(image->sprite->width) * image->sprite->height * 4);
         pictures.insert(pixels);
         const bool owned = KindBought(static_cast<AnimalKind>(k));
+        ScrollRect::Around(portrait)->BringIntoView(portrait);
         EXPECT_EQ(TopName(CentreOf(name + "Portrait")),
                   owned ? name + "Portrait" : name + "MaskImage");
     }
@@ -221,13 +238,14 @@ TEST_F(GameUi, CardAndCoinTextsFitTheirBoxesAtTheLongestForms) {
 // Every screen's texts as drawn on screens of several shapes, with the longest words each
 // can hold (the hints and help of every device, the retry panel's notes): none smaller than
 // 12 pixels where the screen is at least a small phone's, none taller than a tenth of the
-// screen. The shop's cards are left out: their level lines need a layout of their own.
+// screen.
 struct ScreenShape {
     int width, height;
     bool readable;  // every text at least 12 px
 };
-constexpr ScreenShape kShapes[] = {
-    {375, 668, true}, {1080, 1920, true}, {1280, 720, true}, {1920, 1080, true}, {360, 780, false}};
+constexpr ScreenShape kShapes[] = {{375, 668, true},   {1080, 1920, true}, {1280, 720, true},
+                                   {1920, 1080, true}, {360, 780, false},  {844, 390, true},
+                                   {915, 412, true},   {640, 360, true}};
 
 struct ScreenSize {
     explicit ScreenSize(ScreenShape s) : w(Screen::width), h(Screen::height) {
@@ -255,7 +273,7 @@ ScreenBox OnScreen(const GameObject& go) {
 }
 
 void VisitTexts(GameObject& go, const std::function<void(GameObject&, const Text&)>& f) {
-    if (!go.activeSelf() || go.name == "Shop") return;
+    if (!go.activeSelf()) return;
     if (auto* t = go.GetComponent<Text>(); t && !t->text.empty()) f(go, *t);
     for (Transform* c : go.transform().children()) VisitTexts(c->gameObject(), f);
 }
@@ -263,30 +281,22 @@ void VisitTexts(GameObject& go, const std::function<void(GameObject&, const Text
 TEST_F(GameUi, TextsStayReadableAndNeverHugeOnEveryScreenShape) {
     gl::FontBook fonts;
     ASSERT_GT(fonts.Measure("0", 20, true).x, 0) << "no font to measure with";
-    const char* hints[] = {"PressAndHoldTutorial", "ReleaseTutorial", "SwipTutorial",
-                           "HoldTutorial"};
-    for (const char* h : hints) Object(h).SetActive(true);
     Object("RetryReason").GetComponent<Text>()->text = "YOUR ANIMAL CRASHED OR FELL";
     Object("RetryReasonMore").GetComponent<Text>()->text =
         ControlHints::CatchAdvice(InputDevice::Keyboard);
-    Object("NewBest").SetActive(true);
-    const char* screens[] = {"MainMenu", "InGameMenu", "PauseMenu", "RetryMenu",
-                             "Settings", "Help",       "Credits",   "QuitConfirm"};
+    const std::vector<GameObject*> roots = EveryScreen();
     for (const ScreenShape& shape : kShapes) {
         ScreenSize size(shape);
         for (InputDevice device :
              {InputDevice::Touch, InputDevice::Keyboard, InputDevice::Gamepad}) {
             for (int i = 0; i < ControlHints::kHints; ++i) {
                 const auto w = ControlHints::WordsFor(i, device);
-                Object(std::string(hints[i]) + "Caption").GetComponent<Text>()->text = w.caption;
-                Object(std::string(hints[i]) + "KeyCapText").GetComponent<Text>()->text = w.key;
+                Object(std::string(kHints[i]) + "Caption").GetComponent<Text>()->text = w.caption;
+                Object(std::string(kHints[i]) + "KeyCapText").GetComponent<Text>()->text = w.key;
             }
             for (int i = 0; i < 4; ++i)
                 Object("HelpControls" + std::to_string(i)).GetComponent<Text>()->text =
                     ControlHints::HelpLine(i, device);
-            std::vector<GameObject*> roots;
-            for (const char* s : screens) roots.push_back(&Object(s));
-            for (const char* h : hints) roots.push_back(&Object(h));
             for (GameObject* root : roots) {
                 const bool was = root->activeSelf();
                 root->SetActive(true);
@@ -302,6 +312,35 @@ TEST_F(GameUi, TextsStayReadableAndNeverHugeOnEveryScreenShape) {
                 });
                 root->SetActive(was);
             }
+        }
+    }
+}
+
+// Every screen's texts and buttons lie on the screen whatever its shape, a landscape phone's
+// folded halves included (the shop's cards scroll, and are left to their window).
+TEST_F(GameUi, EveryScreenKeepsItsTextsAndButtonsOnTheScreen) {
+    const std::vector<GameObject*> roots = EveryScreen();
+    for (const ScreenShape& shape : kShapes) {
+        ScreenSize size(shape);
+        for (GameObject* root : roots) {
+            const bool was = root->activeSelf();
+            root->SetActive(true);
+            std::function<void(GameObject&)> visit = [&](GameObject& go) {
+                if (!go.activeSelf() || go.name == "ShopGrid") return;
+                auto* text = go.GetComponent<Text>();
+                if ((text && !text->text.empty()) || go.GetComponent<Button>()) {
+                    SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) +
+                                 " " + go.name);
+                    const ScreenBox b = OnScreen(go);
+                    EXPECT_GE(b.lo.x, -1);
+                    EXPECT_GE(b.lo.y, -1);
+                    EXPECT_LE(b.hi.x, float(shape.width) + 1);
+                    EXPECT_LE(b.hi.y, float(shape.height) + 1);
+                }
+                for (Transform* c : go.transform().children()) visit(c->gameObject());
+            };
+            visit(*root);
+            root->SetActive(was);
         }
     }
 }
@@ -352,6 +391,90 @@ TEST_F(GameUi, LandscapeMenusSitInACentredColumn) {
     const ScreenBox shade = OnScreen(Object("PauseMenu"));
     EXPECT_LE(shade.lo.x, 0);
     EXPECT_GE(shade.hi.x, 1920);
+}
+
+// The shop's cards, too large for one screen of a phone, scroll in their window: a drag moves
+// them as far as the finger went and clicks nothing, a press that wobbles less still clicks,
+// and the wheel moves them by notches, never past either end.
+TEST_F(GameUi, ShopScrollsByDragAndWheelAndADragIsNoClick) {
+    ScreenSize size({375, 668, true});
+    Object("Shop").SetActive(true);
+    ScrollRect& scroll = *Object("ShopView").GetComponent<ScrollRect>();
+    ASSERT_GT(scroll.range(), 0);
+    GameManager::Coin =
+        BigInteger::Parse(std::string(60, '9')).value();  // every card can be bought
+    Get<UIManager>().UISets();
+    int clicks = 0;
+    for (int k = 0; k < kAnimalKindCount; ++k)
+        Object(std::string(InfoOf(static_cast<AnimalKind>(k)).name) + "Button")
+            .GetComponent<Button>()
+            ->onClick = [&clicks] { ++clicks; };
+    const Vector2 at = Canvas::ReferenceToScreen(CentreOf("BuffaloButton"));
+    auto stroke = [&](Vector2 by) {
+        Input::QueuePress(at);
+        Frames(1);
+        Input::QueueMoveTo(at + by);
+        Frames(1);
+        Input::QueueRelease(at + by);
+        Frames(1);
+    };
+    stroke({3, 4});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(scroll.offset(), 0);
+    stroke({0, -100});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_NEAR(scroll.offset(), 100 / Canvas::Scale(), 1);
+    stroke({0, 60});  // back down, from wherever the drag left the list
+    EXPECT_EQ(clicks, 1);
+    EXPECT_NEAR(scroll.offset(), 40 / Canvas::Scale(), 1);
+    const float before = scroll.offset();
+    Input::QueueMoveTo(at);
+    Input::QueueScroll(1);
+    Frames(1);
+    EXPECT_NEAR(scroll.offset(), before + scroll.wheelStep, 1);
+    Input::QueueScroll(100);
+    Frames(1);
+    EXPECT_EQ(scroll.offset(), scroll.range());
+    Input::QueueScroll(-100);
+    Frames(1);
+    EXPECT_EQ(scroll.offset(), 0);
+}
+
+// A card below the window is neither drawn nor hit there; walking the keyboard focus down the
+// cards scrolls each focused one wholly into the window, down to the last row.
+TEST_F(GameUi, ShopCardsOutsideTheWindowAreHiddenAndTheFocusScrollsToThem) {
+    ScreenSize size({375, 668, true});
+    Object("Shop").SetActive(true);
+    const std::string last(InfoOf(static_cast<AnimalKind>(kAnimalKindCount - 1)).name);
+    const Vector2 lastAt = CentreOf(last + "Button");
+    EXPECT_FALSE(Within(EventSystem::TopDrawnAt(lastAt), last + "Card")) << TopName(lastAt);
+    EXPECT_FALSE(
+        Within(EventSystem::RaycastScreen(Canvas::ReferenceToScreen(lastAt)), last + "Card"));
+    const ScreenBox view = OnScreen(Object("ShopView"));
+    GameManager::Coin =
+        BigInteger::Parse(std::string(60, '9')).value();  // every card can be focused
+    Get<UIManager>().UISets();
+    auto inLastRow = [](const Button* b) {
+        for (int k = kAnimalKindCount / 3 * 3; b && k < kAnimalKindCount; ++k)
+            if (b->gameObject().name ==
+                std::string(InfoOf(static_cast<AnimalKind>(k)).name) + "Button")
+                return true;
+        return false;
+    };
+    EventSystem::SetFocus(Object("BuffaloButton").GetComponent<Button>());
+    for (int step = 0; step < 12 && !inLastRow(EventSystem::focused()); ++step) {
+        EventSystem::MoveFocus({0, 1});
+        ASSERT_TRUE(EventSystem::focused());
+        GameObject& b = EventSystem::focused()->gameObject();
+        SCOPED_TRACE(b.name);
+        ASSERT_TRUE(ScrollRect::Around(b)) << "the focus left the cards before their last row";
+        const ScreenBox box = OnScreen(b);
+        EXPECT_GE(box.lo.y, view.lo.y - 0.5f);
+        EXPECT_LE(box.hi.y, view.hi.y + 0.5f);
+        EXPECT_TRUE(Within(EventSystem::RaycastScreen(Canvas::ReferenceToScreen(CentreOf(b.name))),
+                           b.name));
+    }
+    EXPECT_TRUE(inLastRow(EventSystem::focused()));
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ const std::pair<const char*, InputEvent::Type> kTypes[] = {
     {"keydown", InputEvent::Type::KeyDown},
     {"keyup", InputEvent::Type::KeyUp},
     {"stick", InputEvent::Type::Stick},
+    {"scroll", InputEvent::Type::Scroll},
     {"focuslost", InputEvent::Type::FocusLost},
     {"focusgained", InputEvent::Type::FocusGained},
     {"minimise", InputEvent::Type::Minimise},
@@ -152,6 +153,11 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
                     return fail(where + "a stick event needs \"x\" in [-1, 1]");
                 ev.x = e["x"].get<float>();
                 break;
+            case InputEvent::Type::Scroll:
+                if (!e.contains("notches") || !IsFiniteNumber(e["notches"]))
+                    return fail(where + "a scroll needs a number \"notches\"");
+                ev.x = e["notches"].get<float>();
+                break;
             default:
                 break;
         }
@@ -190,6 +196,7 @@ std::string InputScript::ToJson() const {
         if (e.type == InputEvent::Type::KeyDown || e.type == InputEvent::Type::KeyUp)
             j["key"] = e.target;
         if (e.type == InputEvent::Type::Stick) j["x"] = e.x;
+        if (e.type == InputEvent::Type::Scroll) j["notches"] = e.x;
         doc["events"].push_back(j);
     }
     return doc.dump(1);
@@ -208,6 +215,8 @@ std::optional<Vector2> ScreenCentreOf(const std::string& name) {
     if (!go) return std::nullopt;
     auto* rect = go->GetComponent<UIRect>();
     if (!rect) return std::nullopt;
+    // As a player would, scroll to it first.
+    if (ScrollRect* scroll = ScrollRect::Around(*go)) scroll->BringIntoView(*go);
     return Canvas::ReferenceToScreen(rect->ReferenceCentre());
 }
 
@@ -234,6 +243,9 @@ void InputScriptPlayer::BeforeFrame(World& world, int frame) {
                 break;
             case InputEvent::Type::Move:
                 Input::QueueMoveBy(e.dx, 0);
+                break;
+            case InputEvent::Type::Scroll:
+                Input::QueueScroll(e.x);
                 break;
             case InputEvent::Type::Click:
                 if (auto at = ScreenCentreOf(e.target)) {

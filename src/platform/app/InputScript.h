@@ -58,7 +58,7 @@ private:
     InputScript script_;
 };
 
-// The screen position of a UI object's centre, if it is active.
+// The screen position of a UI object's centre, if it is active (scrolled into view first).
 std::optional<Vector2> ScreenCentreOf(const std::string& uiObjectName);
 
 }  // namespace vt

@@ -57,7 +57,8 @@ struct Event {
         Drag,
         KeyPress,
         KeyRelease,
-        PadLost
+        PadLost,
+        Scroll
     } kind;
     Vector2 at{0, 0};
     int finger = 0;
@@ -73,6 +74,7 @@ struct State {
     // a key's press elsewhere makes no motion on its way there or back.
     Vector2 pointer{540, 960};
     Vector2 delta{0, 0};
+    float scroll = 0;
     std::vector<Touch> touches;
     std::vector<Event> queue;
     std::array<bool, kKeyCount> keys{};
@@ -120,6 +122,7 @@ bool Input::GetMouseButtonDown(int button) { return button == 0 && S().down; }
 bool Input::GetMouseButtonUp(int button) { return button == 0 && S().up; }
 bool Input::GetMouseButton(int button) { return button == 0 && S().held; }
 Vector2 Input::mousePosition() { return S().position; }
+float Input::mouseScrollDelta() { return S().scroll; }
 const std::vector<Touch>& Input::touches() { return S().touches; }
 int Input::touchCount() { return int(S().touches.size()); }
 
@@ -195,6 +198,10 @@ void Input::QueueMoveBy(float dx, float dy) {
     RecordEvent({.type = InputEvent::Type::Move, .dx = dx});
     S().queue.push_back({Event::MoveBy, {dx, dy}});
 }
+void Input::QueueScroll(float notches) {
+    RecordEvent({.type = InputEvent::Type::Scroll, .x = notches});
+    S().queue.push_back({Event::Scroll, {0, notches}});
+}
 void Input::QueueTouch(int fingerId, TouchPhase phase, Vector2 at) {
     S().queue.push_back({Event::TouchEvent, at, fingerId, phase});
 }
@@ -203,6 +210,7 @@ void Input::BeginFrame() {
     State& s = S();
     s.down = s.up = false;
     s.delta = {0, 0};
+    s.scroll = 0;
     s.pressed.fill(false);
     s.released.fill(false);
     s.lost.fill(false);
@@ -220,7 +228,7 @@ void Input::BeginFrame() {
         else if (e.kind == Event::Stick)
             s.device = e.at.x != 0 ? InputDevice::Gamepad : s.device;
         else if (e.kind == Event::Press || e.kind == Event::Release || e.kind == Event::MoveTo ||
-                 e.kind == Event::MoveBy || e.kind == Event::TouchEvent)
+                 e.kind == Event::MoveBy || e.kind == Event::TouchEvent || e.kind == Event::Scroll)
             s.device = InputDevice::Touch;
         switch (e.kind) {
             case Event::Press:
@@ -243,6 +251,9 @@ void Input::BeginFrame() {
                 break;
             case Event::Stick:
                 s.stick = e.at.x;
+                break;
+            case Event::Scroll:
+                s.scroll += e.at.y;
                 break;
             case Event::Key:
                 s.keys[size_t(e.finger)] = e.phase == TouchPhase::Began;

@@ -38,6 +38,8 @@ public:
     static Vector2 mousePosition();
     // "Mouse X": horizontal pointer movement of this frame in pixels x 0.1; "Mouse Y" alike.
     static float GetAxis(std::string_view name);
+    // Wheel notches turned this frame; positive scrolls a list down (towards its end).
+    static float mouseScrollDelta();
     static const std::vector<Touch>& touches();
     static int touchCount();
     // Controls: held, pressed this frame, released this frame.
@@ -54,6 +56,7 @@ public:
     static void QueueRelease(Vector2 at);
     static void QueueMoveTo(Vector2 at);
     static void QueueMoveBy(float dx, float dy);
+    static void QueueScroll(float notches);
     static void QueueTouch(int fingerId, TouchPhase phase, Vector2 at);
     // A key or pad button by its name ("space", "escape", "pad_south"...); false for a name
     // that means nothing to the game. The stick's horizontal position in [-1, 1].

@@ -24,13 +24,14 @@ struct InputEvent {
         FocusGained,
         Minimise,
         Restore,
-        PadRemoved
+        PadRemoved,
+        Scroll
     } type;
     double t = 0;
     std::optional<Vector2> at{};  // press, release
     float dx = 0;                 // move
     std::string target{};         // click; the key's name for key events
-    float x = 0;                  // stick
+    float x = 0;                  // stick; scroll: the wheel's notches
 };
 
 }  // namespace vt

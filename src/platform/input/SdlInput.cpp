@@ -265,6 +265,12 @@ bool SdlInput::Handle(const SDL_Event& e, World& world) {
             else
                 Input::QueueRelease(MouseToScreen(e.button.windowID, e.button.x, e.button.y));
             return true;
+        case SDL_MOUSEWHEEL: {
+            const float y =
+                e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -float(e.wheel.y) : float(e.wheel.y);
+            if (y != 0) Input::QueueScroll(-y);  // SDL's y is positive away from the player
+            return true;
+        }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
             Input::QueueMoveTo(MouseToScreen(e.motion.windowID, e.motion.x, e.motion.y));

@@ -37,7 +37,14 @@ class Canvas : public Component {
 public:
     static constexpr float kReferenceWidth = 1080;
     static constexpr float kReferenceHeight = 1920;
-    // Reference pixels to screen pixels: the whole reference frame fits the screen.
+    // A landscape screen on which the reference frame would be drawn smaller than this folds
+    // it: its top half goes to the left and its bottom half to the right, a 2000 x 980 frame
+    // (see UIRect::Fold). 0 never folds.
+    static inline float foldBelowScale = 0;
+    static bool Folded();
+    // The frame that fits the screen: the reference frame, or the folded one.
+    static Vector2 FrameSize();
+    // Reference pixels to screen pixels: the whole frame fits the screen.
     static float Scale();
     static Vector2 ReferenceToScreen(Vector2 reference);
     static Vector2 ScreenToReference(Vector2 screen);
@@ -50,6 +57,13 @@ public:
 
 class UIRect : public Component {
 public:
+    // Where this element's children go on a folded screen: they keep their places (None),
+    // come closer to the middle in proportion (Squeeze: the canvas's own children), or go to
+    // the column of their half (Columns: the top half to the left, the bottom half to the
+    // right). Either way an edge-anchored child keeps its distance from that edge, and a
+    // full-screen one (stretch 1, 1) its margins inside its parent.
+    enum class Fold { None, Squeeze, Columns };
+    Fold fold = Fold::None;
     Vector2 position{0, 0};  // centre, relative to the parent's centre
     Vector2 size{100, 100};
     // Where the screen's extra room moves the element: each axis from -0.5 (with the left or
@@ -63,6 +77,27 @@ public:
     Vector2 ReferenceCentre() const;
     Vector2 ReferenceSize() const;
     bool ContainsReference(Vector2 p) const;
+};
+
+// Shows a window onto a taller `content` child, kept to this element's rectangle: what lies
+// outside it is neither drawn nor hit. A press dragged up or down, the mouse wheel over it
+// and the keyboard focus move the content.
+class ScrollRect : public Component {
+public:
+    Ref<GameObject> content;  // a child; its UIRect's height is what scrolls
+    float wheelStep = 160;    // reference pixels a wheel notch moves
+    float offset() const { return offset_; }
+    // How far the content can move: its height beyond the window's (never negative).
+    float range() const;
+    // Clamped to [0, range()]; 0 shows the content's top.
+    void ScrollTo(float offset);
+    // Moves the content the least that shows all of `go`, one of its descendants.
+    void BringIntoView(const GameObject& go);
+    // The scroll view whose content holds `go`, or null.
+    static ScrollRect* Around(const GameObject& go);
+
+private:
+    float offset_ = 0;
 };
 
 enum class TextAlign { Left, Center, Right };

@@ -63,6 +63,7 @@ TEST(InputScript, RejectsDamagedScriptsWithOneClearLine) {
         {"{\"events\": [{\"t\": 1, \"type\": \"keydown\", \"key\": 3}]}", "\"key\""},
         {"{\"events\": [{\"t\": 1, \"type\": \"stick\"}]}", "\"x\" in [-1, 1]"},
         {"{\"events\": [{\"t\": 1, \"type\": \"stick\", \"x\": 1.5}]}", "\"x\" in [-1, 1]"},
+        {"{\"events\": [{\"t\": 1, \"type\": \"scroll\"}]}", "\"notches\""},
     };
     for (auto& c : cases) {
         std::string error;
@@ -181,6 +182,7 @@ TEST(InputScriptPlayer, KeysStickAndTheWindowsFocusReplayAndRoundTrip) {
         R"({"events": [{"t": 0.1, "type": "keydown", "key": "space"},
                        {"t": 0.1, "type": "stick", "x": -0.5},
                        {"t": 0.2, "type": "keyup", "key": "space"},
+                       {"t": 0.25, "type": "scroll", "notches": -2},
                        {"t": 0.3, "type": "focuslost"}, {"t": 0.35, "type": "minimise"},
                        {"t": 0.4, "type": "restore"}, {"t": 0.45, "type": "focusgained"},
                        {"t": 0.5, "type": "quit"}]})",
@@ -192,6 +194,8 @@ TEST(InputScriptPlayer, KeysStickAndTheWindowsFocusReplayAndRoundTrip) {
     ASSERT_EQ(s->events.size(), parsed->events.size());
     EXPECT_EQ(s->events[0].target, "space");
     EXPECT_EQ(s->events[1].x, -0.5f);
+    EXPECT_EQ(s->events[3].type, InputEvent::Type::Scroll);
+    EXPECT_EQ(s->events[3].x, -2.0f);
 
     World world;
     Input::Reset();
@@ -209,6 +213,7 @@ TEST(InputScriptPlayer, KeysStickAndTheWindowsFocusReplayAndRoundTrip) {
         if (frame == 6) {
             EXPECT_EQ(Input::steer(), -0.5f);
         }
+        EXPECT_EQ(Input::mouseScrollDelta(), frame == 15 ? -2.0f : 0.0f) << frame;
     }
     EXPECT_EQ(downs, std::vector<int>{6});
     EXPECT_EQ(held.front(), 6);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 
 namespace vt::gl {
 
@@ -93,7 +94,9 @@ int FontBook::FitPixels(const std::string& text, int maxPx, int minPx, bool bold
 
 int DrawnTextPixels(FontBook& fonts, const Text& t, Vector2 box) {
     const float canvas = Canvas::Scale();
-    const int px = std::clamp(int(std::lround(t.fontSize * canvas)), 1, 512);
+    // Never taller than a tenth of the screen: a title would crowd a short landscape one.
+    const int px = std::clamp(int(std::lround(t.fontSize * canvas)), 1,
+                              std::clamp(Screen::height / 10, 1, 512));
     if (!t.resizeTextForBestFit) return px;
     const int minPx = std::clamp(int(std::lround(t.resizeTextMinSize * canvas)), 1, px);
     return fonts.FitPixels(t.text, px, minPx, t.bold, box);

@@ -50,8 +50,8 @@ private:
 };
 
 // The pixel size a text is drawn at on the current screen: its font size scaled to the
-// screen, shrunk to fit its element's box when it fits itself (`box` in the element's own
-// screen pixels).
+// screen (at most a tenth of the screen's height), shrunk to fit its element's box when it fits
+// itself (`box` in the element's own screen pixels).
 int DrawnTextPixels(FontBook& fonts, const Text& text, Vector2 box);
 
 }  // namespace vt::gl

@@ -128,6 +128,9 @@ struct UiRenderer::Impl {
     int frame = 0, drawCalls = 0, quadsDrawn = 0;
     int width = 0, height = 0;
     const Button *hover = nullptr, *held = nullptr, *focus = nullptr;  // this frame's looks
+    // The scroll views' windows around what is being drawn, in screen pixels.
+    bool clipped = false;
+    Vector2 clipLo{0, 0}, clipHi{0, 0};
 
     ~Impl() {
         const Api& gl = Get();
@@ -264,6 +267,23 @@ struct UiRenderer::Impl {
     void Quad(GLuint texture, Vector2 lo, Vector2 hi, Vector4 c, float angle = 0,
               Vector2 pivot = {}, bool opaqueTexture = false) {
         if (c.a <= 0.002f) return;
+        Vector2 uvLo(0, 0), uvHi(1, 1);
+        if (clipped) {
+            // A turned quad is kept whole or dropped by its pivot; a square one is cut.
+            if (angle != 0) {
+                if (glm::any(glm::lessThan(pivot, clipLo)) ||
+                    glm::any(glm::greaterThan(pivot, clipHi)))
+                    return;
+            } else {
+                const Vector2 a = glm::max(lo, clipLo), b = glm::min(hi, clipHi);
+                if (a.x >= b.x || a.y >= b.y) return;
+                const Vector2 span = hi - lo;
+                uvLo = (a - lo) / span;
+                uvHi = (b - lo) / span;
+                lo = a;
+                hi = b;
+            }
+        }
         quads.push_back({texture, angle == 0 && c.a >= 1 && opaqueTexture, lo, hi});
         const float cs = std::cos(angle), sn = std::sin(angle);
         auto V = [&](float x, float y, float u, float v) {
@@ -274,8 +294,8 @@ struct UiRenderer::Impl {
             }
             return UiVertex{p.x, p.y, u, v, c.r, c.g, c.b, c.a};
         };
-        const UiVertex a = V(lo.x, lo.y, 0, 0), b = V(hi.x, lo.y, 1, 0), d = V(hi.x, hi.y, 1, 1),
-                       e = V(lo.x, hi.y, 0, 1);
+        const UiVertex a = V(lo.x, lo.y, uvLo.x, uvLo.y), b = V(hi.x, lo.y, uvHi.x, uvLo.y),
+                       d = V(hi.x, hi.y, uvHi.x, uvHi.y), e = V(lo.x, hi.y, uvLo.x, uvHi.y);
         batch.insert(batch.end(), {a, b, d, a, d, e});
     }
 
@@ -349,6 +369,18 @@ struct UiRenderer::Impl {
             }
             if (auto* text = go.GetComponent<Text>(); text && text->enabled && !text->text.empty())
                 DrawText(*text, centre, half, scale);
+            if (auto* scroll = go.GetComponent<ScrollRect>(); scroll && scroll->enabled) {
+                const bool was = clipped;
+                const Vector2 lo = clipLo, hi = clipHi;
+                clipLo = was ? glm::max(lo, centre - half) : centre - half;
+                clipHi = was ? glm::min(hi, centre + half) : centre + half;
+                clipped = true;
+                for (Transform* child : go.transform().children()) Visit(child->gameObject());
+                clipped = was;
+                clipLo = lo;
+                clipHi = hi;
+                return;
+            }
         }
         for (Transform* child : go.transform().children()) Visit(child->gameObject());
     }
