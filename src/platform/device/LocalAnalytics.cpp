@@ -1,5 +1,7 @@
 #include "platform/device/LocalAnalytics.h"
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/FileRead.h"

@@ -50,9 +50,10 @@ public:
     std::string Get(uint32_t number) const {
         if (number == 0) return {};
         if (auto it = wal_.find(number); it != wal_.end()) return it->second;
-        const size_t at = size_t(number - 1) * pageSize_;
+        // In 64 bits: a damaged page number times the page size wraps a 32-bit size_t.
+        const uint64_t at = uint64_t(number - 1) * pageSize_;
         if (at + pageSize_ > main_.size()) return {};
-        return main_.substr(at, pageSize_);
+        return main_.substr(size_t(at), pageSize_);
     }
 
 private:
@@ -139,6 +140,9 @@ bool ParseRecord(const std::string& rec, std::vector<StoredCell>* out) {
         types.push_back(t);
     }
     size_t body = size_t(headerSize);
+    // A length read from the record, compared before any cast: a 32-bit size_t would keep only
+    // its low bits.
+    auto fits = [&](uint64_t n) { return n <= rec.size() - body; };
     for (const uint64_t t : types) {
         StoredCell c;
         static const size_t kIntSize[] = {0, 1, 2, 3, 4, 6, 8};
@@ -148,21 +152,21 @@ bool ParseRecord(const std::string& rec, std::vector<StoredCell>* out) {
         } else if (t <= 6 || t == 8 || t == 9) {
             c.type = kInteger;
             const size_t n = t <= 6 ? kIntSize[t] : 0;
-            if (body + n > rec.size()) return false;
+            if (!fits(n)) return false;
             int64_t v = n ? int8_t(rec[body]) : (t == 9 ? 1 : 0);
             for (size_t k = 1; k < n; ++k) v = v * 256 + uint8_t(rec[body + k]);
             c.i = v;
             body += n;
         } else if (t == 7) {
-            if (body + 8 > rec.size()) return false;
+            if (!fits(8)) return false;
             uint64_t bits = 0;
             for (size_t k = 0; k < 8; ++k) bits = bits << 8 | uint8_t(rec[body + k]);
             c.type = kFloat;
             std::memcpy(&c.d, &bits, 8);
             body += 8;
         } else {
+            if (!fits((t - 12) / 2)) return false;
             const size_t n = size_t((t - 12) / 2);
-            if (body + n > rec.size()) return false;
             c.type = t % 2 ? kText : kBlob;
             c.bytes = rec.substr(body, n);
             if (c.type == kText && !ValidUtf8(c.bytes)) return false;
@@ -205,7 +209,7 @@ struct Reader {
         while (out->size() < size) {
             const std::string over = pages.Get(next);
             if (over.empty() || !seen.insert(next).second) return false;
-            const size_t n = std::min<size_t>(u - 4, size_t(size - out->size()));
+            const size_t n = size_t(std::min<uint64_t>(u - 4, size - out->size()));
             out->append(over, 4, n);
             next = Be32(over, 0);
         }

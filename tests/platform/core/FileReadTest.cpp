@@ -18,7 +18,9 @@ TEST(ReadRegularFile, ReadsOnlyAPlainFileUpToItsLimit) {
     std::ofstream(dir / "eleven") << "0123456789!";
     fs::create_symlink(dir / "ten", dir / "link");
     fs::create_directory(dir / "folder");
+#ifndef __EMSCRIPTEN__  // under node, mkfifo makes a plain file
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+#endif
     struct Case {
         fs::path path;
         FileRead outcome;
@@ -29,8 +31,10 @@ TEST(ReadRegularFile, ReadsOnlyAPlainFileUpToItsLimit) {
         {dir / "eleven", FileRead::Refused, "larger than 10 bytes"},
         {dir / "link", FileRead::Refused, "symbolic link"},
         {dir / "folder", FileRead::Refused, "not a regular file"},
+#ifndef __EMSCRIPTEN__
         {dir / "fifo", FileRead::Refused, "not a regular file"},  // waiting would hang here
-        {"/dev/zero", FileRead::Refused, "not a regular file"},   // would never end
+#endif
+        {"/dev/zero", FileRead::Refused, "not a regular file"},  // would never end
     };
     for (const Case& c : cases) {
         std::string text = "old", error;

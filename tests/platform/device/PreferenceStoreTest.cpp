@@ -383,10 +383,19 @@ TEST(SqlitePreferenceStore, ADamagedSectorOnTheOnePageLosesOnlyTheRowsItHeld) {
         test::WriteBytes(folder / "prefs.db", bytes);
         LogCapture log;
         const auto back = MustOpen(folder / "prefs.db")->All();
-        // Noise can look like a cell to SQLite as well; a byte repeated cannot.
+        // Noise can look like a cell to SQLite as well; a byte repeated cannot. It can cut
+        // through a stored key, which then comes back as the damaged file holds it (where the
+        // cut falls depends on the order the keys were shuffled into).
         if (damage < 8) {
-            for (const auto& [key, value] : back)
-                EXPECT_TRUE(rows.count(key)) << "a row never stored came back: " << key;
+            for (const auto& kept : back) {
+                const std::string& key = kept.first;
+                const bool cut = std::any_of(rows.begin(), rows.end(), [&](const auto& row) {
+                    const size_t at = original.find(row.first + row.second, pageStart);
+                    return at != std::string::npos && bytes.compare(at, key.size(), key) == 0 &&
+                           key.size() == row.first.size();
+                });
+                EXPECT_TRUE(rows.count(key) || cut) << "a row never stored came back: " << key;
+            }
         }
         for (const auto& [key, value] : rows) {
             // The cell: a few bytes of lengths, the key, the value.
