@@ -52,7 +52,10 @@ launch() {
     ALSOFT_DRIVERS=null "$game" --data-dir "$work/data" >"$work/out" 2>&1 &
     game_pid=$!
     id=$(framed_window)
-    [[ -n $id ]] || fail "no framed window appeared ($1): $(cat "$work/out")"
+    [[ -n $id ]] || fail "no framed window appeared ($1): $(cat "$work/out")
+$(ps -o pid,stat,etime,wchan:20,cmd -p "$game_pid" 2>&1)
+$(xwininfo -root -tree 2>&1 | head -20)
+openbox: $(cat "$work/openbox")"
     sleep 0.5  # let the window manager finish placing it
     info=$(xwininfo -id "$id")
     x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
