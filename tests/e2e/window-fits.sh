@@ -31,12 +31,19 @@ framed_window() {
 
 source "$(dirname "$0")/own-display.sh"
 start_own_display 1366x768 || fail "no Xvfb of our own"
-openbox --sm-disable >"$work/openbox" 2>&1 &
-pids+=($!)
-# Up once it has said so a few times in a row: starting, it sets its mark more than once.
+# Up once it has said so a few times in a row: starting, it sets its mark more than once. An
+# openbox that could not reach the display (it happens on a loaded machine) is started again.
 up=0
+wm=""
 for _ in $(seq 600); do
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window; then
+    if [[ -z $wm ]] || ! kill -0 "$wm" 2>/dev/null; then
+        openbox --sm-disable >>"$work/openbox" 2>&1 &
+        wm=$!
+        pids+=("$wm")
+        up=0
+    fi
+    # "no such atom on any window" when nobody has set it.
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #'; then
         up=$((up + 1))
         ((up < 3)) || break
     else

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "DeviceTestSupport.h"
 #include "platform/device/LocalAnalytics.h"
@@ -26,7 +27,7 @@ public:
         vfs_ = *base_;
         vfs_.zName = "counting-sleeps";
         vfs_.xSleep = [](sqlite3_vfs*, int us) {
-            ++sleeps_;
+            if (!thisThreadOnly_ || std::this_thread::get_id() == counted_) ++sleeps_;
             return us;  // said to have slept, without the wait
         };
         sqlite3_vfs_register(&vfs_, 1);
@@ -36,12 +37,20 @@ public:
         sqlite3_vfs_register(base_, 1);
     }
     static int sleeps() { return sleeps_; }
-    static void Reset() { sleeps_ = 0; }
+    // `thisThreadOnly`: count the calling thread's sleeps alone, where the store's own threads
+    // may wait for the file without holding anyone up.
+    static void Reset(bool thisThreadOnly = false) {
+        thisThreadOnly_ = thisThreadOnly;
+        counted_ = std::this_thread::get_id();
+        sleeps_ = 0;
+    }
 
 private:
     sqlite3_vfs* base_;
     sqlite3_vfs vfs_{};
     static inline std::atomic<int> sleeps_{0};
+    static inline std::atomic<bool> thisThreadOnly_{false};
+    static inline std::atomic<std::thread::id> counted_{std::this_thread::get_id()};
 };
 
 // Another program's connection, holding the write lock from Hold() until Release().
@@ -168,7 +177,8 @@ TEST(BackgroundCheckpoint, SetsDuringItAreStoredAtOnceAndItReachesTheMainFile) {
     auto store = SqlitePreferenceStore::Open(file, &error);
     ASSERT_TRUE(store) << error;
     for (int k = 0; k < 80; ++k) store->SetInt("key" + std::to_string(k), k);
-    SleepCounter::Reset();
+    // The checkpoint's thread may wait for the file; the sets must not.
+    SleepCounter::Reset(true);
     int lost = 0;
     for (int load = 0; load < 60; ++load) {
         store->CheckpointInBackground();
