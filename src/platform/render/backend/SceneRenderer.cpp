@@ -410,7 +410,7 @@ struct SceneRenderer::Impl {
     DrawBlend blend;
 
     // The frame that Collect gathered and Draw draws.
-    const Camera defaults;
+    const Camera defaults{};
     const Camera* cam = nullptr;
     bool drawn = false;
     int width = 0, height = 0, rowFirst = 0, rowEnd = 0;
