@@ -29,8 +29,30 @@ Vector4 Jitter(Vector4 c, Vector3 p, float amount) {
     return {glm::clamp(Vector3(c) * (1 + h * amount), 0.0f, 1.0f), c.a};
 }
 
+// The part of the flat triangle a, b, c where keep(p) >= 0, keep being linear: up to four
+// corners in `out`; returns how many.
+template <class Keep>
+int ClipTriangle(Vector3 a, Vector3 b, Vector3 c, Keep keep, Vector3 (&out)[4]) {
+    const Vector3 in[3] = {a, b, c};
+    int n = 0;
+    for (int i = 0; i < 3; ++i) {
+        const Vector3 p = in[i], q = in[(i + 1) % 3];
+        const float dp = keep(p), dq = keep(q);
+        if (dp >= 0) out[n++] = p;
+        if ((dp < 0) != (dq < 0)) out[n++] = glm::mix(p, q, dp / (dp - dq));
+    }
+    return n;
+}
+
+// The pieces of a clipped triangle; they keep the whole triangle's colour, so that what is
+// left looks as it did.
+void Pieces(MeshBuilder& b, const Vector3 (&p)[4], int n, Vector4 colour, Vector3 up) {
+    for (int i = 1; i + 1 < n; ++i)
+        if (glm::length(glm::cross(p[i] - p[0], p[i + 1] - p[0])) > 1e-6f)
+            b.TriangleFacing(p[0], p[i], p[i + 1], colour, up);
+}
+
 // A flat triangle facing `up`, less the part inside the strip |x| < gap (none when gap is 0).
-// The pieces keep the whole triangle's colour, so what is left looks as it did.
 void TriangleOutside(MeshBuilder& b, Vector3 a, Vector3 bb, Vector3 c, Vector4 colour, Vector3 up,
                      float gap) {
     if (gap <= 0) {
@@ -38,27 +60,28 @@ void TriangleOutside(MeshBuilder& b, Vector3 a, Vector3 bb, Vector3 c, Vector4 c
         return;
     }
     for (const float side : {-1.0f, 1.0f}) {
-        // One clip against the line x = side * gap, keeping side * x >= gap.
-        const Vector3 in[3] = {a, bb, c};
         Vector3 out[4];
-        int n = 0;
-        for (int i = 0; i < 3; ++i) {
-            const Vector3 p = in[i], q = in[(i + 1) % 3];
-            const float dp = side * p.x - gap, dq = side * q.x - gap;
-            if (dp >= 0) out[n++] = p;
-            if ((dp < 0) != (dq < 0)) out[n++] = glm::mix(p, q, dp / (dp - dq));
-        }
-        for (int i = 1; i + 1 < n; ++i)
-            if (glm::length(glm::cross(out[i] - out[0], out[i + 1] - out[0])) > 1e-6f)
-                b.TriangleFacing(out[0], out[i], out[i + 1], colour, up);
+        const int n = ClipTriangle(
+            a, bb, c, [&](Vector3 p) { return side * p.x - gap; }, out);
+        Pieces(b, out, n, colour, up);
     }
 }
 
+// A flat triangle facing `up`, less the part under the grass (y < 0), which the grass hides.
+void TriangleAboveGrass(MeshBuilder& b, Vector3 a, Vector3 bb, Vector3 c, Vector4 colour,
+                        Vector3 up) {
+    Vector3 out[4];
+    Pieces(b, out,
+           ClipTriangle(
+               a, bb, c, [](Vector3 p) { return p.y; }, out),
+           colour, up);
+}
+
 // A heightfield patch over [x0, x1] x [z0, z1], n x m cells, top at height(x, z); a flat one
-// may leave out the strip |x| < gap.
+// may leave out the strip |x| < gap, and one that dips under the grass what lies under it.
 void Field(MeshBuilder& b, float x0, float x1, float z0, float z1, int n, int m,
-           const std::function<float(float, float)>& height, const ColourFn& colour,
-           float gap = 0) {
+           const std::function<float(float, float)>& height, const ColourFn& colour, float gap = 0,
+           bool aboveGrass = false) {
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < m; ++j) {
             const float xa = glm::mix(x0, x1, float(i) / n),
@@ -70,8 +93,15 @@ void Field(MeshBuilder& b, float x0, float x1, float z0, float z1, int n, int m,
             const Vector3 n1 = glm::cross(bb - a, c - a);
             const Vector3 up = glm::dot(n1, Vector3(0, 1, 0)) < 0 ? -n1 : n1;
             const Vector3 mid1 = (a + bb + c) / 3.0f, mid2 = (a + c + d) / 3.0f;
-            TriangleOutside(b, a, bb, c, colour(mid1, glm::normalize(up)), up, gap);
-            TriangleOutside(b, a, c, d, colour(mid2, glm::normalize(up)), up, gap);
+            const Vector4 c1 = colour(mid1, glm::normalize(up)),
+                          c2 = colour(mid2, glm::normalize(up));
+            if (aboveGrass) {
+                TriangleAboveGrass(b, a, bb, c, c1, up);
+                TriangleAboveGrass(b, a, c, d, c2, up);
+            } else {
+                TriangleOutside(b, a, bb, c, c1, up, gap);
+                TriangleOutside(b, a, c, d, c2, up, gap);
+            }
         }
 }
 
@@ -128,11 +158,12 @@ std::shared_ptr<const Mesh> Make(std::string_view name) {
     MeshBuilder b{std::string(name)};
     if (name == "ground") return Ground(0);
     if (name == "track") {
-        // Ragged edges: the outer cells dip under the grass where the noise says so.
+        // Ragged edges: the outer cells dip under the grass where the noise says so; what
+        // lies under the grass is left out.
         Field(
             b, -7, 7, -20, 20, 10, 14,
             [](float x, float z) {
-                // Every corner at |x| <= 4.2 is solid: kTrackSolidHalfWidth keeps inside that.
+                // Every corner at |x| <= 5.6 is solid: kTrackSolidHalfWidth keeps inside that.
                 const float edge = std::abs(x) - 5.5f - 1.5f * ValueNoise({z * 0.4f, 1.7f, x});
                 return edge > 0 ? -0.05f : 0.03f;
             },
@@ -144,7 +175,8 @@ std::shared_ptr<const Mesh> Make(std::string_view name) {
                 if (std::abs(std::fmod(std::abs(p.x) + 0.7f, 2.8f) - 1.4f) < 0.3f)
                     c = glm::mix(c, kDirtDark, 0.25f);
                 return Jitter(c, p, 0.05f);
-            });
+            },
+            0, true);
     } else if (name == "grass") {
         for (int i = 0; i < 7; ++i) {
             const float a = i * 2.4f;

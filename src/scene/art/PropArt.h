@@ -25,7 +25,7 @@ namespace vt::art {
 // The named mesh, or null (after a warning line) for a name that is not one.
 std::shared_ptr<const Mesh> MeshFor(std::string_view name);
 // Half the width of the track's middle that never dips under the grass, with a margin.
-constexpr float kTrackSolidHalfWidth = 4;
+constexpr float kTrackSolidHalfWidth = 5.5f;
 // The "ground" tile for a block that stretches it `xScale` times across under a "track":
 // the strip of kTrackSolidHalfWidth either side of the middle is left out, since the track
 // always hides it.

@@ -357,12 +357,20 @@ TEST(GroundArt, NothingDrawnWhereItCannotShow) {
         EXPECT_GE(nearest * xScale, kGap * 0.99f);
     }
 
-    // What the hole relies on: the track is above the grass wherever the hole is.
-    for (const Face& f : faces(*art::MeshFor("track")))
-        for (Vector3 p : {f.a, f.b, f.c})
+    // What the hole relies on: the track is above the grass wherever the hole is. And the
+    // track leaves out what dips under the grass, which hides it.
+    float dirt = 0;
+    for (const Face& f : faces(*art::MeshFor("track"))) {
+        dirt += f.Area();
+        for (Vector3 p : {f.a, f.b, f.c}) {
+            EXPECT_GE(p.y, -1e-6f) << p.x << " " << p.z;
             if (std::abs(p.x) <= kGap + 0.2f) {
                 EXPECT_GT(p.y, 0) << p.x << " " << p.z;
             }
+        }
+    }
+    EXPECT_GT(dirt, 40 * 2 * (kGap + 0.1f)) << "the solid middle is all there";
+    EXPECT_LT(dirt, 40 * 14 * 0.95f) << "the ragged edges are cut";
 }
 
 // A home screen cuts a maskable icon to its own shape and keeps at least the centred circle of
