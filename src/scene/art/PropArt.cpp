@@ -266,7 +266,8 @@ std::shared_ptr<const Mesh> Make(std::string_view name) {
         const float side = name == "valleyRight" ? 1.0f : -1.0f;
         auto h = [side](float x, float z) {
             const float d = x * side;  // distance out from the edge
-            const float drop = d <= 0 ? 0 : -std::min(d * 1.6f, 9.0f);
+            // Under the ground's edge a little below the field, so the two never fight.
+            const float drop = d <= 0 ? -0.02f : -std::min(d * 1.6f, 9.0f);
             return drop - (d > 0.5f ? 0.4f * ValueNoise({x * 0.7f, z * 0.5f, 3.0f}) : 0.0f);
         };
         const float x0 = side > 0 ? -1 : -7, x1 = side > 0 ? 7 : 1;

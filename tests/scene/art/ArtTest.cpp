@@ -371,6 +371,20 @@ TEST(GroundArt, NothingDrawnWhereItCannotShow) {
     }
     EXPECT_GT(dirt, 40 * 2 * (kGap + 0.1f)) << "the solid middle is all there";
     EXPECT_LT(dirt, 40 * 14 * 0.95f) << "the ragged edges are cut";
+
+    // The slopes reach a unit under the ground's edge (no crack at the seam), below the field
+    // there, so that the two surfaces never fight for the same pixels.
+    for (const char* valley : {"valleyLeft", "valleyRight"}) {
+        const float side = std::string_view(valley) == "valleyRight" ? 1 : -1;
+        float under = 0;
+        for (const Face& f : faces(*art::MeshFor(valley)))
+            for (Vector3 p : {f.a, f.b, f.c})
+                if (p.x * side <= 0) {
+                    under = std::min(under, p.x * side);
+                    EXPECT_LT(p.y, -0.01f) << valley << " " << p.x << " " << p.z;
+                }
+        EXPECT_LE(under, -0.5f) << valley;
+    }
 }
 
 // A home screen cuts a maskable icon to its own shape and keeps at least the centred circle of
