@@ -71,17 +71,22 @@ void TriangleOutside(MeshBuilder& b, Vector3 a, Vector3 bb, Vector3 c, Vector4 c
 void TriangleAboveGrass(MeshBuilder& b, Vector3 a, Vector3 bb, Vector3 c, Vector4 colour,
                         Vector3 up) {
     Vector3 out[4];
-    Pieces(b, out,
-           ClipTriangle(
-               a, bb, c, [](Vector3 p) { return p.y; }, out),
-           colour, up);
+    const int n = ClipTriangle(
+        a, bb, c, [](Vector3 p) { return p.y; }, out);
+    Pieces(b, out, n, colour, up);
 }
 
-// A heightfield patch over [x0, x1] x [z0, z1], n x m cells, top at height(x, z); a flat one
-// may leave out the strip |x| < gap, and one that dips under the grass what lies under it.
+// What a heightfield makes of each of its triangles: all of it, or only some.
+using TriangleFn =
+    std::function<void(MeshBuilder&, Vector3 a, Vector3 b, Vector3 c, Vector4 colour, Vector3 up)>;
+void WholeTriangle(MeshBuilder& b, Vector3 a, Vector3 bb, Vector3 c, Vector4 colour, Vector3 up) {
+    b.TriangleFacing(a, bb, c, colour, up);
+}
+
+// A heightfield patch over [x0, x1] x [z0, z1], n x m cells, top at height(x, z).
 void Field(MeshBuilder& b, float x0, float x1, float z0, float z1, int n, int m,
-           const std::function<float(float, float)>& height, const ColourFn& colour, float gap = 0,
-           bool aboveGrass = false) {
+           const std::function<float(float, float)>& height, const ColourFn& colour,
+           const TriangleFn& triangle = WholeTriangle) {
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < m; ++j) {
             const float xa = glm::mix(x0, x1, float(i) / n),
@@ -93,15 +98,8 @@ void Field(MeshBuilder& b, float x0, float x1, float z0, float z1, int n, int m,
             const Vector3 n1 = glm::cross(bb - a, c - a);
             const Vector3 up = glm::dot(n1, Vector3(0, 1, 0)) < 0 ? -n1 : n1;
             const Vector3 mid1 = (a + bb + c) / 3.0f, mid2 = (a + c + d) / 3.0f;
-            const Vector4 c1 = colour(mid1, glm::normalize(up)),
-                          c2 = colour(mid2, glm::normalize(up));
-            if (aboveGrass) {
-                TriangleAboveGrass(b, a, bb, c, c1, up);
-                TriangleAboveGrass(b, a, c, d, c2, up);
-            } else {
-                TriangleOutside(b, a, bb, c, c1, up, gap);
-                TriangleOutside(b, a, c, d, c2, up, gap);
-            }
+            triangle(b, a, bb, c, colour(mid1, glm::normalize(up)), up);
+            triangle(b, a, c, d, colour(mid2, glm::normalize(up)), up);
         }
 }
 
@@ -116,7 +114,9 @@ std::shared_ptr<Mesh> Ground(float gap) {
                                        : glm::mix(kGrassA, kGrassC, (v - 0.5f) * 2);
             return Jitter(c, p, 0.06f);
         },
-        gap);
+        [gap](MeshBuilder& m, Vector3 a, Vector3 bb, Vector3 c, Vector4 colour, Vector3 up) {
+            TriangleOutside(m, a, bb, c, colour, up, gap);
+        });
     // The skirt shows only at a block's open edges; its top would lie under the field.
     b.OpenBox({0, -0.6f, 0}, {20, 0.58f, 20}, Solid(Hex(0x6a5030)));
     return b.Build();
@@ -176,7 +176,7 @@ std::shared_ptr<const Mesh> Make(std::string_view name) {
                     c = glm::mix(c, kDirtDark, 0.25f);
                 return Jitter(c, p, 0.05f);
             },
-            0, true);
+            TriangleAboveGrass);
     } else if (name == "grass") {
         for (int i = 0; i < 7; ++i) {
             const float a = i * 2.4f;
