@@ -217,19 +217,8 @@ std::optional<Json> ParseLevel(std::string_view text, const std::string& source)
     return level;
 }
 
-}  // namespace
-
-struct LevelFile::Data {
-    Json json;
-};
-
-namespace {
-LevelFile Held(Json level) {
-    return LevelFile(std::make_shared<const LevelFile::Data>(LevelFile::Data{std::move(level)}));
-}
-}  // namespace
-
-std::optional<LevelFile> LoadLevelFile() {
+// The level file where it is found; null after one warning when it cannot be read or parsed.
+std::optional<Json> LoadLevelFile() {
     std::vector<fs::path> candidates;
     if (const char* env = std::getenv("VANTOOLA_ASSETS"))
         candidates.push_back(fs::path(env) / "level.json");
@@ -244,40 +233,34 @@ std::optional<LevelFile> LoadLevelFile() {
         if (!in) continue;
         std::stringstream ss;
         ss << in.rdbuf();
-        std::optional<Json> level = ParseLevel(ss.str(), path.string());
-        if (!level) return std::nullopt;
-        return Held(std::move(*level));
+        return ParseLevel(ss.str(), path.string());
     }
     Log::Warning("level file level.json not found; using a plain track");
     return std::nullopt;
 }
 
-LevelBlocks BuildLevel(const LevelFile* file) {
-    const Json* level = file ? &file->data().json : nullptr;
-    Json fallback;
-    if (!level || !Valid(*level)) {
-        fallback = StraightTrack();
-        level = &fallback;
-    }
+// The blocks from a level that passed Valid, or the plain track where there is none.
+LevelBlocks Build(const std::optional<Json>& level) {
+    const Json fallback = level ? Json() : StraightTrack();
+    const Json& data = level ? *level : fallback;
     LevelBlocks out;
     for (int b = 0; b < 4; ++b) {
         GameObject& block = GameObject::Create("B" + std::to_string(b + 1));
-        BuildBlock(block, (*level)["blocks"][b]);
+        BuildBlock(block, data["blocks"][b]);
         out.blocks[b] = &block;
     }
     return out;
 }
 
+}  // namespace
+
 LevelBlocks BuildLevel() {
-    static const std::optional<LevelFile> file = LoadLevelFile();
-    return BuildLevel(file ? &*file : nullptr);
+    static const std::optional<Json> level = LoadLevelFile();
+    return Build(level);
 }
 
 LevelBlocks BuildLevelFromText(std::string_view text, const std::string& source) {
-    std::optional<Json> level = ParseLevel(text, source);
-    if (!level) return BuildLevel(nullptr);
-    const LevelFile file = Held(std::move(*level));
-    return BuildLevel(&file);
+    return Build(ParseLevel(text, source));
 }
 
 }  // namespace vt::scene
