@@ -12,7 +12,6 @@
 #include "session/presentation/UIManager.h"
 
 namespace vt {
-namespace {}  // namespace
 
 DumpValue ToDumpValue(const AnimalList& list) {
     if (!list) return nullptr;
