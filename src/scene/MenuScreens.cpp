@@ -11,10 +11,15 @@
 #include "session/presentation/UIManager.h"
 
 namespace vt::scene {
-
-#include "CreditRows.inc"
-
 namespace {
+
+// The libraries and their licences as the credits list them, one "name", "licence" pair per
+// row, read from the package's copyright file when the game was built.
+struct CreditRow {
+    const char* name;
+    const char* licence;
+};
+#include "CreditRows.inc"
 
 const Vector4 kScreenShade{0.06f, 0.08f, 0.12f, 1};
 

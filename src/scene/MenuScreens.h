@@ -11,15 +11,6 @@ class UIManager;
 
 namespace vt::scene {
 
-// The libraries and their licences as the credits list them, one "name", "licence" pair per
-// row, read from the package's copyright file when the game was built.
-struct CreditRow {
-    const char* name;
-    const char* licence;
-};
-extern const CreditRow kCreditRows[];
-extern const int kCreditRowCount;
-
 // Builds the four screens under `canvas` (after everything else, so they are drawn on top)
 // and fills the fields of `actions` and the help line of `hints`.
 void BuildMenuScreens(GameObject& canvas, MenuActions& actions, UIManager& ui, ControlHints& hints);
