@@ -41,6 +41,19 @@ std::string Balance(int64_t i) {
     return std::string(180, '9') + std::to_string(1000000000000000000 + i);
 }
 
+// A store with as many keys as the game's, folded into the main file.
+std::unique_ptr<vt::SqlitePreferenceStore> OpenFullStore(const BenchFolder& folder) {
+    auto store = folder.Open();
+    for (int k = 0; k < 87; ++k) store->SetString("key" + std::to_string(k), "1");
+    store->Checkpoint();
+    return store;
+}
+
+// The value at quantile q of sorted timings.
+double At(const std::vector<double>& sorted, double q) {
+    return sorted[size_t(q * double(sorted.size() - 1))];
+}
+
 void BM_PreferenceSetInt(benchmark::State& state) {
     BenchFolder folder;
     auto store = folder.Open();
@@ -87,10 +100,7 @@ void BM_PreferenceWriteLatency(benchmark::State& state) {
     us.reserve(kWrites);
     for (auto _ : state) {
         BenchFolder folder;
-        auto store = folder.Open();
-        for (int k = 0; k < 87; ++k)
-            store->SetString("key" + std::to_string(k), "1");  // a full store
-        store->Checkpoint();
+        auto store = OpenFullStore(folder);
         us.clear();
         for (int i = 1; i <= kWrites; ++i) {
             const auto t0 = std::chrono::steady_clock::now();
@@ -102,11 +112,10 @@ void BM_PreferenceWriteLatency(benchmark::State& state) {
     }
     std::vector<double> sorted = us;
     std::sort(sorted.begin(), sorted.end());
-    auto at = [&](double q) { return sorted[size_t(q * double(sorted.size() - 1))]; };
     state.counters["writes"] = double(sorted.size());
-    state.counters["median_us"] = at(0.5);
-    state.counters["p99_us"] = at(0.99);
-    state.counters["p999_us"] = at(0.999);
+    state.counters["median_us"] = At(sorted, 0.5);
+    state.counters["p99_us"] = At(sorted, 0.99);
+    state.counters["p999_us"] = At(sorted, 0.999);
     state.counters["max_us"] = sorted.back();
     state.counters["over_1ms"] =
         double(std::count_if(us.begin(), us.end(), [](double v) { return v > 1000; }));
@@ -126,9 +135,7 @@ void BM_PreferenceDurableLatency(benchmark::State& state) {
     std::vector<double> set, durable;
     for (auto _ : state) {
         BenchFolder folder;
-        auto store = folder.Open();
-        for (int k = 0; k < 87; ++k) store->SetString("key" + std::to_string(k), "1");
-        store->Checkpoint();
+        auto store = OpenFullStore(folder);
         for (int i = 1; i <= kWrites; ++i) {
             const auto t0 = std::chrono::steady_clock::now();
             store->SetString("coin", Balance(i));
@@ -140,14 +147,11 @@ void BM_PreferenceDurableLatency(benchmark::State& state) {
         }
     }
     for (auto* v : {&set, &durable}) std::sort(v->begin(), v->end());
-    auto at = [](const std::vector<double>& v, double q) {
-        return v[size_t(q * double(v.size() - 1))];
-    };
-    state.counters["set_median_us"] = at(set, 0.5);
+    state.counters["set_median_us"] = At(set, 0.5);
     state.counters["set_max_us"] = set.back();
     state.counters["durable_min_us"] = durable.front();
-    state.counters["durable_median_us"] = at(durable, 0.5);
-    state.counters["durable_p99_us"] = at(durable, 0.99);
+    state.counters["durable_median_us"] = At(durable, 0.5);
+    state.counters["durable_p99_us"] = At(durable, 0.99);
     state.counters["durable_max_us"] = durable.back();
 }
 BENCHMARK(BM_PreferenceDurableLatency)->Iterations(1)->Unit(benchmark::kMillisecond);
