@@ -230,8 +230,6 @@ void Window::Draw(World& world) {
     d.uiKey.clear();
     d.scene->AppendKey(d.sceneKey);
     d.ui->AppendKey(d.uiKey);
-    const int size[2] = {d.width, d.height};
-    d.uiKey.append(reinterpret_cast<const char*>(size), sizeof size);
     // What repeats the last pictures (a menu over a stopped scene, the shop's cards over the
     // moving scene's top rows) is copied, not drawn.
     using Use = gl::FrameCache::Use;

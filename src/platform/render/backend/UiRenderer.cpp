@@ -462,7 +462,8 @@ UiRenderer::Rows UiRenderer::SceneRows() const { return impl_->sceneRows; }
 void UiRenderer::AppendKey(std::string& key) const {
     const Impl& d = *impl_;
     auto append = [&](const void* p, size_t n) { key.append(static_cast<const char*>(p), n); };
-    const int head[3] = {gUploads, int(d.runs.size()), int(d.batch.size())};
+    // The screen's size too: the quads' places are divided by it.
+    const int head[5] = {gUploads, int(d.runs.size()), int(d.batch.size()), d.width, d.height};
     append(head, sizeof head);
     for (const Impl::Run& r : d.runs) append(&r, sizeof r);
     append(d.batch.data(), d.batch.size() * sizeof(UiVertex));
