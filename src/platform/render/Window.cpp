@@ -26,6 +26,7 @@ struct Window::Impl {
     std::unique_ptr<gl::SceneRenderer> scene = std::make_unique<gl::SceneRenderer>();
     std::unique_ptr<gl::UiRenderer> ui = std::make_unique<gl::UiRenderer>();
     std::unique_ptr<gl::FrameCache> frames = std::make_unique<gl::FrameCache>();
+    std::string sceneKey, uiKey;  // kept between frames for their buffers
     DrawStats stats;
     int width = 0, height = 0;
     WindowRect windowed;  // the last place and size outside fullscreen
@@ -225,16 +226,14 @@ void Window::Draw(World& world) {
     d.ui->Collect(world, d.width, d.height);
     const gl::UiRenderer::Rows rows = d.ui->SceneRows();
     d.scene->Collect(world, d.width, d.height, rows.first, rows.end);
-    std::string sceneKey, uiKey;
-    d.scene->AppendKey(sceneKey);
-    d.ui->AppendKey(uiKey);
-    const int size[2] = {d.width, d.height};
-    uiKey.append(reinterpret_cast<const char*>(size), sizeof size);
+    d.sceneKey.clear();
+    d.uiKey.clear();
+    d.scene->AppendKey(d.sceneKey);
+    d.ui->AppendKey(d.uiKey);
     // What repeats the last pictures (a menu over a stopped scene, the shop's cards over the
     // moving scene's top rows) is copied, not drawn.
     using Use = gl::FrameCache::Use;
-    const Use use = d.frames->Start(std::move(sceneKey), std::move(uiKey), d.width, d.height,
-                                    rows.first, rows.end);
+    const Use use = d.frames->Start(d.sceneKey, d.uiKey, d.width, d.height, rows.first, rows.end);
     d.stats.kept = use == Use::All;
     if (use == Use::All) return;
     d.scene->Draw();

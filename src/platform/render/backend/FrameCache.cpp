@@ -60,10 +60,11 @@ void FrameCache::Copy(int y, int rows) {
     gl.Disable(GL_SCISSOR_TEST);
 }
 
-FrameCache::Use FrameCache::Start(std::string sceneKey, std::string uiKey, int width, int height,
+FrameCache::Use FrameCache::Start(std::string& sceneKey, std::string& uiKey, int width, int height,
                                   int rowFirst, int rowEnd) {
-    scene_ = std::move(sceneKey);
-    ui_ = std::move(uiKey);
+    // Swapped, not copied: the keys hold every instance and vertex of the frame.
+    scene_.swap(sceneKey);
+    ui_.swap(uiKey);
     width_ = width;
     height_ = height;
     rowFirst_ = rowFirst;
@@ -88,8 +89,8 @@ void FrameCache::Finish() {
     // Kept when it will serve the next frame: a still picture, or UI that stays over a moving
     // scene's band (a full-screen scene that moves gains nothing from a copy).
     const bool keep = uiSame && (sceneSame || (partial && !have));
-    lastScene_ = scene_;
-    lastUi_ = ui_;
+    lastScene_.swap(scene_);
+    lastUi_.swap(ui_);
     if (!keep) {
         if (!have) kept_ = false;
         return;
@@ -107,8 +108,8 @@ void FrameCache::Finish() {
                        GL_NEAREST);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     kept_ = gl.GetError() == GL_NO_ERROR;
-    keptScene_ = scene_;
-    keptUi_ = ui_;
+    keptScene_ = lastScene_;
+    keptUi_ = lastUi_;
 }
 
 }  // namespace vt::gl

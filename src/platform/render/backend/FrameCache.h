@@ -21,8 +21,9 @@ public:
     ~FrameCache();
     FrameCache(const FrameCache&) = delete;
     // Before a frame: what of the kept picture serves it. The band is the scene's rows
-    // [rowFirst, rowEnd) from the top; outside it opaque UI covers the scene.
-    Use Start(std::string sceneKey, std::string uiKey, int width, int height, int rowFirst,
+    // [rowFirst, rowEnd) from the top; outside it opaque UI covers the scene. The keys are
+    // taken, and the strings given back hold old keys' buffers, to be cleared and filled again.
+    Use Start(std::string& sceneKey, std::string& uiKey, int width, int height, int rowFirst,
               int rowEnd);
     // After Start said OutsideBand and the scene was drawn: the kept rows outside the band.
     void CopyOutsideBand();

@@ -217,17 +217,18 @@ struct UiRenderer::Impl {
                 }
             if (q.opaque && !hidden[i]) covers.push_back(&q);
         }
-        std::vector<UiVertex> kept;
-        kept.reserve(batch.size());
+        // The kept quads move down over the dropped ones, in place.
+        size_t kept = 0;
         runs.clear();
         for (size_t i = 0; i < quads.size(); ++i) {
             if (hidden[i]) continue;
             if (runs.empty() || runs.back().texture != quads[i].texture)
-                runs.push_back({quads[i].texture, GLsizei(kept.size()), 0});
+                runs.push_back({quads[i].texture, GLsizei(kept), 0});
             runs.back().count += 6;
-            kept.insert(kept.end(), batch.begin() + i * 6, batch.begin() + i * 6 + 6);
+            if (kept != i * 6) std::copy_n(batch.begin() + i * 6, 6, batch.begin() + kept);
+            kept += 6;
         }
-        batch.swap(kept);
+        batch.resize(kept);
         quadsDrawn = int(batch.size() / 6);
 
         // Rows wholly inside opaque full-width quads, merged from the top and from the bottom.
@@ -461,7 +462,8 @@ UiRenderer::Rows UiRenderer::SceneRows() const { return impl_->sceneRows; }
 void UiRenderer::AppendKey(std::string& key) const {
     const Impl& d = *impl_;
     auto append = [&](const void* p, size_t n) { key.append(static_cast<const char*>(p), n); };
-    const int head[3] = {gUploads, int(d.runs.size()), int(d.batch.size())};
+    // The screen's size too: the quads' places are divided by it.
+    const int head[5] = {gUploads, int(d.runs.size()), int(d.batch.size()), d.width, d.height};
     append(head, sizeof head);
     for (const Impl::Run& r : d.runs) append(&r, sizeof r);
     append(d.batch.data(), d.batch.size() * sizeof(UiVertex));
