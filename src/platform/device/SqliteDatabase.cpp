@@ -478,6 +478,10 @@ bool PutBack(sqlite3* db, const SqliteDatabase::Schema& schema,
     return true;
 }
 
+fs::path FolderOf(const fs::path& file) {
+    return file.parent_path().empty() ? fs::path(".") : file.parent_path();
+}
+
 // Syncs a folder, so that the names created, renamed or removed in it last.
 bool SyncFolder(const fs::path& folder, std::string* error) {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -502,7 +506,7 @@ bool SyncCommits(const fs::path& file, SyncedWal* walSeen, std::string* error) {
     const bool seen =
         walSeen->device == uint64_t(st.st_dev) && walSeen->inode == uint64_t(st.st_ino);
     if (ok && !seen) {
-        ok = SyncFolder(file.parent_path().empty() ? fs::path(".") : file.parent_path(), error);
+        ok = SyncFolder(FolderOf(file), error);
         if (ok) *walSeen = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
     }
     return ok;
@@ -550,10 +554,6 @@ bool MoveAsideAs(const fs::path& file, const fs::path& wanted, fs::path* movedTo
         }
     }
     return true;
-}
-
-fs::path FolderOf(const fs::path& file) {
-    return file.parent_path().empty() ? fs::path(".") : file.parent_path();
 }
 
 // The files set aside beside this one, sorted.
