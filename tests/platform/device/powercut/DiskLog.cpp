@@ -128,13 +128,6 @@ std::map<std::string, std::string> DiskReplay::AfterCut(CutModel model, uint32_t
     return out;
 }
 
-std::map<std::string, std::string> DiskReplay::AfterKill() const {
-    std::map<std::string, std::string> out;
-    for (const auto& [name, id] : names_)
-        if (!IsMemoryFile(name)) out[name] = files_.at(id).now;
-    return out;
-}
-
 void WriteFolder(const fs::path& folder, const std::map<std::string, std::string>& files) {
     std::error_code ec;
     fs::remove_all(folder, ec);
