@@ -478,8 +478,11 @@ bool PutBack(sqlite3* db, const SqliteDatabase::Schema& schema,
     return true;
 }
 
-}  // namespace
+fs::path FolderOf(const fs::path& file) {
+    return file.parent_path().empty() ? fs::path(".") : file.parent_path();
+}
 
+// Syncs a folder, so that the names created, renamed or removed in it last.
 bool SyncFolder(const fs::path& folder, std::string* error) {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const bool ok = fd >= 0 && fsync(fd) == 0;
@@ -487,6 +490,8 @@ bool SyncFolder(const fs::path& folder, std::string* error) {
     if (fd >= 0) close(fd);
     return ok;
 }
+
+}  // namespace
 
 bool SyncCommits(const fs::path& file, SyncedWal* walSeen, std::string* error) {
     // SQLite takes no lock on the WAL itself, so a descriptor of our own can come and go.
@@ -501,12 +506,15 @@ bool SyncCommits(const fs::path& file, SyncedWal* walSeen, std::string* error) {
     const bool seen =
         walSeen->device == uint64_t(st.st_dev) && walSeen->inode == uint64_t(st.st_ino);
     if (ok && !seen) {
-        ok = SyncFolder(file.parent_path().empty() ? fs::path(".") : file.parent_path(), error);
+        ok = SyncFolder(FolderOf(file), error);
         if (ok) *walSeen = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
     }
     return ok;
 }
 
+namespace {
+
+// "<file>.damaged-20261223T101500", with a counter when that name is taken.
 fs::path AsideName(const fs::path& file) {
     const std::string base = file.string() + ".damaged-" + LocalStamp();
     fs::path target = base;
@@ -517,10 +525,8 @@ fs::path AsideName(const fs::path& file) {
     return target;
 }
 
-bool MoveAside(const fs::path& file, fs::path* movedTo, std::string* error) {
-    return MoveAsideAs(file, AsideName(file), movedTo, error);
-}
-
+// Renames the file to `wanted`, or that name with a counter when it is taken by then, never
+// replacing anything; a "-wal" with frames goes along. False with *error.
 bool MoveAsideAs(const fs::path& file, const fs::path& wanted, fs::path* movedTo,
                  std::string* error) {
     fs::path target = wanted;
@@ -548,12 +554,6 @@ bool MoveAsideAs(const fs::path& file, const fs::path& wanted, fs::path* movedTo
         }
     }
     return true;
-}
-
-namespace {
-
-fs::path FolderOf(const fs::path& file) {
-    return file.parent_path().empty() ? fs::path(".") : file.parent_path();
 }
 
 // The files set aside beside this one, sorted.

@@ -113,16 +113,5 @@ struct SyncedWal {
 };
 [[nodiscard]] bool SyncCommits(const std::filesystem::path& file, SyncedWal* walSeen,
                                std::string* error);
-// Syncs a folder, so that the names created, renamed or removed in it last.
-[[nodiscard]] bool SyncFolder(const std::filesystem::path& folder, std::string* error);
-
-// Renames the file to "<file>.damaged-20261223T101500" (a counter is added when that name is
-// taken), never replacing anything; a "-wal" with frames goes along. False with *error.
-[[nodiscard]] bool MoveAside(const std::filesystem::path& file, std::filesystem::path* movedTo,
-                             std::string* error);
-// The same under a name chosen before (AsideName), or that name with a counter when taken.
-[[nodiscard]] bool MoveAsideAs(const std::filesystem::path& file, const std::filesystem::path& name,
-                               std::filesystem::path* movedTo, std::string* error);
-std::filesystem::path AsideName(const std::filesystem::path& file);
 
 }  // namespace vt

@@ -1,5 +1,7 @@
 #include "platform/device/SqlitePages.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -12,8 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// SQLite's column types.
-constexpr int kInteger = 1, kFloat = 2, kText = 3, kBlob = 4, kNull = 5;
 // Page types.
 constexpr uint8_t kInteriorIndex = 2, kInteriorTable = 5, kLeafIndex = 10, kLeafTable = 13;
 
@@ -148,9 +148,9 @@ bool ParseRecord(const std::string& rec, std::vector<StoredCell>* out) {
         static const size_t kIntSize[] = {0, 1, 2, 3, 4, 6, 8};
         if (t == 10 || t == 11) return false;
         if (t == 0) {
-            c.type = kNull;
+            c.type = SQLITE_NULL;
         } else if (t <= 6 || t == 8 || t == 9) {
-            c.type = kInteger;
+            c.type = SQLITE_INTEGER;
             const size_t n = t <= 6 ? kIntSize[t] : 0;
             if (!fits(n)) return false;
             int64_t v = n ? int8_t(rec[body]) : (t == 9 ? 1 : 0);
@@ -161,15 +161,15 @@ bool ParseRecord(const std::string& rec, std::vector<StoredCell>* out) {
             if (!fits(8)) return false;
             uint64_t bits = 0;
             for (size_t k = 0; k < 8; ++k) bits = bits << 8 | uint8_t(rec[body + k]);
-            c.type = kFloat;
+            c.type = SQLITE_FLOAT;
             std::memcpy(&c.d, &bits, 8);
             body += 8;
         } else {
             if (!fits((t - 12) / 2)) return false;
             const size_t n = size_t((t - 12) / 2);
-            c.type = t % 2 ? kText : kBlob;
+            c.type = t % 2 ? SQLITE_TEXT : SQLITE_BLOB;
             c.bytes = rec.substr(body, n);
-            if (c.type == kText && !ValidUtf8(c.bytes)) return false;
+            if (c.type == SQLITE_TEXT && !ValidUtf8(c.bytes)) return false;
             body += n;
         }
         out->push_back(std::move(c));
@@ -226,13 +226,14 @@ struct Reader {
             const int col = table.recordColumn[k];
             StoredCell c;
             if (col < 0) {
-                c = {.type = kInteger, .i = int64_t(rowid), .d = 0, .bytes = {}};
+                c = {.type = SQLITE_INTEGER, .i = int64_t(rowid), .d = 0, .bytes = {}};
             } else if (size_t(col) < values.size()) {
                 c = values[size_t(col)];
             }  // else added to the table after the row was written: NULL
-            if (k < table.text.size() && table.text[k] && (c.type == kInteger || c.type == kFloat))
+            if (k < table.text.size() && table.text[k] &&
+                (c.type == SQLITE_INTEGER || c.type == SQLITE_FLOAT))
                 return false;
-            if (k < table.notNull.size() && table.notNull[k] && c.type == kNull) return false;
+            if (k < table.notNull.size() && table.notNull[k] && c.type == SQLITE_NULL) return false;
             row->push_back(std::move(c));
         }
         return true;

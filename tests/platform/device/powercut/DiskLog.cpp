@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "platform/device/DeviceTestSupport.h"
 
 namespace vt::test {
 namespace fs = std::filesystem;
@@ -17,8 +17,7 @@ bool IsMemoryFile(const std::string& name) {
 }  // namespace
 
 std::vector<DiskRecord> ReadDiskLog(const fs::path& log) {
-    std::ifstream in(log, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes = ReadBytes(log);
     std::vector<DiskRecord> out;
     size_t at = 0;
     while (at + sizeof(DiskRecordHead) <= bytes.size()) {
@@ -129,20 +128,12 @@ std::map<std::string, std::string> DiskReplay::AfterCut(CutModel model, uint32_t
     return out;
 }
 
-std::map<std::string, std::string> DiskReplay::AfterKill() const {
-    std::map<std::string, std::string> out;
-    for (const auto& [name, id] : names_)
-        if (!IsMemoryFile(name)) out[name] = files_.at(id).now;
-    return out;
-}
-
 void WriteFolder(const fs::path& folder, const std::map<std::string, std::string>& files) {
     std::error_code ec;
     fs::remove_all(folder, ec);
     fs::create_directories(folder);
     fs::permissions(folder, fs::perms::owner_all, ec);
-    for (const auto& [name, bytes] : files)
-        std::ofstream(folder / name, std::ios::binary | std::ios::trunc) << bytes;
+    for (const auto& [name, bytes] : files) WriteBytes(folder / name, bytes);
 }
 
 }  // namespace vt::test

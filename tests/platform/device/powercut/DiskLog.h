@@ -56,8 +56,6 @@ public:
     // Name -> bytes, as a power cut now would leave the folder ("-shm" files, SQLite's
     // memory, left out); seed draws the Sectors model's luck.
     std::map<std::string, std::string> AfterCut(CutModel model, uint32_t seed) const;
-    // As a killed process would leave it: everything written is there.
-    std::map<std::string, std::string> AfterKill() const;
 
 private:
     struct File {

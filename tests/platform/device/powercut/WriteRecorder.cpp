@@ -33,9 +33,7 @@ struct Real {
     int (*openat)(int, const char*, int, ...);
     int (*openat64)(int, const char*, int, ...);
     ssize_t (*write)(int, const void*, size_t);
-    ssize_t (*pwrite)(int, const void*, size_t, off_t);
     ssize_t (*pwrite64)(int, const void*, size_t, off64_t);
-    int (*ftruncate)(int, off_t);
     int (*ftruncate64)(int, off64_t);
     int (*fsync)(int);
     int (*fdatasync)(int);
@@ -236,9 +234,7 @@ struct Recorder {
         Resolve(real.openat, "openat");
         Resolve(real.openat64, "openat64");
         Resolve(real.write, "write");
-        Resolve(real.pwrite, "pwrite");
         Resolve(real.pwrite64, "pwrite64");
-        Resolve(real.ftruncate, "ftruncate");
         Resolve(real.ftruncate64, "ftruncate64");
         Resolve(real.fsync, "fsync");
         Resolve(real.fdatasync, "fdatasync");
