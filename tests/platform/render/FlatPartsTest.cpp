@@ -25,6 +25,19 @@ struct Drawn {
         colour[i + 2] = uint8_t(rgb);
         alpha[i] = a;
     }
+    // As the window's pixels are read back: a strip at a time, each pass on its own.
+    bool Find(FlatParts& parts) const {
+        std::vector<unsigned char> over(alpha.size());  // drawn over white: red is the alpha
+        for (size_t i = 0; i < over.size(); i += 4) over[i] = alpha[i];
+        std::vector<RowRun> c, a;
+        for (int y = 0; y < height; y += 50) {
+            const int rows = std::min(50, height - y);
+            AppendRowRuns(&colour[size_t(y) * width * 4], width, rows, false, c);
+            AppendRowRuns(&over[size_t(y) * width * 4], width, rows, true, a);
+        }
+        return FindFlatParts(CombineRowRuns(c, a), kLeft, kBottom, width, kScreenW, kScreenH,
+                             parts);
+    }
 };
 
 // A panel: rounded corners over a soft edge, rows that step through a gradient, and a row
@@ -73,8 +86,7 @@ TEST_P(FlatPartsOf, CoverTheWindowOnceWithTheQuadsOwnColours) {
     const Case& c = GetParam();
     const Drawn& d = c.drawn;
     FlatParts parts;
-    const bool found = FindFlatParts(d.colour, d.alpha, kLeft, kBottom, d.width, d.height, kScreenW,
-                                     kScreenH, parts);
+    const bool found = d.Find(parts);
     ASSERT_EQ(found, c.found);
     if (!found) return;
 
@@ -123,8 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Quads, FlatPartsOf,
 TEST(FlatParts, ARowThatDiffersIsLeftToThePicture) {
     const Drawn d = Panel(360, 540);
     FlatParts parts;
-    ASSERT_TRUE(FindFlatParts(d.colour, d.alpha, kLeft, kBottom, d.width, d.height, kScreenW,
-                              kScreenH, parts));
+    ASSERT_TRUE(d.Find(parts));
     const int seam = kBottom + d.height / 3;
     for (const FlatParts::Flat& f : parts.flats)
         EXPECT_FALSE(f.box.y0 <= seam && seam < f.box.y1) << "a flat box over the differing row";

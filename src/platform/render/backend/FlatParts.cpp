@@ -1,7 +1,6 @@
 #include "platform/render/backend/FlatParts.h"
 
 #include <algorithm>
-#include <cstdint>
 
 namespace vt::gl {
 
@@ -13,59 +12,35 @@ constexpr int kMaxBands = 4;         // each way from the middle: each costs two
 constexpr int kMixedRowsInAGap = 2;  // where the quad's two triangles meet, a row may differ
 constexpr int kMinPixels = 256 * 256;
 
-struct Region {
-    const std::vector<unsigned char>& colour;
-    const std::vector<unsigned char>& alpha;
-    int width;
-    // A pixel's colour and alpha in one word: equal words, equal pixels.
-    uint32_t At(int x, int y) const {
-        const size_t i = (size_t(y) * width + x) * 4;
-        return uint32_t(colour[i]) | uint32_t(colour[i + 1]) << 8 | uint32_t(colour[i + 2]) << 16 |
-               uint32_t(alpha[i]) << 24;
-    }
-    bool Even(int y, int x0, int x1) const {
-        const uint32_t first = At(x0, y);
-        for (int x = x0 + 1; x < x1; ++x)
-            if (At(x, y) != first) return false;
-        return true;
-    }
-    // The run of row y's colour at column x.
-    std::pair<int, int> Run(int x, int y) const {
-        const uint32_t w = At(x, y);
-        int x0 = x, x1 = x + 1;
-        while (x0 > 0 && At(x0 - 1, y) == w) --x0;
-        while (x1 < width && At(x1, y) == w) ++x1;
-        return {x0, x1};
-    }
-};
-
-// Rows [y0, y1) even across [x0, x1), in the region's pixels.
+// Rows [y0, y1) even across [x0, x1), in the region's pixels. Every band holds the middle
+// column, so a row is even across it when its run through that column spans it.
 struct Band {
     int y0, y1, x0, x1;
 };
 
+bool Even(const RowRun& r, int x0, int x1) { return r.x0 <= x0 && x1 <= r.x1; }
+
 // Bands of even rows from row `start` one way (`step`): they narrow where the quad's corners
 // round off, and go past a row or two that differ where its two triangles meet.
-std::vector<Band> Grow(const Region& r, int height, int start, int step) {
-    const int cx = r.width / 2;
-    const auto [x0, x1] = r.Run(cx, start);
-    if (x1 - x0 < kMinWidth) return {};
-    std::vector<Band> bands{{start, start + 1, x0, x1}};
-    auto inside = [&](int y) { return y >= 0 && y < height; };
+std::vector<Band> Grow(const std::vector<RowRun>& runs, int start, int step) {
+    const RowRun& first = runs[size_t(start)];
+    if (first.x1 - first.x0 < kMinWidth) return {};
+    std::vector<Band> bands{{start, start + 1, first.x0, first.x1}};
+    auto inside = [&](int y) { return y >= 0 && y < int(runs.size()); };
     int gap = 0;
     for (int y = start + step; inside(y); y += step) {
         Band& b = bands.back();
-        if (!r.Even(y, b.x0, b.x1)) {
+        const RowRun& r = runs[size_t(y)];
+        if (!Even(r, b.x0, b.x1)) {
             // A row or two that differ, with even rows after them: the picture draws them.
             bool evenAhead = false;
             for (int k = 1; k <= kMixedRowsInAGap && inside(y + k * step); ++k)
-                evenAhead = evenAhead || r.Even(y + k * step, b.x0, b.x1);
+                evenAhead = evenAhead || Even(runs[size_t(y + k * step)], b.x0, b.x1);
             if (gap < kMixedRowsInAGap && evenAhead) {
                 ++gap;
                 continue;
             }
-            const auto [a, e] = r.Run(cx, y);
-            const int n0 = std::max(a, b.x0), n1 = std::min(e, b.x1);
+            const int n0 = std::max(r.x0, b.x0), n1 = std::min(r.x1, b.x1);
             if (n1 - n0 < kMinWidth) break;
             if (b.y1 - b.y0 < kMinBandRows) {
                 b.x0 = n0;  // too short to stand alone: it narrows with this row
@@ -92,14 +67,39 @@ std::vector<Band> Grow(const Region& r, int height, int start, int step) {
 
 }  // namespace
 
-bool FindFlatParts(const std::vector<unsigned char>& colour,
-                   const std::vector<unsigned char>& alpha, int left, int bottom, int width,
-                   int height, int screenWidth, int screenHeight, FlatParts& out) {
+void AppendRowRuns(const unsigned char* rgba, int width, int rows, bool alphaInRed,
+                   std::vector<RowRun>& out) {
+    const int cx = width / 2;
+    for (int y = 0; y < rows; ++y) {
+        const unsigned char* row = rgba + size_t(y) * width * 4;
+        auto word = [&](int x) {
+            const unsigned char* p = row + size_t(x) * 4;
+            return alphaInRed ? uint32_t(p[0]) << 24
+                              : uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+        };
+        const uint32_t w = word(cx);
+        int x0 = cx, x1 = cx + 1;
+        while (x0 > 0 && word(x0 - 1) == w) --x0;
+        while (x1 < width && word(x1) == w) ++x1;
+        out.push_back({x0, x1, w});
+    }
+}
+
+std::vector<RowRun> CombineRowRuns(const std::vector<RowRun>& colour,
+                                   const std::vector<RowRun>& alpha) {
+    std::vector<RowRun> runs(std::min(colour.size(), alpha.size()));
+    for (size_t y = 0; y < runs.size(); ++y)
+        runs[y] = {std::max(colour[y].x0, alpha[y].x0), std::min(colour[y].x1, alpha[y].x1),
+                   colour[y].word | alpha[y].word};
+    return runs;
+}
+
+bool FindFlatParts(const std::vector<RowRun>& runs, int left, int bottom, int width,
+                   int screenWidth, int screenHeight, FlatParts& out) {
+    const int height = int(runs.size());
     if (width < kMinWidth || height < 2 * kMinBandRows) return false;
-    if (colour.size() < size_t(width) * height * 4 || alpha.size() < colour.size()) return false;
-    const Region r{colour, alpha, width};
     const int mid = height / 2;
-    std::vector<Band> bands = Grow(r, height, mid, 1), down = Grow(r, height, mid - 1, -1);
+    std::vector<Band> bands = Grow(runs, mid, 1), down = Grow(runs, mid - 1, -1);
     if (bands.empty() || down.empty()) return false;
     // The two middle bands make one where they span the same columns.
     if (down.front().x0 == bands.front().x0 && down.front().x1 == bands.front().x1) {
@@ -117,8 +117,9 @@ bool FindFlatParts(const std::vector<unsigned char>& colour,
         found.around.push_back({0, x0, bottom + b.y0, bottom + b.y1});
         found.around.push_back({x1, screenWidth, bottom + b.y0, bottom + b.y1});
         for (int y = b.y0; y < b.y1; ++y) {
+            const RowRun& r = runs[size_t(y)];
             const int wy = bottom + y;
-            if (!r.Even(y, b.x0, b.x1)) {
+            if (!Even(r, b.x0, b.x1)) {
                 // A row that differs: the picture draws it.
                 FlatParts::Box& last = found.around.back();
                 if (last.y1 == wy && last.x0 == x0 && last.x1 == x1)
@@ -128,8 +129,8 @@ bool FindFlatParts(const std::vector<unsigned char>& colour,
                 continue;
             }
             // Rows of one colour after each other make one untextured box.
-            const size_t i = (size_t(y) * width + b.x0) * 4;
-            const unsigned char rgba[4] = {colour[i], colour[i + 1], colour[i + 2], alpha[i]};
+            const unsigned char rgba[4] = {uint8_t(r.word), uint8_t(r.word >> 8),
+                                           uint8_t(r.word >> 16), uint8_t(r.word >> 24)};
             FlatParts::Flat* last = found.flats.empty() ? nullptr : &found.flats.back();
             if (last && last->box.y1 == wy && last->box.x0 == x0 && last->box.x1 == x1 &&
                 std::equal(rgba, rgba + 4, last->rgba))

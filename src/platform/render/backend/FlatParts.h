@@ -3,9 +3,26 @@
 // (the inside of a panel stretched from a picture whose rows are even). Drawn as untextured
 // boxes of those colours, llvmpipe blends it to the same bytes for a fraction of what a
 // textured fragment costs; the picture is drawn only around it, through a few scissor boxes.
+#include <cstdint>
 #include <vector>
 
 namespace vt::gl {
+
+// In one row of what was read back: the run of pixels equal to the one in the middle column.
+struct RowRun {
+    int x0, x1;     // columns [x0, x1) of the region
+    uint32_t word;  // the pixel: red, green, blue, alpha from the low byte up
+};
+
+// Appends a run for each of `rows` rows of RGBA pixels `width` wide; `alphaInRed`: the
+// pixels are the quad drawn over white with its alpha as the factor, so red holds the alpha
+// (else the quad drawn without blending: its colour, alpha left out).
+void AppendRowRuns(const unsigned char* rgba, int width, int rows, bool alphaInRed,
+                   std::vector<RowRun>& out);
+
+// The runs of equal colour and alpha, from the runs of each.
+std::vector<RowRun> CombineRowRuns(const std::vector<RowRun>& colour,
+                                   const std::vector<RowRun>& alpha);
 
 struct FlatParts {
     struct Box {
@@ -20,12 +37,10 @@ struct FlatParts {
     int pixels = 0;           // in the flats
 };
 
-// `colour`: the quad drawn alone without blending; `alpha`: drawn over white with its alpha
-// as the factor, so that red holds the alpha. Both are width x height RGBA pixels read from
-// the window (screenWidth x screenHeight) at (left, bottom), rows from the bottom, all inside
-// the quad. Returns false when the flat part is too small to be worth drawing apart.
-bool FindFlatParts(const std::vector<unsigned char>& colour,
-                   const std::vector<unsigned char>& alpha, int left, int bottom, int width,
-                   int height, int screenWidth, int screenHeight, FlatParts& out);
+// `runs`: one a row, from the bottom, of a region `width` wide read back from the window
+// (screenWidth x screenHeight) at (left, bottom), all inside the quad. Returns false when
+// the flat part is too small to be worth drawing apart.
+bool FindFlatParts(const std::vector<RowRun>& runs, int left, int bottom, int width,
+                   int screenWidth, int screenHeight, FlatParts& out);
 
 }  // namespace vt::gl

@@ -296,7 +296,8 @@ struct UiRenderer::Impl {
     }
 
     // Draws quad k alone in the window's pixels strictly inside it, once as it is and once
-    // over white with its alpha as the factor, and reads both back.
+    // over white with its alpha as the factor, and reads both back a strip at a time (a
+    // full-screen quad read whole would be 8 MB at 1080 x 1920).
     bool Probe(size_t k, FlatParts& out) {
         const QuadInfo& q = quads[k];
         const int left = std::max(0, int(std::ceil(q.lo.x)) + 1);
@@ -321,23 +322,32 @@ struct UiRenderer::Impl {
         gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(6 * sizeof(UiVertex)), &batch[k * 6],
                       GL_STREAM_DRAW);
         gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-        std::vector<unsigned char> colour(size_t(w) * h * 4), alpha(colour.size());
+        constexpr int kStrip = 64;
+        std::vector<unsigned char> strip(size_t(w) * kStrip * 4);
+        std::vector<RowRun> colour, alpha;
+        auto read = [&](bool alphaInRed, std::vector<RowRun>& runs) {
+            for (int row = 0; row < h; row += kStrip) {
+                const int rows = std::min(kStrip, h - row);
+                gl.ReadPixels(left, y + row, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
+                AppendRowRuns(strip.data(), w, rows, alphaInRed, runs);
+            }
+        };
         gl.Disable(GL_BLEND);
         gl.ClearColor(0, 0, 0, 0);
         gl.Clear(GL_COLOR_BUFFER_BIT);
         gl.DrawArrays(GL_TRIANGLES, 0, 6);
-        gl.ReadPixels(left, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, colour.data());
+        read(false, colour);
         gl.ClearColor(1, 1, 1, 1);
         gl.Clear(GL_COLOR_BUFFER_BIT);
         gl.Enable(GL_BLEND);
         gl.BlendFuncSeparate(GL_ZERO, GL_SRC_ALPHA, GL_ZERO, GL_SRC_ALPHA);
         gl.DrawArrays(GL_TRIANGLES, 0, 6);
-        gl.ReadPixels(left, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, alpha.data());
+        read(true, alpha);
         gl.Disable(GL_BLEND);
         gl.Disable(GL_SCISSOR_TEST);
         gl.BindVertexArray(0);
         return gl.GetError() == GL_NO_ERROR &&
-               gl::FindFlatParts(colour, alpha, left, y, w, h, width, height, out);
+               gl::FindFlatParts(CombineRowRuns(colour, alpha), left, y, w, width, height, out);
     }
 
     // Finds this frame's large still quads that have flat parts.
