@@ -1,4 +1,4 @@
-// The flat parts of a quad drawn alone: boxes whose every pixel is the box's colour, which
+// The flat parts of a quad drawn alone: boxes whose every pixel adds what the box does, which
 // with the boxes left to the picture cover the window once, and nothing where rows differ.
 #include <gtest/gtest.h>
 
@@ -13,30 +13,29 @@ namespace {
 
 constexpr int kScreenW = 400, kScreenH = 600, kLeft = 20, kBottom = 30;
 
-// A quad's pixels as the window gives them back: colour, and alpha in red.
+// A quad's pixels as the window gives them back: blended over black, which is what it adds
+// (its colour times its alpha), and over white, which is that plus 255 less its alpha.
 struct Drawn {
     int width, height;
-    std::vector<unsigned char> colour, alpha;
-    Drawn(int w, int h) : width(w), height(h), colour(size_t(w) * h * 4), alpha(colour.size()) {}
+    std::vector<unsigned char> black, white;
+    Drawn(int w, int h) : width(w), height(h), black(size_t(w) * h * 4), white(black.size()) {}
     void Set(int x, int y, uint32_t rgb, unsigned char a) {
         const size_t i = (size_t(y) * width + x) * 4;
-        colour[i] = uint8_t(rgb >> 16);
-        colour[i + 1] = uint8_t(rgb >> 8);
-        colour[i + 2] = uint8_t(rgb);
-        alpha[i] = a;
-    }
-    // As the window's pixels are read back: a strip at a time, each pass on its own.
-    bool Find(FlatParts& parts) const {
-        std::vector<unsigned char> over(alpha.size());  // drawn over white: red is the alpha
-        for (size_t i = 0; i < over.size(); i += 4) over[i] = alpha[i];
-        std::vector<RowRun> c, a;
-        for (int y = 0; y < height; y += 50) {
-            const int rows = std::min(50, height - y);
-            AppendRowRuns(&colour[size_t(y) * width * 4], width, rows, false, c);
-            AppendRowRuns(&over[size_t(y) * width * 4], width, rows, true, a);
+        for (int c = 0; c < 3; ++c) {
+            const int v = int(rgb >> (16 - 8 * c)) & 0xff;
+            black[i + c] = uint8_t((v * a + 127) / 255);
+            white[i + c] = uint8_t(black[i + c] + 255 - a);
         }
-        return FindFlatParts(CombineRowRuns(c, a), kLeft, kBottom, width, kScreenW, kScreenH,
-                             parts);
+    }
+    unsigned char Alpha(size_t i) const { return uint8_t(255 - (white[i] - black[i])); }
+    // As the window's pixels are read back: a strip at a time.
+    bool Find(FlatParts& parts) const {
+        std::vector<RowRun> runs;
+        for (int y = 0; y < height; y += 50) {
+            const size_t at = size_t(y) * width * 4;
+            AppendRowRuns(&black[at], &white[at], width, std::min(50, height - y), runs);
+        }
+        return FindFlatParts(runs, kLeft, kBottom, width, kScreenW, kScreenH, parts);
     }
 };
 
@@ -106,10 +105,10 @@ TEST_P(FlatPartsOf, CoverTheWindowOnceWithTheQuadsOwnColours) {
                             y < kBottom + d.height)
                     << "a flat box outside what was read back";
                 const size_t i = (size_t(y - kBottom) * d.width + (x - kLeft)) * 4;
-                ASSERT_EQ(d.colour[i], f.rgba[0]);
-                ASSERT_EQ(d.colour[i + 1], f.rgba[1]);
-                ASSERT_EQ(d.colour[i + 2], f.rgba[2]);
-                ASSERT_EQ(d.alpha[i], f.rgba[3]) << "at " << x << ", " << y;
+                ASSERT_EQ(d.black[i], f.rgba[0]);
+                ASSERT_EQ(d.black[i + 1], f.rgba[1]);
+                ASSERT_EQ(d.black[i + 2], f.rgba[2]);
+                ASSERT_EQ(d.Alpha(i), f.rgba[3]) << "at " << x << ", " << y;
             }
     }
     for (const FlatParts::Box& b : parts.around) add(b);

@@ -67,15 +67,16 @@ std::vector<Band> Grow(const std::vector<RowRun>& runs, int start, int step) {
 
 }  // namespace
 
-void AppendRowRuns(const unsigned char* rgba, int width, int rows, bool alphaInRed,
-                   std::vector<RowRun>& out) {
+void AppendRowRuns(const unsigned char* overBlack, const unsigned char* overWhite, int width,
+                   int rows, std::vector<RowRun>& out) {
     const int cx = width / 2;
     for (int y = 0; y < rows; ++y) {
-        const unsigned char* row = rgba + size_t(y) * width * 4;
+        const size_t row = size_t(y) * width * 4;
         auto word = [&](int x) {
-            const unsigned char* p = row + size_t(x) * 4;
-            return alphaInRed ? uint32_t(p[0]) << 24
-                              : uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+            const unsigned char* b = overBlack + row + size_t(x) * 4;
+            const unsigned char* w = overWhite + row + size_t(x) * 4;
+            const uint32_t alpha = uint32_t(255 - (w[0] - b[0])) & 0xff;
+            return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | alpha << 24;
         };
         const uint32_t w = word(cx);
         int x0 = cx, x1 = cx + 1;
@@ -83,15 +84,6 @@ void AppendRowRuns(const unsigned char* rgba, int width, int rows, bool alphaInR
         while (x1 < width && word(x1) == w) ++x1;
         out.push_back({x0, x1, w});
     }
-}
-
-std::vector<RowRun> CombineRowRuns(const std::vector<RowRun>& colour,
-                                   const std::vector<RowRun>& alpha) {
-    std::vector<RowRun> runs(std::min(colour.size(), alpha.size()));
-    for (size_t y = 0; y < runs.size(); ++y)
-        runs[y] = {std::max(colour[y].x0, alpha[y].x0), std::min(colour[y].x1, alpha[y].x1),
-                   colour[y].word | alpha[y].word};
-    return runs;
 }
 
 bool FindFlatParts(const std::vector<RowRun>& runs, int left, int bottom, int width,

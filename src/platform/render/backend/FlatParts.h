@@ -11,18 +11,14 @@ namespace vt::gl {
 // In one row of what was read back: the run of pixels equal to the one in the middle column.
 struct RowRun {
     int x0, x1;     // columns [x0, x1) of the region
-    uint32_t word;  // the pixel: red, green, blue, alpha from the low byte up
+    uint32_t word;  // what the quad adds, red, green, blue, and its alpha, from the low byte up
 };
 
-// Appends a run for each of `rows` rows of RGBA pixels `width` wide; `alphaInRed`: the
-// pixels are the quad drawn over white with its alpha as the factor, so red holds the alpha
-// (else the quad drawn without blending: its colour, alpha left out).
-void AppendRowRuns(const unsigned char* rgba, int width, int rows, bool alphaInRed,
-                   std::vector<RowRun>& out);
-
-// The runs of equal colour and alpha, from the runs of each.
-std::vector<RowRun> CombineRowRuns(const std::vector<RowRun>& colour,
-                                   const std::vector<RowRun>& alpha);
+// Appends a run for each of `rows` rows of RGBA pixels `width` wide: the quad blended over
+// black, which is what it adds to any pixel, and over white, which is that plus 255 less its
+// alpha. Pixels that add the same with the same alpha blend to the same over anything.
+void AppendRowRuns(const unsigned char* overBlack, const unsigned char* overWhite, int width,
+                   int rows, std::vector<RowRun>& out);
 
 struct FlatParts {
     struct Box {
@@ -30,7 +26,7 @@ struct FlatParts {
     };
     struct Flat {
         Box box;
-        unsigned char rgba[4];  // the quad's own colour there, before blending
+        unsigned char rgba[4];  // what the quad adds there (premultiplied), and its alpha
     };
     std::vector<Flat> flats;
     std::vector<Box> around;  // where the picture is still drawn: all the window but the flats

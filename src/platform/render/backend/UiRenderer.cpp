@@ -295,9 +295,10 @@ struct UiRenderer::Impl {
         return key;
     }
 
-    // Draws quad k alone in the window's pixels strictly inside it, once as it is and once
-    // over white with its alpha as the factor, and reads both back a strip at a time (a
-    // full-screen quad read whole would be 8 MB at 1080 x 1920).
+    // Draws quad k alone in the window's pixels strictly inside it, blended as always over
+    // black and over white, and reads both back, a strip at a time (a full-screen quad read
+    // whole would be 8 MB at 1080 x 1920). The blend it is drawn with anyway, so that
+    // llvmpipe builds no shader for it.
     bool Probe(size_t k, FlatParts& out) {
         const QuadInfo& q = quads[k];
         const int left = std::max(0, int(std::ceil(q.lo.x)) + 1);
@@ -309,7 +310,6 @@ struct UiRenderer::Impl {
         const Api& gl = Get();
         gl.Viewport(0, 0, width, height);
         gl.Enable(GL_SCISSOR_TEST);
-        gl.Scissor(left, y, w, h);
         gl.Disable(GL_DEPTH_TEST);
         gl.Disable(GL_CULL_FACE);
         gl.UseProgram(program);
@@ -322,32 +322,28 @@ struct UiRenderer::Impl {
         gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(6 * sizeof(UiVertex)), &batch[k * 6],
                       GL_STREAM_DRAW);
         gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-        constexpr int kStrip = 64;
-        std::vector<unsigned char> strip(size_t(w) * kStrip * 4);
-        std::vector<RowRun> colour, alpha;
-        auto read = [&](bool alphaInRed, std::vector<RowRun>& runs) {
-            for (int row = 0; row < h; row += kStrip) {
-                const int rows = std::min(kStrip, h - row);
-                gl.ReadPixels(left, y + row, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
-                AppendRowRuns(strip.data(), w, rows, alphaInRed, runs);
-            }
-        };
-        gl.Disable(GL_BLEND);
-        gl.ClearColor(0, 0, 0, 0);
-        gl.Clear(GL_COLOR_BUFFER_BIT);
-        gl.DrawArrays(GL_TRIANGLES, 0, 6);
-        read(false, colour);
-        gl.ClearColor(1, 1, 1, 1);
-        gl.Clear(GL_COLOR_BUFFER_BIT);
         gl.Enable(GL_BLEND);
-        gl.BlendFuncSeparate(GL_ZERO, GL_SRC_ALPHA, GL_ZERO, GL_SRC_ALPHA);
-        gl.DrawArrays(GL_TRIANGLES, 0, 6);
-        read(true, alpha);
+        gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        constexpr int kStrip = 64;
+        std::vector<unsigned char> black(size_t(w) * kStrip * 4), white(black.size());
+        std::vector<RowRun> runs;
+        for (int row = 0; row < h; row += kStrip) {
+            const int rows = std::min(kStrip, h - row);
+            gl.Scissor(left, y + row, w, rows);
+            for (auto* over : {&black, &white}) {
+                const float c = over == &black ? 0.0f : 1.0f;
+                gl.ClearColor(c, c, c, c);
+                gl.Clear(GL_COLOR_BUFFER_BIT);
+                gl.DrawArrays(GL_TRIANGLES, 0, 6);
+                gl.ReadPixels(left, y + row, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, over->data());
+            }
+            AppendRowRuns(black.data(), white.data(), w, rows, runs);
+        }
         gl.Disable(GL_BLEND);
         gl.Disable(GL_SCISSOR_TEST);
         gl.BindVertexArray(0);
         return gl.GetError() == GL_NO_ERROR &&
-               gl::FindFlatParts(CombineRowRuns(colour, alpha), left, y, w, width, height, out);
+               gl::FindFlatParts(runs, left, y, w, width, height, out);
     }
 
     // Finds this frame's large still quads that have flat parts.
@@ -383,7 +379,8 @@ struct UiRenderer::Impl {
             first[k] = GLsizei(batch.size());
             if (!quadFlats[k]) continue;
             for (const FlatParts::Flat& f : quadFlats[k]->parts.flats) {
-                if (f.rgba[3] == 0) continue;  // blends to what is under it
+                if (f.rgba[3] == 0 && f.rgba[0] == 0 && f.rgba[1] == 0 && f.rgba[2] == 0)
+                    continue;  // blends to what is under it
                 const Vector4 c = Vector4(f.rgba[0], f.rgba[1], f.rgba[2], f.rgba[3]) / 255.0f;
                 const FlatParts::Box& p = f.box;
                 const float x0 = float(p.x0), x1 = float(p.x1), top = float(height - p.y1),
@@ -411,9 +408,13 @@ struct UiRenderer::Impl {
     void DrawFlat(size_t k, GLsizei first, GLsizei end) {
         const Api& gl = Get();
         if (end > first) {
+            // What the quad adds, premultiplied: the same bytes as its own blend gives.
+            gl.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             gl.UseProgram(flatProgram);
             gl.DrawArrays(GL_TRIANGLES, first, end - first);
             gl.UseProgram(program);
+            gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                 GL_ONE_MINUS_SRC_ALPHA);
             ++drawCalls;
         }
         gl.Enable(GL_SCISSOR_TEST);
