@@ -236,6 +236,7 @@ void Window::Draw(World& world) {
     const Use use = d.frames->Start(d.sceneKey, d.uiKey, d.width, d.height, rows.first, rows.end);
     d.stats.kept = use == Use::All;
     if (use == Use::All) return;
+    d.ui->FindFlatParts();
     d.scene->Draw();
     if (use == Use::OutsideBand) {
         d.frames->CopyOutsideBand();
@@ -245,8 +246,13 @@ void Window::Draw(World& world) {
     }
     d.frames->Finish();
     const gl::FrameStats& s = d.scene->stats();
-    d.stats = {s.drawCalls + d.ui->drawCalls(), s.instances,   s.particles,
-               rows.end - rows.first,           d.ui->quads(), false};
+    d.stats = {s.drawCalls + d.ui->drawCalls(),
+               s.instances,
+               s.particles,
+               rows.end - rows.first,
+               d.ui->quads(),
+               d.ui->flatPixels(),
+               false};
 }
 
 void Window::Present() {

@@ -38,9 +38,10 @@ struct DrawStats {
     int drawCalls = 0;  // 3D and UI together
     int instances = 0;  // mesh instances drawn
     int particles = 0;
-    int sceneRows = 0;  // rows of the 3D scene drawn: opaque full-width UI covers the rest
-    int uiQuads = 0;    // UI quads drawn: one wholly under an opaque quad is left out
-    bool kept = false;  // the last picture was shown again (the other figures are its own)
+    int sceneRows = 0;     // rows of the 3D scene drawn: opaque full-width UI covers the rest
+    int uiQuads = 0;       // UI quads drawn: one wholly under an opaque quad is left out
+    int uiFlatPixels = 0;  // UI pixels drawn untextured, in rows of one colour
+    bool kept = false;     // the last picture was shown again (the other figures are its own)
 };
 
 class Window {

@@ -458,3 +458,48 @@ TEST_F(Offscreen, RepeatedPicturesAreCopiedUntilWhatTheyShowChanges) {
     EXPECT_TRUE(Same(moving, whole));
     EXPECT_FALSE(window->lastStats().kept);
 }
+
+// Where a large UI quad that stays still gives rows of one colour, those rows are drawn
+// untextured from its second frame on, to the very same bytes; a quad that moves every frame
+// is never read back for it.
+TEST_F(Offscreen, StillPanelsDrawTheirEvenRowsUntexturedToTheSameBytes) {
+    World world;
+    preview::AddCamera(world, {0, 4, -12}, {0, 0, 10});
+    art::AddProp(world, nullptr, "ground", "Ground", {0, 0, 0});
+    art::AddProp(world, nullptr, "boulder", "Boulder", {0, 0.5f, 0});
+    GameObject& canvas = world.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& panel = preview::UiElement(world, canvas, "Panel", {0, 0}, {1000, 1800}, "-");
+    preview::UiElement(world, panel, "Label", {0, 500}, {600, 200}, "", "Ready", 90);
+    Image& look = *panel.GetComponent<Image>();
+
+    struct Case {
+        const char* what;
+        const char* sprite;
+        Vector4 colour;
+        Vector2 place;  // a new place each case: a quad not seen before
+    };
+    const Case cases[] = {
+        {"a tinted, see-through panel picture", "Panel", {0.35f, 0.3f, 0.45f, 0.72f}, {0, 0}},
+        {"the same picture, untinted", "Panel", {1, 1, 1, 1}, {10, -20}},
+        {"a plain see-through box", nullptr, {0.1f, 0.15f, 0.3f, 0.55f}, {-15, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        look.sprite = c.sprite ? art::GetSprite(c.sprite) : nullptr;
+        look.color = c.colour;
+        panel.GetComponent<UIRect>()->position = c.place;
+        const Picture first = Draw(world);
+        EXPECT_EQ(window->lastStats().uiFlatPixels, 0) << "a quad is drawn whole at first";
+        const Picture second = Draw(world);
+        EXPECT_GT(window->lastStats().uiFlatPixels, first.width * first.height / 2);
+        EXPECT_TRUE(first.rgba == second.rgba) << Changed(first, second, 0) << " pixels differ";
+    }
+
+    // Moved every frame: drawn whole every time.
+    for (int i = 0; i < 4; ++i) {
+        panel.GetComponent<UIRect>()->position = {float(i * 3), 0};
+        Draw(world);
+        EXPECT_EQ(window->lastStats().uiFlatPixels, 0);
+    }
+}

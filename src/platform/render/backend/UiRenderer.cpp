@@ -9,12 +9,14 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/render/backend/FlatParts.h"
 #include "platform/render/backend/GlApi.h"
 #include "platform/render/backend/TextFit.h"
 #include "platform/ui/Ui.h"
@@ -47,7 +49,20 @@ void main() {
 }
 )";
 
-constexpr int kTextKeepFrames = 90;  // text textures unused this long are dropped
+// The flat parts of a quad: its colour there is given, no picture to look up.
+const char* kFlatFS = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
+constexpr int kTextKeepFrames = 90;          // text textures unused this long are dropped
+constexpr float kFlatMinPixels = 256 * 256;  // smaller quads are drawn whole
+constexpr int kProbesPerFrame = 1;           // each reads pixels back, so the GL waits
+constexpr size_t kFlatsKept = 64;            // quads whose flat parts are remembered
 
 struct UiVertex {
     float x, y, u, v;
@@ -60,6 +75,7 @@ struct Texture {
     const unsigned char* data = nullptr;  // sprites: the pixels last uploaded
     bool opaque = false;                  // every pixel's alpha is 1
     int lastFrame = 0;
+    int upload = 0;  // which upload made it: GL names come back, this does not
 };
 
 int gUploads = 0;  // textures made so far: a frame that made one is a new picture
@@ -69,7 +85,7 @@ GLuint Upload(const unsigned char* pixels, int w, int h, GLint internalFormat = 
               GLenum format = GL_RGBA) {
     const Api& gl = Get();
     GLuint t = 0;
-    ++gUploads;
+    ++gUploads;  // read back by the caller as the texture's upload number
     gl.GenTextures(1, &t);
     gl.BindTexture(GL_TEXTURE_2D, t);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -103,8 +119,9 @@ GLuint UploadCoverage(const std::vector<unsigned char>& coverage, int w, int h) 
 }  // namespace
 
 struct UiRenderer::Impl {
-    GLuint program = 0, vao = 0, vbo = 0, white = 0;
-    GLint uScreen = -1, uTex = -1;
+    GLuint program = 0, flatProgram = 0, vao = 0, vbo = 0;
+    GLint uScreen = -1, uTex = -1, uFlatScreen = -1;
+    Texture white;
     FontBook fonts;
     std::unordered_map<const Sprite*, Texture> sprites;
     std::map<std::tuple<std::string, int, bool>, Texture> texts;
@@ -115,16 +132,31 @@ struct UiRenderer::Impl {
     // under it (axis-aligned, opaque texture, opaque colour).
     struct QuadInfo {
         GLuint texture;
+        int upload;   // the texture's upload number
+        bool square;  // not turned
         bool opaque;
         Vector2 lo, hi;
     };
     std::vector<QuadInfo> quads;
+    // Large still quads, known by their texture, vertices and the screen size, and their
+    // flat parts (none: drawn whole). A quad is read back in its second frame, so that a
+    // moving one never is.
+    struct Flat {
+        bool found = false;
+        FlatParts parts;
+        int lastFrame = 0;
+    };
+    std::unordered_map<std::string, Flat> flats;
+    std::unordered_set<std::string> seen, seenBefore;  // large quads of this frame and the last
+    std::vector<const Flat*> quadFlats;                // this frame's, quad by quad
+    int flatPixels = 0;
     struct Run {
         GLuint texture;
         GLsizei first, count;
     };
     std::vector<Run> runs;
     UiRenderer::Rows sceneRows{0, 0};
+    UiRenderer::Rows band{0, 0};  // the rows being drawn, from the top
     int frame = 0, drawCalls = 0, quadsDrawn = 0;
     int width = 0, height = 0;
     const Button *hover = nullptr, *held = nullptr, *focus = nullptr;  // this frame's looks
@@ -137,10 +169,11 @@ struct UiRenderer::Impl {
         if (program) {
             for (auto& [_, t] : sprites) gl.DeleteTextures(1, &t.id);
             for (auto& [_, t] : texts) gl.DeleteTextures(1, &t.id);
-            gl.DeleteTextures(1, &white);
+            gl.DeleteTextures(1, &white.id);
             gl.DeleteBuffers(1, &vbo);
             gl.DeleteVertexArrays(1, &vao);
             gl.DeleteProgram(program);
+            gl.DeleteProgram(flatProgram);
         }
     }
 
@@ -156,6 +189,7 @@ struct UiRenderer::Impl {
         if (!t.id) {
             if (s.Pixels().size() < size_t(s.width) * s.height * 4) return nullptr;
             t.id = Upload(s.rgba.data(), s.width, s.height);
+            t.upload = gUploads;
             t.opaque = true;
             for (size_t i = 3; i < s.rgba.size() && t.opaque; i += 4) t.opaque = s.rgba[i] == 255;
             t.width = s.width;
@@ -195,6 +229,7 @@ struct UiRenderer::Impl {
         }
         Texture t;
         t.id = UploadCoverage(coverage, rgba->w, rgba->h);
+        t.upload = gUploads;
         t.width = rgba->w;
         t.height = rgba->h;
         t.lastFrame = frame;
@@ -245,19 +280,184 @@ struct UiRenderer::Impl {
         for (const auto& [a, b] : bands)
             if (b >= sceneRows.end) sceneRows.end = std::min(sceneRows.end, a);
         if (sceneRows.end < sceneRows.first) sceneRows = {0, 0};
+        size_t k = 0;
+        for (size_t i = 0; i < quads.size(); ++i)
+            if (!hidden[i]) quads[k++] = quads[i];
+        quads.resize(k);
     }
 
-    // One call for each run of quads with the same texture, in the order they were added.
+    // The key of quad k: what it draws, and on what size of screen.
+    std::string FlatKey(size_t k) const {
+        const QuadInfo& q = quads[k];
+        std::string key(reinterpret_cast<const char*>(&batch[k * 6]), 6 * sizeof(UiVertex));
+        const int head[3] = {q.upload, width, height};
+        key.append(reinterpret_cast<const char*>(head), sizeof head);
+        return key;
+    }
+
+    // Draws quad k alone in the window's pixels strictly inside it, blended as always over
+    // black and over white, and reads both back, a strip at a time (a full-screen quad read
+    // whole would be 8 MB at 1080 x 1920). The blend it is drawn with anyway, so that
+    // llvmpipe builds no shader for it.
+    bool Probe(size_t k, FlatParts& out) {
+        const QuadInfo& q = quads[k];
+        const int left = std::max(0, int(std::ceil(q.lo.x)) + 1);
+        const int right = std::min(width, int(std::floor(q.hi.x)) - 1);
+        const int top = std::max(0, int(std::ceil(q.lo.y)) + 1);
+        const int bottom = std::min(height, int(std::floor(q.hi.y)) - 1);
+        if (right - left <= 0 || bottom - top <= 0) return false;
+        const int w = right - left, h = bottom - top, y = height - bottom;  // GL rows
+        const Api& gl = Get();
+        gl.Viewport(0, 0, width, height);
+        gl.Enable(GL_SCISSOR_TEST);
+        gl.Disable(GL_DEPTH_TEST);
+        gl.Disable(GL_CULL_FACE);
+        gl.UseProgram(program);
+        gl.Uniform2f(uScreen, float(width), float(height));
+        gl.Uniform1i(uTex, 0);
+        gl.ActiveTexture(GL_TEXTURE0);
+        gl.BindTexture(GL_TEXTURE_2D, q.texture);
+        gl.BindVertexArray(vao);
+        gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
+        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(6 * sizeof(UiVertex)), &batch[k * 6],
+                      GL_STREAM_DRAW);
+        gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+        gl.Enable(GL_BLEND);
+        gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        constexpr int kStrip = 64;
+        std::vector<unsigned char> black(size_t(w) * kStrip * 4), white(black.size());
+        std::vector<RowRun> runs;
+        for (int row = 0; row < h; row += kStrip) {
+            const int rows = std::min(kStrip, h - row);
+            gl.Scissor(left, y + row, w, rows);
+            for (auto* over : {&black, &white}) {
+                const float c = over == &black ? 0.0f : 1.0f;
+                gl.ClearColor(c, c, c, c);
+                gl.Clear(GL_COLOR_BUFFER_BIT);
+                gl.DrawArrays(GL_TRIANGLES, 0, 6);
+                gl.ReadPixels(left, y + row, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, over->data());
+            }
+            AppendRowRuns(black.data(), white.data(), w, rows, runs);
+        }
+        gl.Disable(GL_BLEND);
+        gl.Disable(GL_SCISSOR_TEST);
+        gl.BindVertexArray(0);
+        return gl.GetError() == GL_NO_ERROR &&
+               gl::FindFlatParts(runs, left, y, w, width, height, out);
+    }
+
+    // Finds this frame's large still quads that have flat parts.
+    void FindFlats() {
+        quadFlats.assign(quads.size(), nullptr);
+        seen.clear();
+        int probes = 0;
+        for (size_t k = 0; k < quads.size(); ++k) {
+            const QuadInfo& q = quads[k];
+            const Vector2 size = q.hi - q.lo;
+            if (!q.square || size.x * size.y < kFlatMinPixels) continue;
+            std::string key = FlatKey(k);
+            auto it = flats.find(key);
+            if (it == flats.end() && seenBefore.count(key) && probes < kProbesPerFrame) {
+                ++probes;
+                Flat e;
+                e.found = Probe(k, e.parts);
+                it = flats.emplace(key, std::move(e)).first;
+            }
+            if (it != flats.end()) {
+                it->second.lastFrame = frame;
+                if (it->second.found) quadFlats[k] = &it->second;
+            }
+            seen.insert(std::move(key));
+        }
+        seenBefore.swap(seen);
+    }
+
+    // The flat parts of each quad that has them, after the quads' own vertices.
+    std::vector<GLsizei> AppendFlatParts() {
+        std::vector<GLsizei> first(quads.size() + 1, GLsizei(batch.size()));
+        for (size_t k = 0; k < quads.size(); ++k) {
+            first[k] = GLsizei(batch.size());
+            if (!quadFlats[k]) continue;
+            for (const FlatParts::Flat& f : quadFlats[k]->parts.flats) {
+                if (f.rgba[3] == 0 && f.rgba[0] == 0 && f.rgba[1] == 0 && f.rgba[2] == 0)
+                    continue;  // blends to what is under it
+                const Vector4 c = Vector4(f.rgba[0], f.rgba[1], f.rgba[2], f.rgba[3]) / 255.0f;
+                const FlatParts::Box& p = f.box;
+                const float x0 = float(p.x0), x1 = float(p.x1), top = float(height - p.y1),
+                            bottom = float(height - p.y0);
+                const UiVertex a{x0, top, 0, 0, c.r, c.g, c.b, c.a},
+                    b{x1, top, 0, 0, c.r, c.g, c.b, c.a}, d{x1, bottom, 0, 0, c.r, c.g, c.b, c.a},
+                    e{x0, bottom, 0, 0, c.r, c.g, c.b, c.a};
+                batch.insert(batch.end(), {a, b, d, a, d, e});
+            }
+            flatPixels += quadFlats[k]->parts.pixels;
+        }
+        first[quads.size()] = GLsizei(batch.size());
+        return first;
+    }
+
+    // A scissor box in GL's rows, inside the band being drawn; false when nothing is left.
+    bool Clip(const FlatParts::Box& b) const {
+        const int lo = std::max(b.y0, height - band.end), hi = std::min(b.y1, height - band.first);
+        if (b.x1 <= b.x0 || hi <= lo) return false;
+        Get().Scissor(b.x0, lo, b.x1 - b.x0, hi - lo);
+        return true;
+    }
+
+    // Quad k: its flat part untextured, then its picture only around it.
+    void DrawFlat(size_t k, GLsizei first, GLsizei end) {
+        const Api& gl = Get();
+        if (end > first) {
+            // What the quad adds, premultiplied: the same bytes as its own blend gives.
+            gl.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            gl.UseProgram(flatProgram);
+            gl.DrawArrays(GL_TRIANGLES, first, end - first);
+            gl.UseProgram(program);
+            gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                 GL_ONE_MINUS_SRC_ALPHA);
+            ++drawCalls;
+        }
+        gl.Enable(GL_SCISSOR_TEST);
+        gl.BindTexture(GL_TEXTURE_2D, quads[k].texture);
+        for (const FlatParts::Box& b : quadFlats[k]->parts.around) {
+            if (!Clip(b)) continue;
+            gl.DrawArrays(GL_TRIANGLES, GLsizei(k * 6), 6);
+            ++drawCalls;
+        }
+        if (band.first > 0 || band.end < height)
+            Clip({0, width, 0, height});
+        else
+            gl.Disable(GL_SCISSOR_TEST);
+    }
+
+    // One call for each run of quads with the same texture, in the order they were added;
+    // a quad with flat parts is drawn on its own.
     void Flush() {
         if (batch.empty()) return;
         const Api& gl = Get();
+        const std::vector<GLsizei> flatFirst = AppendFlatParts();
         gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
         gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.size() * sizeof(UiVertex)), batch.data(),
                       GL_STREAM_DRAW);
         for (const Run& r : runs) {
             gl.BindTexture(GL_TEXTURE_2D, r.texture);
-            gl.DrawArrays(GL_TRIANGLES, r.first, r.count);
-            ++drawCalls;
+            GLsizei from = r.first;
+            const GLsizei end = r.first + r.count;
+            for (GLsizei v = r.first; v < end; v += 6) {
+                const size_t k = size_t(v / 6);
+                if (!quadFlats[k]) continue;
+                if (v > from) {
+                    gl.DrawArrays(GL_TRIANGLES, from, v - from);
+                    ++drawCalls;
+                }
+                DrawFlat(k, flatFirst[k], flatFirst[k + 1]);
+                gl.BindTexture(GL_TEXTURE_2D, r.texture);
+                from = v + 6;
+            }
+            if (end > from) {
+                gl.DrawArrays(GL_TRIANGLES, from, end - from);
+                ++drawCalls;
+            }
         }
         batch.clear();
         runs.clear();
@@ -265,8 +465,8 @@ struct UiRenderer::Impl {
     }
 
     // A quad, turned by `angle` radians about `pivot` (clockwise on screen for positive).
-    void Quad(GLuint texture, Vector2 lo, Vector2 hi, Vector4 c, float angle = 0,
-              Vector2 pivot = {}, bool opaqueTexture = false) {
+    void Quad(const Texture& texture, Vector2 lo, Vector2 hi, Vector4 c, float angle = 0,
+              Vector2 pivot = {}) {
         if (c.a <= 0.002f) return;
         Vector2 uvLo(0, 0), uvHi(1, 1);
         if (clipped) {
@@ -285,7 +485,8 @@ struct UiRenderer::Impl {
                 hi = b;
             }
         }
-        quads.push_back({texture, angle == 0 && c.a >= 1 && opaqueTexture, lo, hi});
+        quads.push_back({texture.id, texture.upload, angle == 0,
+                         angle == 0 && c.a >= 1 && texture.opaque, lo, hi});
         const float cs = std::cos(angle), sn = std::sin(angle);
         auto V = [&](float x, float y, float u, float v) {
             Vector2 p(x, y);
@@ -325,9 +526,9 @@ struct UiRenderer::Impl {
         const Vector2 lo(x, centre.y - size.y * 0.5f);
         // A soft drop shadow keeps light text readable over the bright scene.
         const float off = std::max(1.0f, px * 0.05f);
-        Quad(tex->id, lo + Vector2(0, off), lo + size + Vector2(0, off),
+        Quad(*tex, lo + Vector2(0, off), lo + size + Vector2(0, off),
              {0.05f, 0.05f, 0.1f, t.color.a * 0.35f});
-        Quad(tex->id, lo, lo + size, t.color);
+        Quad(*tex, lo, lo + size, t.color);
     }
 
     void Visit(GameObject& go) {
@@ -360,8 +561,7 @@ struct UiRenderer::Impl {
                 // Turning about z (counter-clockwise in the game's frame) turns the picture.
                 float angle = -go.transform().eulerAngles().z * math::kDeg2Rad;
                 if (std::abs(angle) < 1e-4f) angle = 0;
-                Quad(tex ? tex->id : white, centre - h, centre + h, c, angle, centre,
-                     tex ? tex->opaque : true);
+                Quad(tex ? *tex : white, centre - h, centre + h, c, angle, centre);
                 // A see-through button (over a picture of its own) shows its looks as a veil.
                 if (b && image->color.a < 0.05f && (pressedLook || hoverLook))
                     Quad(white, centre - h, centre + h,
@@ -404,6 +604,13 @@ struct UiRenderer::Impl {
                 ++it;
             }
         }
+        // Kept across runs, so that a menu coming back is not read back again: only the
+        // longest unused go, past a few screens' worth.
+        while (flats.size() > kFlatsKept)
+            flats.erase(
+                std::min_element(flats.begin(), flats.end(), [](const auto& a, const auto& b) {
+                    return a.second.lastFrame < b.second.lastFrame;
+                }));
     }
 };
 
@@ -411,14 +618,17 @@ UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {}
 UiRenderer::~UiRenderer() = default;
 int UiRenderer::drawCalls() const { return impl_->drawCalls; }
 int UiRenderer::quads() const { return impl_->quadsDrawn; }
+int UiRenderer::flatPixels() const { return impl_->flatPixels; }
 
 bool UiRenderer::Init() {
     Impl& d = *impl_;
     const Api& gl = Get();
     d.program = BuildProgram(kUiVS, kUiFS, "ui");
-    if (!d.program) return false;
+    d.flatProgram = BuildProgram(kUiVS, kFlatFS, "ui flat parts");
+    if (!d.program || !d.flatProgram) return false;
     d.uScreen = gl.GetUniformLocation(d.program, "uScreen");
     d.uTex = gl.GetUniformLocation(d.program, "uTex");
+    d.uFlatScreen = gl.GetUniformLocation(d.flatProgram, "uScreen");
     gl.GenVertexArrays(1, &d.vao);
     gl.GenBuffers(1, &d.vbo);
     gl.BindVertexArray(d.vao);
@@ -433,7 +643,9 @@ bool UiRenderer::Init() {
                            reinterpret_cast<void*>(4 * sizeof(float)));
     gl.BindVertexArray(0);
     const unsigned char whitePixel[4] = {255, 255, 255, 255};
-    d.white = Upload(whitePixel, 1, 1);
+    d.white.id = Upload(whitePixel, 1, 1);
+    d.white.upload = gUploads;
+    d.white.opaque = true;
     return true;
 }
 
@@ -446,6 +658,7 @@ void UiRenderer::Collect(World& world, int width, int height) {
     d.height = height;
     d.sceneRows = {0, height};
     d.quadsDrawn = 0;
+    d.flatPixels = 0;
     if (!d.program) return;
     ++d.frame;
     if (d.frame % 30 == 0) d.Evict();
@@ -455,9 +668,17 @@ void UiRenderer::Collect(World& world, int width, int height) {
     for (GameObject* go : world.Objects())
         if (!go->transform().parent() && go->GetComponent<Canvas>()) d.Visit(*go);
     d.Cull();
+    d.quadFlats.assign(d.quads.size(), nullptr);
 }
 
 UiRenderer::Rows UiRenderer::SceneRows() const { return impl_->sceneRows; }
+
+void UiRenderer::FindFlatParts() {
+#ifndef __EMSCRIPTEN__
+    // A browser draws on a GPU, where a textured fragment costs little and a read-back a lot.
+    if (impl_->program) impl_->FindFlats();
+#endif
+}
 
 void UiRenderer::AppendKey(std::string& key) const {
     const Impl& d = *impl_;
@@ -485,6 +706,9 @@ void UiRenderer::Draw(Rows rows) {
     gl.DepthMask(GL_FALSE);
     gl.Enable(GL_BLEND);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    d.band = rows;
+    gl.UseProgram(d.flatProgram);
+    gl.Uniform2f(d.uFlatScreen, float(d.width), float(d.height));
     gl.UseProgram(d.program);
     gl.Uniform2f(d.uScreen, float(d.width), float(d.height));
     gl.Uniform1i(d.uTex, 0);

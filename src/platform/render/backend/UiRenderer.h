@@ -26,10 +26,15 @@ public:
     Rows SceneRows() const;
     // Appends the bytes of all that the gathered quads draw: equal bytes, equal pictures.
     void AppendKey(std::string& key) const;
+    // Finds where the large quads that were also drawn last frame give rows of one colour,
+    // which Draw then draws untextured, to the same bytes. Reads a new quad back once, after
+    // drawing it into the window: call it before the scene is drawn.
+    void FindFlatParts();
     // Draws what Collect gathered over the scene, in the rows given (from the top).
     void Draw(Rows rows);
     int drawCalls() const;
-    int quads() const;  // drawn in the last frame
+    int quads() const;       // drawn in the last frame
+    int flatPixels() const;  // drawn untextured in the last frame
 
 private:
     struct Impl;
