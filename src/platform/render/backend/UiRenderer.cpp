@@ -80,6 +80,11 @@ struct Texture {
 
 int gUploads = 0;  // textures made so far: a frame that made one is a new picture
 
+// The UI's blend: straight alpha over what is there.
+void BlendOver(const Api& gl) {
+    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
 // Leaves the new texture bound.
 GLuint Upload(const unsigned char* pixels, int w, int h, GLint internalFormat = GL_RGBA8,
               GLenum format = GL_RGBA) {
@@ -147,8 +152,8 @@ struct UiRenderer::Impl {
         int lastFrame = 0;
     };
     std::unordered_map<std::string, Flat> flats;
-    std::unordered_set<std::string> seen, seenBefore;  // large quads of this frame and the last
-    std::vector<const Flat*> quadFlats;                // this frame's, quad by quad
+    std::unordered_set<std::string> seenBefore;  // large quads of the last frame
+    std::vector<const Flat*> quadFlats;          // this frame's, quad by quad
     int flatPixels = 0;
     struct Run {
         GLuint texture;
@@ -323,7 +328,7 @@ struct UiRenderer::Impl {
                       GL_STREAM_DRAW);
         gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
         gl.Enable(GL_BLEND);
-        gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        BlendOver(gl);
         constexpr int kStrip = 64;
         std::vector<unsigned char> black(size_t(w) * kStrip * 4), white(black.size());
         std::vector<RowRun> runs;
@@ -348,8 +353,7 @@ struct UiRenderer::Impl {
 
     // Finds this frame's large still quads that have flat parts.
     void FindFlats() {
-        quadFlats.assign(quads.size(), nullptr);
-        seen.clear();
+        std::unordered_set<std::string> seen;
         int probes = 0;
         for (size_t k = 0; k < quads.size(); ++k) {
             const QuadInfo& q = quads[k];
@@ -369,7 +373,7 @@ struct UiRenderer::Impl {
             }
             seen.insert(std::move(key));
         }
-        seenBefore.swap(seen);
+        seenBefore = std::move(seen);
     }
 
     // The flat parts of each quad that has them, after the quads' own vertices.
@@ -404,6 +408,17 @@ struct UiRenderer::Impl {
         return true;
     }
 
+    // Scissors to the band being drawn, or lets the whole screen through.
+    void ClipToBand() const {
+        const Api& gl = Get();
+        if (band.first <= 0 && band.end >= height) {
+            gl.Disable(GL_SCISSOR_TEST);
+            return;
+        }
+        gl.Enable(GL_SCISSOR_TEST);
+        gl.Scissor(0, height - band.end, width, std::max(0, band.end - band.first));
+    }
+
     // Quad k: its flat part untextured, then its picture only around it.
     void DrawFlat(size_t k, GLsizei first, GLsizei end) {
         const Api& gl = Get();
@@ -413,8 +428,7 @@ struct UiRenderer::Impl {
             gl.UseProgram(flatProgram);
             gl.DrawArrays(GL_TRIANGLES, first, end - first);
             gl.UseProgram(program);
-            gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                 GL_ONE_MINUS_SRC_ALPHA);
+            BlendOver(gl);
             ++drawCalls;
         }
         gl.Enable(GL_SCISSOR_TEST);
@@ -424,10 +438,7 @@ struct UiRenderer::Impl {
             gl.DrawArrays(GL_TRIANGLES, GLsizei(k * 6), 6);
             ++drawCalls;
         }
-        if (band.first > 0 || band.end < height)
-            Clip({0, width, 0, height});
-        else
-            gl.Disable(GL_SCISSOR_TEST);
+        ClipToBand();
     }
 
     // One call for each run of quads with the same texture, in the order they were added;
@@ -696,17 +707,13 @@ void UiRenderer::Draw(Rows rows) {
     if (!d.program) return;
     const Api& gl = Get();
     gl.Viewport(0, 0, d.width, d.height);
-    const bool band = rows.first > 0 || rows.end < d.height;
-    if (band) {
-        gl.Enable(GL_SCISSOR_TEST);
-        gl.Scissor(0, d.height - rows.end, d.width, std::max(0, rows.end - rows.first));
-    }
+    d.band = rows;
+    d.ClipToBand();
     gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_CULL_FACE);
     gl.DepthMask(GL_FALSE);
     gl.Enable(GL_BLEND);
-    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    d.band = rows;
+    BlendOver(gl);
     gl.UseProgram(d.flatProgram);
     gl.Uniform2f(d.uFlatScreen, float(d.width), float(d.height));
     gl.UseProgram(d.program);
